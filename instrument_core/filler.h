@@ -1,0 +1,54 @@
+// The template filler: record + template text -> finished import document.
+//
+// Map of the generation core:
+//   record.h      InstrumentRecord, the 41 values, and the table of their names
+//   template.h    the stored template text and the namespace constants
+//   text_rules.h  transliteration, value-encoding rule, the four UID rules
+//   filler.h      xml_parse_and_fill and its helpers (this file)
+//   validation.h  headless checks of a record and the sample run
+//
+// Data flow: the caller hands a record and the template to
+// xml_parse_and_fill, which parses a fresh libxml2 tree from the template,
+// writes values, identifiers and review comments into it, appends repeated
+// blocks, serialises the root behind a fixed declaration line and returns the
+// UTF-8 bytes. Nothing is kept between calls.
+#pragma once
+
+#include <libxml/tree.h>
+
+#include <string>
+#include <string_view>
+
+#include "instrument_core/record.h"
+
+namespace tavimor {
+
+// The review comment added to every identifier the filler builds.
+inline constexpr std::string_view review_comment = " %%% TO VERIFY ";
+
+// Fills a fresh copy of template_text with the record and returns the
+// document bytes. Accepts any record; checks nothing.
+std::string xml_parse_and_fill(std::string_view template_text, const InstrumentRecord& record);
+
+// Empties the element (text, children, attributes) and sets its value: as a
+// CDATA section when the value-encoding rule asks for it, else as plain text.
+void fill_child_action(xmlNodePtr element, std::string_view value);
+
+// Inserts a comment in front of the element's first child element or comment,
+// or after its text when it has none.
+void add_comment(xmlNodePtr element, std::string_view text);
+
+// Appends a laboratory block with current="false" to `laboratories`.
+void add_lab_previous(xmlNodePtr laboratories, std::string_view acronym, std::string_view comment);
+
+// Block operations: fill the template's element when already_one_filled is 0,
+// append a new one when it is 1; each returns 1.
+int add_spectral_analyzer(int already_one_filled, xmlNodePtr block, std::string_view value);
+int add_detector(int already_one_filled, xmlNodePtr block, std::string_view value);
+int add_documentation(int already_one_filled, xmlNodePtr block, std::string_view name,
+                      std::string_view filename);
+int add_link(int already_one_filled, xmlNodePtr block, std::string_view name, std::string_view url);
+int add_publication(int already_one_filled, xmlNodePtr block, std::string_view author,
+                    std::string_view year);
+
+}  // namespace tavimor

@@ -1,0 +1,117 @@
+// InstrumentRecord: the 41 values that describe one instrument.
+//
+// Every value is UTF-8 text; the empty text means "not given". Publication
+// years are held as text too: a caller that has a whole number writes its
+// decimal digits (std::to_string), so 2000 and "2000" give the same output.
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+
+namespace tavimor {
+
+struct InstrumentRecord {
+    std::string lab_current_acronym;
+    std::string lab_current_comment;
+    std::string lab_previous_1_acronym;
+    std::string lab_previous_1_comment;
+    std::string lab_previous_2_acronym;
+    std::string lab_previous_2_comment;
+    std::string instrument_type;
+    std::string name;
+    std::string technique;
+    std::string technique_name;
+    std::string microscopy_imaging;
+    std::string optical_accessory;
+    std::string source;
+    std::string source_wavelength;
+    std::string source_power;
+    std::string spectral_analyzer_1;
+    std::string spectral_analyzer_2;
+    std::string spectral_analyzer_3;
+    std::string spectral_analyzer_4;
+    std::string detector_1;
+    std::string detector_2;
+    std::string detector_3;
+    std::string documentation_name_1;
+    std::string documentation_file_1;
+    std::string documentation_name_2;
+    std::string documentation_file_2;
+    std::string documentation_name_3;
+    std::string documentation_file_3;
+    std::string link_name_1;
+    std::string link_url_1;
+    std::string link_name_2;
+    std::string link_url_2;
+    std::string link_name_3;
+    std::string link_url_3;
+    std::string pub_name_1;
+    std::string pub_year_1;
+    std::string pub_name_2;
+    std::string pub_year_2;
+    std::string pub_name_3;
+    std::string pub_year_3;
+    std::string comments;
+};
+
+// One value of the record: its name (as used by JSON input and field keys)
+// and where it lives in the struct.
+struct record_field {
+    std::string_view name;
+    std::string InstrumentRecord::*member;
+};
+
+// The 41 values in record order; walk this table instead of naming fields.
+inline constexpr std::array<record_field, 41> record_fields{{
+    {"lab_current_acronym", &InstrumentRecord::lab_current_acronym},
+    {"lab_current_comment", &InstrumentRecord::lab_current_comment},
+    {"lab_previous_1_acronym", &InstrumentRecord::lab_previous_1_acronym},
+    {"lab_previous_1_comment", &InstrumentRecord::lab_previous_1_comment},
+    {"lab_previous_2_acronym", &InstrumentRecord::lab_previous_2_acronym},
+    {"lab_previous_2_comment", &InstrumentRecord::lab_previous_2_comment},
+    {"instrument_type", &InstrumentRecord::instrument_type},
+    {"name", &InstrumentRecord::name},
+    {"technique", &InstrumentRecord::technique},
+    {"technique_name", &InstrumentRecord::technique_name},
+    {"microscopy_imaging", &InstrumentRecord::microscopy_imaging},
+    {"optical_accessory", &InstrumentRecord::optical_accessory},
+    {"source", &InstrumentRecord::source},
+    {"source_wavelength", &InstrumentRecord::source_wavelength},
+    {"source_power", &InstrumentRecord::source_power},
+    {"spectral_analyzer_1", &InstrumentRecord::spectral_analyzer_1},
+    {"spectral_analyzer_2", &InstrumentRecord::spectral_analyzer_2},
+    {"spectral_analyzer_3", &InstrumentRecord::spectral_analyzer_3},
+    {"spectral_analyzer_4", &InstrumentRecord::spectral_analyzer_4},
+    {"detector_1", &InstrumentRecord::detector_1},
+    {"detector_2", &InstrumentRecord::detector_2},
+    {"detector_3", &InstrumentRecord::detector_3},
+    {"documentation_name_1", &InstrumentRecord::documentation_name_1},
+    {"documentation_file_1", &InstrumentRecord::documentation_file_1},
+    {"documentation_name_2", &InstrumentRecord::documentation_name_2},
+    {"documentation_file_2", &InstrumentRecord::documentation_file_2},
+    {"documentation_name_3", &InstrumentRecord::documentation_name_3},
+    {"documentation_file_3", &InstrumentRecord::documentation_file_3},
+    {"link_name_1", &InstrumentRecord::link_name_1},
+    {"link_url_1", &InstrumentRecord::link_url_1},
+    {"link_name_2", &InstrumentRecord::link_name_2},
+    {"link_url_2", &InstrumentRecord::link_url_2},
+    {"link_name_3", &InstrumentRecord::link_name_3},
+    {"link_url_3", &InstrumentRecord::link_url_3},
+    {"pub_name_1", &InstrumentRecord::pub_name_1},
+    {"pub_year_1", &InstrumentRecord::pub_year_1},
+    {"pub_name_2", &InstrumentRecord::pub_name_2},
+    {"pub_year_2", &InstrumentRecord::pub_year_2},
+    {"pub_name_3", &InstrumentRecord::pub_name_3},
+    {"pub_year_3", &InstrumentRecord::pub_year_3},
+    {"comments", &InstrumentRecord::comments},
+}};
+
+// Looks a value up by name; nullptr for an unknown name.
+inline const record_field* find_record_field(std::string_view name) {
+    for (const auto& field : record_fields)
+        if (field.name == name) return &field;
+    return nullptr;
+}
+
+}  // namespace tavimor

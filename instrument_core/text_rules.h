@@ -1,0 +1,51 @@
+// Text rules of the generation core: transliteration, the value-encoding
+// rule and the four identifier (UID) rules.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace tavimor {
+
+// Replaces the accented Latin letters U+00C0..U+00FF (except × and ÷) by
+// plain letters and removes > < \ / ' ". One pass, character by character.
+std::string accent_letters_replace(std::string_view text);
+
+// True when accent_letters_replace would change the text: such a value is
+// written as CDATA in the document.
+bool needs_cdata(std::string_view text);
+
+// Leading and trailing Unicode white space removed.
+std::string strip(std::string_view text);
+
+// Full, locale-independent Unicode upper-case mapping (ß -> SS).
+std::string to_upper(std::string_view text);
+
+// A character after a cased letter takes its lower-case form, every other
+// character its title-case form (mcdonald2x -> Mcdonald2X).
+std::string to_title(std::string_view text);
+
+// "INSTRU_" + P(name) + "_" + P(technique) + "_" + P(lab acronym), where P is
+// strip, transliterate, upper-case, "-" -> "_", blank -> "_". The form also
+// uses it as the suggested file name.
+std::string instrument_uid(std::string_view name, std::string_view technique,
+                           std::string_view lab_current_acronym);
+
+// "LAB_" + strip, upper-case, "-" -> "_", blank -> "_", then transliterate.
+std::string lab_current_uid(std::string_view acronym);
+
+// "LAB_" + transliterate(strip(acronym)).
+std::string lab_previous_uid(std::string_view acronym);
+
+// "PUBLI_" + transliterate, title-case, blank -> "-" of the author + "_" + year.
+std::string publication_first_uid(std::string_view author, std::string_view year);
+
+// "PUBLI_" + transliterate(author) + "_" + year.
+std::string publication_later_uid(std::string_view author, std::string_view year);
+
+// Makes any byte string a text XML 1.0 can hold: invalid UTF-8 sequences
+// become U+FFFD and characters XML forbids (C0 controls other than tab, line
+// feed and carriage return; U+FFFE, U+FFFF) are dropped.
+std::string xml_safe_text(std::string_view text);
+
+}  // namespace tavimor

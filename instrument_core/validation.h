@@ -1,0 +1,62 @@
+// Headless validation of an InstrumentRecord and the sample run.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "instrument_core/record.h"
+
+namespace tavimor {
+
+// Outcome of one check: "Ok" with an empty key, or a message and the key of
+// the field at fault.
+struct check_result {
+    std::string message;
+    std::string key;
+
+    bool ok() const { return message == "Ok"; }
+};
+
+// Outcome of verification_function: ok 1 with empty texts, or 0 with the
+// message and key of the first failed check.
+struct validation_result {
+    int ok = 1;
+    std::string message;
+    std::string key;
+
+    explicit operator bool() const { return ok != 0; }
+};
+
+// The five absolutely mandatory values, in this order.
+check_result abs_mandatory(std::string_view name, std::string_view instrument_type,
+                           std::string_view technique, std::string_view technique_name,
+                           std::string_view lab_current_acronym);
+
+// Two values that must be given together.
+check_result pair_verification(std::string_view first_value, std::string_view first_display,
+                               std::string_view first_key, std::string_view second_value,
+                               std::string_view second_display, std::string_view second_key);
+
+// A child value that needs its parent value.
+check_result second_verification(std::string_view parent_value, std::string_view parent_display,
+                                 std::string_view parent_key, std::string_view child_value,
+                                 std::string_view child_display);
+
+// The eleven paired checks over the previous laboratories, documentations,
+// links and publications, in order; the first failure wins.
+check_result pair_abs_mandatory(const InstrumentRecord& record);
+
+// abs_mandatory, then pair_abs_mandatory.
+validation_result verification_function(const InstrumentRecord& record);
+
+// The built-in sample record.
+InstrumentRecord sample_record();
+
+// "instrument_<technique>_<name>.xml" for the sample run.
+std::string sample_file_name(const InstrumentRecord& record);
+
+// The sample run: validates the sample record and writes its document into
+// the working directory, or prints "<message> Focus on <key>".
+void demo_function();
+
+}  // namespace tavimor

@@ -1,0 +1,3 @@
+#include <gtest/gtest.h>
+#include "instrument_core/text_rules.h"
+TEST(placeholder, builds) { SUCCEED(); }
