@@ -1,0 +1,2 @@
+// Compiles the form layout once so that every user of Ui_MainWindow shares it.
+#include "ui_mw.h"

@@ -1,0 +1,1 @@
+#include "instrument_core/validation.h"
