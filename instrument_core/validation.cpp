@@ -1,1 +1,224 @@
 #include "instrument_core/validation.h"
+
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+
+#include "instrument_core/filler.h"
+#include "instrument_core/template.h"
+#include "instrument_core/text_rules.h"
+
+namespace tavimor {
+namespace {
+
+constexpr std::string_view ok_message = "Ok";
+constexpr std::string_view mandatory_phrase = " is mandatory! Please, fill this field.";
+
+// Label and key of each absolutely mandatory value, in the order tested.
+struct mandatory_value {
+    std::string_view label;
+    std::string_view key;
+};
+
+constexpr std::array<mandatory_value, 5> mandatory_values{{
+    {"Instrument name", "name"},
+    {"Instrument type", "type"},
+    {"Instrument technique", "technique"},
+    {"Technique name", "technique_name"},
+    {"Current laboratory acronym", "lab_current_acronym"},
+}};
+
+// How the two values of a paired check relate.
+enum class pair_rule {
+    child_needs_parent,  // second_verification: a given child needs its parent
+    both_or_neither,     // pair_verification: both given or both empty
+};
+
+// One check of pair_abs_mandatory. The child of a child_needs_parent check
+// has no key: only the parent is ever blamed.
+struct paired_check {
+    pair_rule rule;
+    std::string InstrumentRecord::*first;
+    std::string_view first_display;
+    std::string_view first_key;
+    std::string InstrumentRecord::*second;
+    std::string_view second_display;
+    std::string_view second_key;
+};
+
+using R = InstrumentRecord;
+
+constexpr std::array<paired_check, 11> paired_checks{{
+    {pair_rule::child_needs_parent, &R::lab_previous_1_acronym, "previous laboratory 1 abbreviation",
+     "lab_previous_1_acronym", &R::lab_previous_1_comment, "previous laboratory 1 comment", ""},
+    {pair_rule::child_needs_parent, &R::lab_previous_2_acronym, "previous laboratory 2 abbreviation",
+     "lab_previous_2_acronym", &R::lab_previous_2_comment, "previous laboratory 2 comment", ""},
+    {pair_rule::both_or_neither, &R::documentation_name_1, "documentation 1 name", "documentation_name_1",
+     &R::documentation_file_1, "documentation 1 filename", "documentation_file_1"},
+    {pair_rule::both_or_neither, &R::documentation_name_2, "documentation 2 name", "documentation_name_2",
+     &R::documentation_file_2, "documentation 2 filename", "documentation_file_2"},
+    {pair_rule::both_or_neither, &R::documentation_name_3, "documentation 3 name", "documentation_name_3",
+     &R::documentation_file_3, "documentation 3 filename", "documentation_file_3"},
+    {pair_rule::both_or_neither, &R::link_name_1, "link 1 name", "link_name_1", &R::link_url_1,
+     "link 1 URL", "link_url_1"},
+    {pair_rule::both_or_neither, &R::link_name_2, "link 2 name", "link_name_2", &R::link_url_2,
+     "link 2 URL", "link_url_2"},
+    {pair_rule::both_or_neither, &R::link_name_3, "link 3 name", "link_name_3", &R::link_url_3,
+     "link 3 URL", "link_url_3"},
+    {pair_rule::both_or_neither, &R::pub_name_1, "publication 1 first author name", "pub_name_1",
+     &R::pub_year_1, "publication 1 year", "pub_year_1"},
+    {pair_rule::both_or_neither, &R::pub_name_2, "publication 2 first author name", "pub_name_2",
+     &R::pub_year_2, "publication 2 year", "pub_year_2"},
+    {pair_rule::both_or_neither, &R::pub_name_3, "publication 3 first author name", "pub_name_3",
+     &R::pub_year_3, "publication 3 year", "pub_year_3"},
+}};
+
+check_result ok_result() { return {std::string(ok_message), {}}; }
+
+// First character upper-cased, every later one lower-cased. The display
+// names are ASCII, so a locale-free ASCII mapping is exact for them.
+std::string capitalised(std::string_view text) {
+    std::string out(text);
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        char& c = out[i];
+        if (i == 0 && c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        if (i > 0 && c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return out;
+}
+
+// Strip, then every "-" and every blank to "_".
+std::string sample_name_part(std::string_view value) {
+    std::string out = strip(value);
+    for (char& c : out)
+        if (c == '-' || c == ' ') c = '_';
+    return out;
+}
+
+}  // namespace
+
+check_result abs_mandatory(std::string_view name, std::string_view instrument_type,
+                           std::string_view technique, std::string_view technique_name,
+                           std::string_view lab_current_acronym) {
+    const std::array<std::string_view, 5> values{name, instrument_type, technique, technique_name,
+                                                 lab_current_acronym};
+    for (std::size_t i = 0; i < values.size(); ++i)
+        if (values[i].empty())
+            return {std::string(mandatory_values[i].label) + std::string(mandatory_phrase),
+                    std::string(mandatory_values[i].key)};
+    return ok_result();
+}
+
+check_result pair_verification(std::string_view first_value, std::string_view first_display,
+                               std::string_view first_key, std::string_view second_value,
+                               std::string_view second_display, std::string_view second_key) {
+    if (first_value.empty() == second_value.empty()) return ok_result();
+    // The empty one is named first and blamed.
+    const bool first_missing = first_value.empty();
+    const std::string_view missing = first_missing ? first_display : second_display;
+    const std::string_view given = first_missing ? second_display : first_display;
+    return {capitalised(missing) + " is mandatory if " + std::string(given) +
+                " if filled! Please, fill or empty both fields.",
+            std::string(first_missing ? first_key : second_key)};
+}
+
+check_result second_verification(std::string_view parent_value, std::string_view parent_display,
+                                 std::string_view parent_key, std::string_view child_value,
+                                 std::string_view child_display) {
+    if (!parent_value.empty() || child_value.empty()) return ok_result();
+    const std::string parent(parent_display);
+    const std::string child(child_display);
+    return {capitalised(parent) + " is mandatory if " + child + " if filled! Please, fill " + parent +
+                " or empty " + child + ".",
+            std::string(parent_key)};
+}
+
+check_result pair_abs_mandatory(const InstrumentRecord& record) {
+    for (const auto& check : paired_checks) {
+        const std::string& first = record.*check.first;
+        const std::string& second = record.*check.second;
+        check_result result =
+            check.rule == pair_rule::child_needs_parent
+                ? second_verification(first, check.first_display, check.first_key, second,
+                                      check.second_display)
+                : pair_verification(first, check.first_display, check.first_key, second,
+                                    check.second_display, check.second_key);
+        if (!result.ok()) return result;
+    }
+    return ok_result();
+}
+
+validation_result verification_function(const InstrumentRecord& record) {
+    check_result result = abs_mandatory(record.name, record.instrument_type, record.technique,
+                                        record.technique_name, record.lab_current_acronym);
+    if (result.ok()) result = pair_abs_mandatory(record);
+    if (!result.ok()) return {0, std::move(result.message), std::move(result.key)};
+    return {};
+}
+
+std::string report_line(const validation_result& result) {
+    return result.message + " Focus on " + result.key;
+}
+
+InstrumentRecord sample_record() {
+    InstrumentRecord r;
+    r.lab_current_acronym = "FULL";
+    r.lab_current_comment = "2011-now";
+    r.lab_previous_1_acronym = "VoID";
+    r.lab_previous_1_comment = "2009-2011";
+    r.instrument_type = "FTIR spectrometer";
+    r.name = "full Brucker Vertex 70v";
+    r.technique = "transmission";
+    r.technique_name = "Brucker Vertex 70v NIR-MIR transmission";
+    r.microscopy_imaging = "macroscopic";
+    r.optical_accessory = "absolute specular reflectance";
+    r.source = "Tungsten/Halogen lamp";
+    r.source_wavelength = "Vis-NIR";
+    r.source_power = "30 W/cm2";
+    r.spectral_analyzer_1 = "CaF2 Beamsplitter";
+    r.spectral_analyzer_2 = "KBr Beamsplitter";
+    r.detector_1 = "InGaAs";
+    r.detector_2 = "DTGS";
+    r.documentation_name_1 = "1FT-Spectrometer Brucker Vertex 70v";
+    r.documentation_file_1 = "Spectro-FTS-Brucker-Vertex70-characteristics.pdf";
+    r.documentation_name_2 = "2FT-Spectrometer Brucker Vertex 70v";
+    r.documentation_file_2 = "Spectro-FTS-Brucker-Vertex70-characteristics_2.pdf";
+    r.link_name_1 = "3FT-Spectrometer Brucker Vertex 70v";
+    r.link_url_1 = "https://korvel.example.org/doc/instrument-import";
+    r.link_name_2 = "4FT-Spectrometer Brucker Vertex 70v";
+    r.link_url_2 = "https://korvel.example.org/doc/instrument-template";
+    r.pub_name_1 = "Full";
+    r.pub_year_1 = "2000";
+    r.pub_name_2 = "Void";
+    r.pub_year_2 = "2000";
+    r.comments = "comments instrument";
+    return r;
+}
+
+std::string sample_file_name(const InstrumentRecord& record) {
+    return "instrument_" + sample_name_part(record.technique) + "_" + sample_name_part(record.name) +
+           ".xml";
+}
+
+bool demo_function() {
+    const InstrumentRecord record = sample_record();
+    const validation_result result = verification_function(record);
+    if (!result) {
+        std::cout << report_line(result) << '\n';
+        return true;
+    }
+    const std::string document = xml_parse_and_fill(instrument_template, record);
+    const std::string file_name = sample_file_name(record);
+    std::ofstream out(file_name, std::ios::binary | std::ios::trunc);
+    if (out) out.write(document.data(), static_cast<std::streamsize>(document.size()));
+    if (out) out.close();
+    if (!out) {
+        std::cerr << file_name << ": cannot write: " << std::strerror(errno) << '\n';
+        return false;
+    }
+    return true;
+}
+
+}  // namespace tavimor

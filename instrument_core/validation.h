@@ -1,4 +1,10 @@
 // Headless validation of an InstrumentRecord and the sample run.
+//
+// verification_function runs abs_mandatory (the five values a document
+// cannot do without) and then pair_abs_mandatory (eleven checks of values
+// that only make sense together). The first failure is reported as a message
+// for the user and the key of the field at fault. Nothing here strips white
+// space: a value of blanks counts as given.
 #pragma once
 
 #include <string>
@@ -49,14 +55,20 @@ check_result pair_abs_mandatory(const InstrumentRecord& record);
 // abs_mandatory, then pair_abs_mandatory.
 validation_result verification_function(const InstrumentRecord& record);
 
+// "<message> Focus on <key>": the line that reports a failed validation.
+std::string report_line(const validation_result& result);
+
 // The built-in sample record.
 InstrumentRecord sample_record();
 
-// "instrument_<technique>_<name>.xml" for the sample run.
+// "instrument_<technique>_<name>.xml" for the sample run; technique and name
+// are stripped and have every "-" and blank turned into "_".
 std::string sample_file_name(const InstrumentRecord& record);
 
 // The sample run: validates the sample record and writes its document into
-// the working directory, or prints "<message> Focus on <key>".
-void demo_function();
+// the working directory (replacing a file of that name), or prints the report
+// line on standard output. Returns false, after saying why on standard error,
+// only when the document could not be written.
+bool demo_function();
 
 }  // namespace tavimor
