@@ -1,14 +1,207 @@
 #include "instrument_core/text_rules.h"
+
+#include <unicode/bytestream.h>
+#include <unicode/casemap.h>
+#include <unicode/uchar.h>
+#include <unicode/utf8.h>
+
+#include <array>
+
 namespace tavimor {
-std::string accent_letters_replace(std::string_view t) { return std::string(t); }
-bool needs_cdata(std::string_view) { return false; }
-std::string strip(std::string_view t) { return std::string(t); }
-std::string to_upper(std::string_view t) { return std::string(t); }
-std::string to_title(std::string_view t) { return std::string(t); }
-std::string instrument_uid(std::string_view, std::string_view, std::string_view) { return {}; }
-std::string lab_current_uid(std::string_view) { return {}; }
-std::string lab_previous_uid(std::string_view) { return {}; }
-std::string publication_first_uid(std::string_view, std::string_view) { return {}; }
-std::string publication_later_uid(std::string_view, std::string_view) { return {}; }
-std::string xml_safe_text(std::string_view t) { return std::string(t); }
+namespace {
+
+// Replacements for U+00C0..U+00FF, indexed by code point - 0xC0; nullptr
+// keeps the character (× and ÷).
+constexpr std::array<const char*, 64> latin1_letters{{
+    "A", "A", "A", "A", "A", "A", "Ae", "C",  // C0-C7
+    "E", "E", "E", "E", "I", "I", "I", "I",   // C8-CF
+    "D", "N", "O", "O", "O", "O", "O", nullptr,  // D0-D7 (× kept)
+    "O", "U", "U", "U", "U", "Y", "th", "ss",  // D8-DF
+    "a", "a", "a", "a", "a", "a", "ae", "c",  // E0-E7
+    "e", "e", "e", "e", "i", "i", "i", "i",   // E8-EF
+    "d", "n", "o", "o", "o", "o", "o", nullptr,  // F0-F7 (÷ kept)
+    "o", "u", "u", "u", "u", "y", "th", "y",  // F8-FF
+}};
+
+constexpr bool is_removed(char c) {
+    return c == '>' || c == '<' || c == '\\' || c == '/' || c == '\'' || c == '"';
 }
+
+// In UTF-8, U+00C0..U+00FF is the lead byte 0xC3 followed by 0x80..0xBF.
+constexpr unsigned char latin1_lead = 0xC3;
+
+bool is_latin1_letter_tail(std::string_view text, size_t i) {
+    if (i + 1 >= text.size()) return false;
+    auto tail = static_cast<unsigned char>(text[i + 1]);
+    return tail >= 0x80 && tail <= 0xBF && latin1_letters[tail - 0x80] != nullptr;
+}
+
+std::string replace_all(std::string text, char from, char to) {
+    for (char& c : text)
+        if (c == from) c = to;
+    return text;
+}
+
+std::string blanks_and_hyphens_to_underscores(std::string text) {
+    return replace_all(replace_all(std::move(text), '-', '_'), ' ', '_');
+}
+
+template <typename CaseFunction>
+std::string map_case(std::string_view text, CaseFunction function) {
+    std::string out;
+    out.reserve(text.size());
+    icu::StringByteSink<std::string> sink(&out);
+    UErrorCode status = U_ZERO_ERROR;
+    function(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())), sink, status);
+    if (U_FAILURE(status)) return std::string(text);
+    return out;
+}
+
+std::string to_lower(std::string_view text) {
+    return map_case(text, [](icu::StringPiece s, icu::ByteSink& sink, UErrorCode& status) {
+        icu::CaseMap::utf8ToLower("", 0, s, sink, nullptr, status);
+    });
+}
+
+// Full title-case mapping of the text as one word, without lower-casing the
+// rest and without skipping to the first letter.
+std::string to_title_single(std::string_view text) {
+    return map_case(text, [](icu::StringPiece s, icu::ByteSink& sink, UErrorCode& status) {
+        icu::CaseMap::utf8ToTitle("",
+                                  U_TITLECASE_WHOLE_STRING | U_TITLECASE_NO_LOWERCASE |
+                                      U_TITLECASE_NO_BREAK_ADJUSTMENT,
+                                  nullptr, s, sink, nullptr, status);
+    });
+}
+
+}  // namespace
+
+std::string accent_letters_replace(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (is_removed(c)) continue;
+        if (static_cast<unsigned char>(c) == latin1_lead && is_latin1_letter_tail(text, i)) {
+            out += latin1_letters[static_cast<unsigned char>(text[i + 1]) - 0x80];
+            ++i;
+            continue;
+        }
+        out += c;
+    }
+    return out;
+}
+
+bool needs_cdata(std::string_view text) {
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (is_removed(text[i])) return true;
+        if (static_cast<unsigned char>(text[i]) == latin1_lead && is_latin1_letter_tail(text, i))
+            return true;
+    }
+    return false;
+}
+
+std::string strip(std::string_view text) {
+    const auto* s = reinterpret_cast<const uint8_t*>(text.data());
+    auto length = static_cast<int32_t>(text.size());
+    int32_t begin = 0;
+    while (begin < length) {
+        int32_t next = begin;
+        UChar32 c;
+        U8_NEXT(s, next, length, c);
+        if (c < 0 || !u_isUWhiteSpace(c)) break;
+        begin = next;
+    }
+    int32_t end = length;
+    while (end > begin) {
+        int32_t previous = end;
+        UChar32 c;
+        U8_PREV(s, begin, previous, c);
+        if (c < 0 || !u_isUWhiteSpace(c)) break;
+        end = previous;
+    }
+    return std::string(text.substr(static_cast<size_t>(begin), static_cast<size_t>(end - begin)));
+}
+
+std::string to_upper(std::string_view text) {
+    return map_case(text, [](icu::StringPiece s, icu::ByteSink& sink, UErrorCode& status) {
+        icu::CaseMap::utf8ToUpper("", 0, s, sink, nullptr, status);
+    });
+}
+
+std::string to_title(std::string_view text) {
+    const auto* s = reinterpret_cast<const uint8_t*>(text.data());
+    auto length = static_cast<int32_t>(text.size());
+    std::string out;
+    out.reserve(text.size());
+    bool previous_cased = false;
+    for (int32_t i = 0; i < length;) {
+        int32_t start = i;
+        UChar32 c;
+        U8_NEXT(s, i, length, c);
+        std::string_view one = text.substr(static_cast<size_t>(start), static_cast<size_t>(i - start));
+        if (c < 0) {
+            out += one;
+            previous_cased = false;
+            continue;
+        }
+        if (c < 0x80) {  // ASCII needs no library call
+            char a = static_cast<char>(c);
+            bool lower = a >= 'a' && a <= 'z', upper = a >= 'A' && a <= 'Z';
+            if (previous_cased && upper) a = static_cast<char>(a - 'A' + 'a');
+            if (!previous_cased && lower) a = static_cast<char>(a - 'a' + 'A');
+            out += a;
+            previous_cased = lower || upper;
+            continue;
+        }
+        out += previous_cased ? to_lower(one) : to_title_single(one);
+        previous_cased = u_hasBinaryProperty(c, UCHAR_CASED);
+    }
+    return out;
+}
+
+std::string instrument_uid(std::string_view name, std::string_view technique,
+                           std::string_view lab_current_acronym) {
+    auto part = [](std::string_view value) {
+        return blanks_and_hyphens_to_underscores(to_upper(accent_letters_replace(strip(value))));
+    };
+    return "INSTRU_" + part(name) + "_" + part(technique) + "_" + part(lab_current_acronym);
+}
+
+std::string lab_current_uid(std::string_view acronym) {
+    return "LAB_" + accent_letters_replace(blanks_and_hyphens_to_underscores(to_upper(strip(acronym))));
+}
+
+std::string lab_previous_uid(std::string_view acronym) {
+    return "LAB_" + accent_letters_replace(strip(acronym));
+}
+
+std::string publication_first_uid(std::string_view author, std::string_view year) {
+    return "PUBLI_" + replace_all(to_title(accent_letters_replace(author)), ' ', '-') + "_" +
+           std::string(year);
+}
+
+std::string publication_later_uid(std::string_view author, std::string_view year) {
+    return "PUBLI_" + accent_letters_replace(author) + "_" + std::string(year);
+}
+
+std::string xml_safe_text(std::string_view text) {
+    const auto* s = reinterpret_cast<const uint8_t*>(text.data());
+    auto length = static_cast<int32_t>(text.size());
+    std::string out;
+    out.reserve(text.size());
+    for (int32_t i = 0; i < length;) {
+        int32_t start = i;
+        UChar32 c;
+        U8_NEXT(s, i, length, c);
+        if (c < 0) {
+            out += "\xEF\xBF\xBD";  // U+FFFD REPLACEMENT CHARACTER
+            continue;
+        }
+        bool forbidden = (c < 0x20 && c != '\t' && c != '\n' && c != '\r') || c == 0xFFFE || c == 0xFFFF;
+        if (!forbidden) out.append(text.substr(static_cast<size_t>(start), static_cast<size_t>(i - start)));
+    }
+    return out;
+}
+
+}  // namespace tavimor

@@ -1,3 +1,147 @@
 #include <gtest/gtest.h>
+
+#include <string>
+#include <tuple>
+#include <vector>
+
 #include "instrument_core/text_rules.h"
-TEST(placeholder, builds) { SUCCEED(); }
+
+using namespace tavimor;
+
+namespace {
+
+std::string utf8(char32_t c) {
+    std::string out;
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST(accent_letters_replace, maps_every_letter_of_the_latin1_range) {
+    // Expected replacement for U+00C0 + i; "×" and "÷" stay.
+    const char* expected[64] = {
+        "A", "A", "A", "A", "A", "A", "Ae", "C", "E", "E", "E", "E", "I", "I", "I", "I",
+        "D", "N", "O", "O", "O", "O", "O", "×", "O", "U", "U", "U", "U", "Y", "th", "ss",
+        "a", "a", "a", "a", "a", "a", "ae", "c", "e", "e", "e", "e", "i", "i", "i", "i",
+        "d", "n", "o", "o", "o", "o", "o", "÷", "o", "u", "u", "u", "u", "y", "th", "y",
+    };
+    for (char32_t i = 0; i < 64; ++i) {
+        SCOPED_TRACE(static_cast<unsigned>(0xC0 + i));
+        std::string letter = utf8(0xC0 + i);
+        EXPECT_EQ(accent_letters_replace("x" + letter + "x"), std::string("x") + expected[i] + "x");
+        EXPECT_EQ(needs_cdata(letter), i != 0x17 && i != 0x37);
+    }
+}
+
+TEST(accent_letters_replace, removes_six_characters_and_keeps_the_rest) {
+    EXPECT_EQ(accent_letters_replace(R"(a>b<c\d/e'f"g)"), "abcdefg");
+    for (const char* kept : {"&", "µ", "‘", "’", "Œ", "œ", "Ÿ", " -_09.,;:!?()[]{}", "\t\n", "𝔸"}) {
+        EXPECT_EQ(accent_letters_replace(kept), kept);
+        EXPECT_FALSE(needs_cdata(kept)) << kept;
+    }
+    EXPECT_EQ(accent_letters_replace(""), "");
+    // A stray lead byte at the end is left alone rather than read past.
+    EXPECT_EQ(accent_letters_replace("a\xC3"), "a\xC3");
+}
+
+TEST(value_encoding_rule, cdata_exactly_when_transliteration_changes_the_value) {
+    const std::vector<std::pair<std::string, bool>> cases = {
+        {"Tungsten/Halogen lamp", true}, {"30 W/cm2", true},  {"https://a.example.org", true},
+        {"GéoLab", true},                {"o'tarrin", true},  {"AT&T", false},
+        {"µSPOC spectrometer", false},   {"", false},         {"a]]>b", true},
+    };
+    for (const auto& [value, cdata] : cases) EXPECT_EQ(needs_cdata(value), cdata) << value;
+}
+
+TEST(case_rules, upper_title_and_strip_use_full_unicode_mappings) {
+    EXPECT_EQ(to_upper("straße µ ÿ æ"), "STRASSE Μ Ÿ Æ");
+    EXPECT_EQ(to_upper("ǆ ŉ"), "Ǆ ʼN");
+    const std::vector<std::pair<std::string, std::string>> titles = {
+        {"mcdonald2x", "Mcdonald2X"},   {"DUPONT-marin", "Dupont-Marin"},
+        {"van der kolm", "Van Der Kolm"}, {"ǆemal", "ǅemal"},
+        {"élan ÉCOLE", "Élan École"},   {"ß", "Ss"},
+        {" lead", " Lead"},             {"", ""},
+    };
+    for (const auto& [in, out] : titles) EXPECT_EQ(to_title(in), out) << in;
+    EXPECT_EQ(strip(" \t\u00A0\u2003 a b \n\u3000"), "a b");
+    EXPECT_EQ(strip("   "), "");
+    EXPECT_EQ(strip("x"), "x");
+}
+
+// name, technique, acronym | instrument UID | current-lab UID | previous-lab UID
+TEST(uid_rules, examples) {
+    const std::vector<std::tuple<std::string, std::string, std::string, std::string, std::string, std::string>>
+        cases = {
+            {"Cryo-Spectro 2000 Ünal's", "Raman scattering", "Ærø-lab þ",
+             "INSTRU_CRYO_SPECTRO_2000_UNALS_RAMAN_SCATTERING_AERO_LAB_TH", "LAB_AeRO_LAB_th",
+             "LAB_Aero-lab th"},
+            {"  Vertex 70v/Ge ", "bidirectional reflection", "lab-é ÿ",
+             "INSTRU_VERTEX_70VGE_BIDIRECTIONAL_REFLECTION_LAB_E_Y", "LAB_LAB_E_Ÿ", "LAB_lab-e y"},
+            {"full Brucker Vertex 70v", "transmission", "FULL",
+             "INSTRU_FULL_BRUCKER_VERTEX_70V_TRANSMISSION_FULL", "LAB_FULL", "LAB_FULL"},
+            {"", "", "", "INSTRU___", "LAB_", "LAB_"},
+        };
+    for (const auto& [name, technique, acronym, instrument, current, previous] : cases) {
+        EXPECT_EQ(instrument_uid(name, technique, acronym), instrument);
+        EXPECT_EQ(lab_current_uid(acronym), current);
+        EXPECT_EQ(lab_previous_uid(acronym), previous);
+    }
+}
+
+// author | first-publication UID | later-publication UID, year 2000
+TEST(uid_rules, publication_examples) {
+    const std::vector<std::tuple<std::string, std::string, std::string>> cases = {
+        {"van der kolm", "PUBLI_Van-Der-Kolm_2000", "PUBLI_van der kolm_2000"},
+        {"o'tarrin", "PUBLI_Otarrin_2000", "PUBLI_otarrin_2000"},
+        {"DUPONT-marin", "PUBLI_Dupont-Marin_2000", "PUBLI_DUPONT-marin_2000"},
+        {"grössel ß", "PUBLI_Grossel-Ss_2000", "PUBLI_grossel ss_2000"},
+        {" lead", "PUBLI_-Lead_2000", "PUBLI_ lead_2000"},
+    };
+    for (const auto& [author, first, later] : cases) {
+        EXPECT_EQ(publication_first_uid(author, "2000"), first);
+        EXPECT_EQ(publication_later_uid(author, "2000"), later);
+    }
+}
+
+TEST(xml_safe_text, drops_forbidden_characters_and_replaces_invalid_utf8) {
+    const std::string fffd = "\xEF\xBF\xBD";
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"plain µ é 𝔸 \t\n\r", "plain µ é 𝔸 \t\n\r"},
+        {std::string("a\0b", 3), "ab"},
+        {"\x01\x08\x0B\x0C\x1F", ""},
+        {"\x7F\xC2\x85", "\x7F\xC2\x85"},  // DEL and C1 controls are allowed in XML 1.0
+        {"x\xEF\xBF\xBEx\xEF\xBF\xBFx", "xxx"},  // U+FFFE, U+FFFF
+        {"\xEF\xBF\xBD", fffd},
+        {"a\xFF" "b", "a" + fffd + "b"},
+        {"\xC0\xAF", fffd + fffd},                // overlong
+        {"\xED\xA0\x80", fffd + fffd + fffd},     // encoded surrogate
+        {"\xF4\x90\x80\x80", fffd + fffd + fffd + fffd},  // above U+10FFFF
+    };
+    for (const auto& [in, out] : cases) EXPECT_EQ(xml_safe_text(in), out);
+}
+
+TEST(xml_safe_text, every_truncation_of_a_multibyte_character_becomes_one_replacement) {
+    const std::string fffd = "\xEF\xBF\xBD";
+    for (char32_t c : {U'é', U'€', U'𝔸'}) {
+        std::string full = utf8(c);
+        for (size_t length = 1; length < full.size(); ++length) {
+            EXPECT_EQ(xml_safe_text("<" + full.substr(0, length) + ">"), "<" + fffd + ">");
+        }
+        EXPECT_EQ(xml_safe_text(full), full);
+    }
+}

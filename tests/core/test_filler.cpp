@@ -1,0 +1,317 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "instrument_core/filler.h"
+#include "instrument_core/template.h"
+#include "instrument_core/text_rules.h"
+#include "xml_reader.h"
+
+using namespace tavimor;
+using strings = std::vector<std::string>;
+
+namespace {
+
+InstrumentRecord mandatory_only() {
+    InstrumentRecord r;
+    r.lab_current_acronym = "LAB";
+    r.instrument_type = "FTIR spectrometer";
+    r.name = "Vertex 70v";
+    r.technique = "transmission";
+    r.technique_name = "Vertex 70v MIR transmission";
+    return r;
+}
+
+InstrumentRecord worked_example() {
+    InstrumentRecord r;
+    r.lab_current_acronym = "GéoLab";
+    r.lab_previous_1_acronym = "Ærø-lab";
+    r.lab_previous_1_comment = "2009-2011";
+    r.instrument_type = "FTIR spectrometer";
+    r.name = "Vertex 70v";
+    r.technique = "transmission";
+    r.technique_name = "Vertex 70v MIR transmission";
+    r.source = "Tungsten/Halogen lamp";
+    r.spectral_analyzer_1 = "KBr/Ge beamsplitter";
+    r.spectral_analyzer_2 = "Si beamsplitter";
+    r.pub_name_1 = "van der kolm";
+    r.pub_year_1 = std::to_string(2000);
+    r.pub_name_2 = "o'tarrin";
+    r.pub_year_2 = "2000";
+    r.comments = "AT&T cell";
+    return r;
+}
+
+std::string read_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    return buffer.str();
+}
+
+// The filled document, parsed back.
+struct filled {
+    std::string bytes;
+    test_xml::doc_ptr doc;
+    xmlNodePtr instrument;
+
+    explicit filled(const InstrumentRecord& record)
+        : bytes(xml_parse_and_fill(instrument_template, record)),
+          doc(test_xml::parse(bytes)),
+          instrument(doc ? test_xml::instrument(doc.get()) : nullptr) {}
+
+    std::string value(const char* name) const { return test_xml::text(test_xml::child(instrument, name)); }
+    xmlNodePtr block(const char* name) const { return test_xml::child(instrument, name); }
+    strings values(const char* block_name, const char* name) const {
+        return test_xml::texts(block(block_name), name);
+    }
+    // name/second pairs of the documentation or link blocks
+    std::vector<std::pair<std::string, std::string>> pairs(const char* block_name, const char* item,
+                                                           const char* second) const {
+        std::vector<std::pair<std::string, std::string>> out;
+        for (xmlNodePtr element : test_xml::children(block(block_name), item))
+            out.emplace_back(test_xml::text(test_xml::child(element, "name")),
+                             test_xml::text(test_xml::child(element, second)));
+        return out;
+    }
+    bool contains(std::string_view text) const { return bytes.find(text) != std::string::npos; }
+};
+
+}  // namespace
+
+TEST(filler, worked_example_matches_the_golden_document_byte_for_byte) {
+    std::string golden = read_file(TAVIMOR_SOURCE_DIR "/examples/worked_example.xml");
+    ASSERT_FALSE(golden.empty());
+    EXPECT_EQ(xml_parse_and_fill(instrument_template, worked_example()), golden);
+}
+
+TEST(filler, document_frame) {
+    filled doc(mandatory_only());
+    ASSERT_TRUE(doc.doc);
+    EXPECT_EQ(doc.bytes.rfind("<?xml version='1.0' encoding='utf-8'?>\n<import xmlns=\"", 0), 0u);
+    EXPECT_EQ(doc.bytes.substr(doc.bytes.size() - 11), "\n</import>\n");
+    EXPECT_FALSE(doc.contains("GENERAL NOTES"));
+    EXPECT_FALSE(doc.contains("/>"));
+    EXPECT_EQ(doc.bytes, xml_parse_and_fill(instrument_template, mandatory_only()));
+}
+
+TEST(filler, mandatory_only_record_gets_null_and_empty_elements) {
+    filled doc(mandatory_only());
+    for (const char* name : {"microscopy_imaging", "source", "source_wavelength"}) EXPECT_EQ(doc.value(name), "NULL");
+    EXPECT_EQ(doc.values("spectral_analyzers", "spectral_analyzer"), strings{"NULL"});
+    EXPECT_EQ(doc.values("detectors", "detector"), strings{"NULL"});
+    for (const char* tag : {"<optical_accessory></optical_accessory>", "<source_power></source_power>",
+                            "<comments></comments>", "<publication_uid></publication_uid>",
+                            "<name></name>", "<filename></filename>", "<url></url>"})
+        EXPECT_TRUE(doc.contains(tag)) << tag;
+    EXPECT_EQ(doc.pairs("documentations", "documentation", "filename"), (std::vector<std::pair<std::string, std::string>>{{"", ""}}));
+    EXPECT_EQ(doc.pairs("links", "link", "url"), (std::vector<std::pair<std::string, std::string>>{{"", ""}}));
+    EXPECT_EQ(test_xml::children(doc.block("laboratories"), "laboratory").size(), 1u);
+    EXPECT_EQ(doc.value("uid"), "INSTRU_VERTEX_70V_TRANSMISSION_LAB");
+}
+
+TEST(filler, source_power_rule) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"Raman scattering", "NULL"}, {"fluorescence emission", "NULL"}, {"raman scattering", ""},
+        {"Raman scattering ", ""},    {"transmission", ""},
+    };
+    for (const auto& [technique, power] : cases) {
+        InstrumentRecord r = mandatory_only();
+        r.technique = technique;
+        EXPECT_EQ(filled(r).value("source_power"), power) << technique;
+        r.source_power = "30 W/cm2";
+        filled given(r);
+        EXPECT_TRUE(given.contains("<source_power><![CDATA[30 W/cm2]]></source_power>")) << technique;
+    }
+}
+
+TEST(filler, value_encoding_in_the_document) {
+    InstrumentRecord r = mandatory_only();
+    r.source = "Tungsten/Halogen lamp";
+    r.comments = "AT&T";
+    r.instrument_type = "µSPOC spectrometer";
+    r.optical_accessory = "a\rb";
+    r.lab_current_comment = "x]]>y]]>";
+    filled doc(r);
+    EXPECT_TRUE(doc.contains("<source><![CDATA[Tungsten/Halogen lamp]]></source>"));
+    EXPECT_TRUE(doc.contains("<comments>AT&amp;T</comments>"));
+    EXPECT_TRUE(doc.contains("<type>µSPOC spectrometer</type>"));
+    EXPECT_TRUE(doc.contains("<optical_accessory>a&#13;b</optical_accessory>"));
+    EXPECT_EQ(test_xml::text(test_xml::child(test_xml::child(doc.block("laboratories"), "laboratory"), "comments")),
+              "x]]>y]]>");
+}
+
+TEST(filler, repeated_blocks_fill_the_template_first_then_append) {
+    InstrumentRecord r = mandatory_only();
+    r.spectral_analyzer_2 = "Si beamsplitter";
+    r.spectral_analyzer_4 = "CaF2 beamsplitter";
+    r.detector_3 = "InGaAs";
+    r.documentation_file_1 = "orphan.pdf";  // no name: skipped
+    r.documentation_name_2 = "Manual";
+    r.documentation_file_2 = "manual.pdf";
+    r.documentation_name_3 = "Notes";
+    r.link_name_1 = "Page";
+    r.link_url_1 = "https://example.org/a";
+    r.link_url_2 = "https://example.org/orphan";  // no name: skipped
+    filled doc(r);
+    EXPECT_EQ(doc.values("spectral_analyzers", "spectral_analyzer"), (strings{"Si beamsplitter", "CaF2 beamsplitter"}));
+    EXPECT_EQ(doc.values("detectors", "detector"), strings{"InGaAs"});
+    using pairs = std::vector<std::pair<std::string, std::string>>;
+    EXPECT_EQ(doc.pairs("documentations", "documentation", "filename"), (pairs{{"Manual", "manual.pdf"}, {"Notes", ""}}));
+    EXPECT_EQ(doc.pairs("links", "link", "url"), (pairs{{"Page", "https://example.org/a"}}));
+    // The appended analyzer follows the template's comments and carries none of its own.
+    EXPECT_TRUE(doc.contains("<!-- multiple -->\n      <!-- **MANDATORY** Type of spectral analyzer"));
+    EXPECT_TRUE(doc.contains("-->\n      <spectral_analyzer>CaF2 beamsplitter</spectral_analyzer>\n    </spectral_analyzers>"));
+    EXPECT_TRUE(doc.contains("<documentation>\n        <name>Notes</name>\n        <filename></filename>\n      </documentation>"));
+}
+
+TEST(filler, previous_laboratories) {
+    InstrumentRecord r = mandatory_only();
+    r.lab_previous_1_comment = "comment without acronym";
+    r.lab_previous_2_acronym = "Lab-é 2";
+    filled doc(r);
+    auto labs = test_xml::children(doc.block("laboratories"), "laboratory");
+    ASSERT_EQ(labs.size(), 2u);
+    EXPECT_EQ(test_xml::attribute(labs[1], "current"), "false");
+    EXPECT_TRUE(doc.contains("<laboratory current=\"false\">\n        <uid>LAB_Lab-e 2<!-- %%% TO VERIFY --></uid>\n        <comments></comments>\n      </laboratory>"));
+
+    r.lab_previous_2_acronym = "   ";  // blanks count as given
+    EXPECT_TRUE(filled(r).contains("<uid>LAB_<!-- %%% TO VERIFY --></uid>\n        <comments></comments>"));
+}
+
+TEST(filler, publications) {
+    InstrumentRecord r = mandatory_only();
+    r.pub_year_1 = "1999";  // no author: skipped
+    r.pub_name_2 = " lead";
+    r.pub_year_2 = "2000";
+    r.pub_name_3 = " lead";
+    r.pub_year_3 = "2001";
+    filled doc(r);
+    EXPECT_EQ(doc.values("publications", "publication_uid"), (strings{"PUBLI_-Lead_2000", "PUBLI_ lead_2001"}));
+    EXPECT_TRUE(doc.contains("<publication_uid>PUBLI_-Lead_2000<!-- %%% TO VERIFY --></publication_uid>"));
+    EXPECT_TRUE(doc.contains("<publication_uid>PUBLI_ lead_2001<!-- %%% TO VERIFY --></publication_uid>"));
+}
+
+TEST(filler, fill_child_action_and_add_comment) {
+    test_xml::doc_ptr doc = test_xml::parse("<r><e a='1'>old<x/><!--c--></e></r>");
+    xmlNodePtr element = test_xml::child(xmlDocGetRootElement(doc.get()), "e");
+    fill_child_action(element, "new/value");
+    EXPECT_EQ(element->properties, nullptr);
+    ASSERT_NE(element->children, nullptr);
+    EXPECT_EQ(element->children->type, XML_CDATA_SECTION_NODE);
+    EXPECT_EQ(element->children->next, nullptr);
+    add_comment(element, " note ");
+    EXPECT_EQ(element->last->type, XML_COMMENT_NODE);
+
+    xmlNodePtr root = xmlDocGetRootElement(doc.get());
+    add_comment(root, " first ");  // goes in front of the first child element
+    EXPECT_EQ(root->children->type, XML_COMMENT_NODE);
+    EXPECT_EQ(root->children->next, element);
+}
+
+// Random records over awkward characters: the output must always parse and give
+// back every value, with only the characters XML forbids dropped.
+TEST(filler, property_random_records_read_back_exactly) {
+    const std::vector<std::string> pieces = {
+        "é", "Ç", "ÿ", "Æ", "þ", ">", "<", "\\", "/", "'", "\"", "&", "µ", " ", "  ", "\t", "\r", "\n",
+        "\r\n", "]]>", "]]", "]", "\x01", "\x1F", "\x7F", "𝔸", "😀", "\xFF", "\xC3", "\xED\xA0\x80",
+        "\xEF\xBF\xBE", "a", "Z", "0", "-", "_", "ß", "İ", "ǆ", "Raman scattering",
+    };
+    std::mt19937 random(20261215);
+    auto random_value = [&] {
+        std::string value;
+        for (int n = std::uniform_int_distribution<int>(0, 6)(random); n > 0; --n)
+            value += pieces[std::uniform_int_distribution<size_t>(0, pieces.size() - 1)(random)];
+        return value;
+    };
+    // What an element written by the value-encoding rule reads back as: a CDATA
+    // section normalises line ends, plain text keeps a carriage return.
+    auto read_back = [](const std::string& safe) {
+        if (!needs_cdata(safe)) return safe;
+        std::string out;
+        for (size_t i = 0; i < safe.size(); ++i) {
+            if (safe[i] == '\r') {
+                out += '\n';
+                if (i + 1 < safe.size() && safe[i + 1] == '\n') ++i;
+            } else {
+                out += safe[i];
+            }
+        }
+        return out;
+    };
+    auto or_null = [](const std::string& value) { return value.empty() ? std::string("NULL") : value; };
+
+    for (int round = 0; round < 3000; ++round) {
+        InstrumentRecord r;
+        for (const auto& field : record_fields) r.*field.member = random_value();
+        InstrumentRecord s;  // what the document can hold
+        for (const auto& field : record_fields) s.*field.member = xml_safe_text(r.*field.member);
+
+        filled doc(r);
+        ASSERT_TRUE(doc.doc) << "round " << round;
+        ASSERT_NE(doc.instrument, nullptr);
+        SCOPED_TRACE(round);
+
+        EXPECT_EQ(doc.value("type"), read_back(s.instrument_type));
+        EXPECT_EQ(doc.value("name"), read_back(s.name));
+        EXPECT_EQ(doc.value("technique"), read_back(s.technique));
+        EXPECT_EQ(doc.value("technique_name"), read_back(s.technique_name));
+        EXPECT_EQ(doc.value("optical_accessory"), read_back(s.optical_accessory));
+        EXPECT_EQ(doc.value("comments"), read_back(s.comments));
+        EXPECT_EQ(doc.value("microscopy_imaging"), read_back(or_null(s.microscopy_imaging)));
+        EXPECT_EQ(doc.value("source"), read_back(or_null(s.source)));
+        EXPECT_EQ(doc.value("source_wavelength"), read_back(or_null(s.source_wavelength)));
+        EXPECT_EQ(doc.value("uid"), read_back(instrument_uid(s.name, s.technique, s.lab_current_acronym)));
+
+        strings analyzers, detectors;
+        for (auto* v : {&s.spectral_analyzer_1, &s.spectral_analyzer_2, &s.spectral_analyzer_3, &s.spectral_analyzer_4})
+            if (!v->empty()) analyzers.push_back(read_back(*v));
+        for (auto* v : {&s.detector_1, &s.detector_2, &s.detector_3})
+            if (!v->empty()) detectors.push_back(read_back(*v));
+        EXPECT_EQ(doc.values("spectral_analyzers", "spectral_analyzer"), analyzers.empty() ? strings{"NULL"} : analyzers);
+        EXPECT_EQ(doc.values("detectors", "detector"), detectors.empty() ? strings{"NULL"} : detectors);
+
+        using pairs = std::vector<std::pair<std::string, std::string>>;
+        pairs documentations, links;
+        for (auto [n, f] : {std::pair{&s.documentation_name_1, &s.documentation_file_1},
+                            {&s.documentation_name_2, &s.documentation_file_2},
+                            {&s.documentation_name_3, &s.documentation_file_3}})
+            if (!n->empty()) documentations.emplace_back(read_back(*n), read_back(*f));
+        for (auto [n, u] : {std::pair{&s.link_name_1, &s.link_url_1}, {&s.link_name_2, &s.link_url_2},
+                            {&s.link_name_3, &s.link_url_3}})
+            if (!n->empty()) links.emplace_back(read_back(*n), read_back(*u));
+        EXPECT_EQ(doc.pairs("documentations", "documentation", "filename"), (documentations.empty() ? pairs{{"", ""}} : documentations));
+        EXPECT_EQ(doc.pairs("links", "link", "url"), (links.empty() ? pairs{{"", ""}} : links));
+
+        strings publications;
+        for (auto [a, y] : {std::pair{&s.pub_name_1, &s.pub_year_1}, {&s.pub_name_2, &s.pub_year_2},
+                            {&s.pub_name_3, &s.pub_year_3}})
+            if (!a->empty())
+                publications.push_back(publications.empty() ? read_back(publication_first_uid(*a, *y))
+                                                            : publication_later_uid(*a, *y));
+        EXPECT_EQ(doc.values("publications", "publication_uid"), publications.empty() ? strings{""} : publications);
+
+        auto labs = test_xml::children(doc.block("laboratories"), "laboratory");
+        strings lab_uids, lab_comments;
+        for (xmlNodePtr lab : labs) {
+            lab_uids.push_back(test_xml::text(test_xml::child(lab, "uid")));
+            lab_comments.push_back(test_xml::text(test_xml::child(lab, "comments")));
+        }
+        strings want_uids{read_back(lab_current_uid(s.lab_current_acronym))};
+        strings want_comments{read_back(s.lab_current_comment)};
+        for (auto [a, c] : {std::pair{&s.lab_previous_1_acronym, &s.lab_previous_1_comment},
+                            {&s.lab_previous_2_acronym, &s.lab_previous_2_comment}})
+            if (!a->empty()) {
+                want_uids.push_back(lab_previous_uid(*a));
+                want_comments.push_back(read_back(*c));
+            }
+        EXPECT_EQ(lab_uids, want_uids);
+        EXPECT_EQ(lab_comments, want_comments);
+        if (HasFailure()) break;
+    }
+}
