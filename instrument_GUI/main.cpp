@@ -1,9 +1,16 @@
-#include <QApplication>
+// The desktop form's entry: one window, its event loop, nothing from the command line.
 #include "instrument_GUI/main_window.h"
-int main(int, char** argv) {
+
+#include <QApplication>
+
+int main(int argc, char** argv) {
+    // Qt gets the program name alone, so no command-line option reaches it.
+    static char fallback_name[] = "tavimor";
+    char* qt_argv[] = {argc > 0 && argv[0] != nullptr ? argv[0] : fallback_name, nullptr};
     int qt_argc = 1;
-    QApplication app(qt_argc, argv);
+    QApplication app(qt_argc, qt_argv);
     TavimorMainW window;
+    window.setWindowFlags(title_bar_flags);
     window.show();
     return app.exec();
 }

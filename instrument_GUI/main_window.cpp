@@ -1,8 +1,218 @@
 #include "instrument_GUI/main_window.h"
+
+#include "instrument_GUI/choice_lists.h"
+#include "instrument_GUI/line_edit_clickable.h"
 #include "ui_mw.h"
-TavimorMainW::TavimorMainW() : ui(std::make_unique<Ui_MainWindow>()) { ui->setupUi(this); }
+
+#include <QAction>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QGridLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStatusBar>
+
+#include <algorithm>
+#include <iterator>
+
+namespace {
+
+// Every visible text goes through the form's translation context.
+QString tr_mw(const char* source) { return QCoreApplication::translate("MainWindow", source); }
+
+// The About box's pieces; the names and addresses are placeholders.
+constexpr const char* about_title = "Tavimor: instrument";
+constexpr const char* about_paragraphs[] = {
+    "Licence: GNU General Public License, version 3 or later",
+    "Repository: https://git.example.org/tavimor",
+    "Author: A. Author (author@example.org)",
+    "Scientific adviser: B. Adviser, Example Institute of Planetology (adviser@example.org)",
+    "For any questions and bug reports, please, mail at tavimor-bugs@example.org",
+    "In case of a bug, please report it and specify your operating system, provide a detailed "
+    "description of the problem with screenshots and the files used and produced, if possible. "
+    "Your contribution matters to make it better!",
+};
+
+// The slot pair and member of each list with an Other field, in the order of other_lists.
+struct other_slots {
+    const char* list;
+    QLineEditClickable* TavimorMainW::*field;
+    void (TavimorMainW::*list_changed)();
+    void (TavimorMainW::*field_clicked)();
+};
+
+#define TAVIMOR_OTHER_SLOTS(list)                                                                  \
+    other_slots {                                                                                  \
+        #list, &TavimorMainW::list##_other, &TavimorMainW::list##_other_toggle,                    \
+            &TavimorMainW::list##_toggle                                                           \
+    }
+
+constexpr other_slots other_slot_table[] = {
+    TAVIMOR_OTHER_SLOTS(instrument_type),     TAVIMOR_OTHER_SLOTS(optical_accessory),
+    TAVIMOR_OTHER_SLOTS(source),              TAVIMOR_OTHER_SLOTS(source_wavelength),
+    TAVIMOR_OTHER_SLOTS(spectral_analyzer_1), TAVIMOR_OTHER_SLOTS(spectral_analyzer_2),
+    TAVIMOR_OTHER_SLOTS(spectral_analyzer_3), TAVIMOR_OTHER_SLOTS(spectral_analyzer_4),
+    TAVIMOR_OTHER_SLOTS(detector_1),          TAVIMOR_OTHER_SLOTS(detector_2),
+    TAVIMOR_OTHER_SLOTS(detector_3),
+};
+#undef TAVIMOR_OTHER_SLOTS
+
+constexpr bool same_text(const char* a, const char* b) {
+    while (*a != '\0' && *a == *b) {
+        ++a;
+        ++b;
+    }
+    return *a == *b;
+}
+
+constexpr bool slot_table_matches_lists() {
+    if (std::size(other_slot_table) != std::size(other_lists)) return false;
+    for (std::size_t i = 0; i < std::size(other_lists); ++i) {
+        if (!same_text(other_slot_table[i].list, other_lists[i])) return false;
+    }
+    return true;
+}
+static_assert(slot_table_matches_lists(), "slot pairs and Other lists disagree");
+
+// A widget or layout of the form by object name. The form is compiled in, so
+// a missing name is a programming error, reported by name rather than as a crash.
+template <class T>
+T* form_child(QObject* root, const char* name) {
+    T* found = root->findChild<T*>(QLatin1String(name));
+    if (found == nullptr) qFatal("The form has no %s named %s", T::staticMetaObject.className(), name);
+    return found;
+}
+
+void show_box(QWidget* parent, const char* title, QMessageBox::Icon icon, const QString& message) {
+    // Owned by the window; show() leaves the caller running while the box
+    // stays modal to the window.
+    auto* box = new QMessageBox(parent);
+    box->setWindowTitle(tr_mw(title));
+    box->setText(message);
+    box->setIcon(icon);
+    box->show();
+}
+
+} // namespace
+
+TavimorMainW::TavimorMainW() : QMainWindow(nullptr), ui(std::make_unique<Ui_MainWindow>()) {
+    ui->setupUi(this);
+    setWindowTitle(tr_mw("KORVEL Instrument XML template v") + QLatin1String(tavimor_version));
+    build_fields();
+    build_help_menu();
+    connect_fields();
+    connect(ui->fill_btn, &QPushButton::clicked, this, &TavimorMainW::fill_xml_function);
+}
+
 TavimorMainW::~TavimorMainW() = default;
-void TavimorMainW::technique_source_power_toggle() {}
-void TavimorMainW::dialog_ok(const QString&) {}
-void TavimorMainW::dialog_critical(const QString&) {}
-void TavimorMainW::show_about() {}
+
+void TavimorMainW::build_fields() {
+    // No slot is connected yet, so filling the lists runs none of them.
+    std::size_t next_other = 0;
+    for (const field_spec& spec : form_fields) {
+        QWidget* field = form_child<QWidget>(this, spec.name);
+        field->setStyleSheet(style_color_add(QLatin1String(kind_class(spec.kind)), QLatin1String(spec.role)));
+        if (spec.list == nullptr) continue;
+
+        auto* list = form_child<QComboBox>(this, spec.name);
+        QStringList entries;
+        entries.reserve(spec.list->count);
+        for (int i = 0; i < spec.list->count; ++i) entries << tr_mw(spec.list->entries[i]);
+        list->insertItems(0, entries);
+        list->setCurrentIndex(0);
+        if (spec.other == nullptr) continue;
+
+        auto* other = new QLineEditClickable(form_child<QWidget>(this, spec.other->page));
+        other->setObjectName(QLatin1String(spec.name) + QLatin1String(other_suffix));
+        form_child<QGridLayout>(this, spec.other->grid)->addWidget(other, 0, 1, 1, 1);
+        other->setStyleSheet(style_color_add(QStringLiteral("QLineEdit"), QLatin1String(inactive_role)));
+        other->setPlaceholderText(tr_mw(spec.other->placeholder));
+        this->*other_slot_table[next_other].field = other;
+        others[next_other] = {list, other, spec.role, spec.list->other_index};
+        ++next_other;
+    }
+    ui->fill_btn->setStyleSheet(QLatin1String(button_style));
+}
+
+void TavimorMainW::build_help_menu() {
+    auto* about = new QAction(tr_mw("&About"), this);
+    about->setStatusTip(tr_mw("About The App"));
+    connect(about, &QAction::triggered, this, &TavimorMainW::show_about);
+    statusBar();
+    QMenu* help = menuBar()->addMenu(tr_mw("&Help"));
+    help->addAction(about);
+}
+
+void TavimorMainW::connect_fields() {
+    const auto index_changed = QOverload<int>::of(&QComboBox::currentIndexChanged);
+    connect(ui->technique, index_changed, this, &TavimorMainW::technique_source_power_toggle);
+    for (std::size_t i = 0; i < others.size(); ++i) {
+        connect(others[i].list, index_changed, this, other_slot_table[i].list_changed);
+        connect(others[i].field, &QLineEditClickable::clicked, this, other_slot_table[i].field_clicked);
+    }
+}
+
+void TavimorMainW::technique_source_power_toggle() {
+    const int index = ui->technique->currentIndex();
+    const bool recommended = std::find(std::begin(source_power_recommended_techniques),
+                                       std::end(source_power_recommended_techniques),
+                                       index) != std::end(source_power_recommended_techniques);
+    ui->source_power->setStyleSheet(
+        style_color_add(QStringLiteral("QLineEdit"), QLatin1String(recommended ? "yellow" : "green")));
+    ui->label_source_power->setText(
+        tr_mw(recommended ? source_power_label_recommended : source_power_label_optional));
+}
+
+void TavimorMainW::other_list_changed(std::size_t which) {
+    const other_binding& other = others[which];
+    if (other.list->currentIndex() == other.other_index) {
+        other.field->setStyleSheet(style_color_add(QStringLiteral("QLineEdit"), QLatin1String(other.active_role)));
+    } else {
+        other.field->setStyleSheet(style_color_add(QStringLiteral("QLineEdit"), QLatin1String(inactive_role)));
+        other.field->clear();
+    }
+}
+
+void TavimorMainW::other_field_clicked(std::size_t which) {
+    // A changed index runs other_list_changed before the focus moves.
+    others[which].list->setCurrentIndex(others[which].other_index);
+    others[which].field->setFocus();
+}
+
+void TavimorMainW::instrument_type_other_toggle() { other_list_changed(0); }
+void TavimorMainW::instrument_type_toggle() { other_field_clicked(0); }
+void TavimorMainW::optical_accessory_other_toggle() { other_list_changed(1); }
+void TavimorMainW::optical_accessory_toggle() { other_field_clicked(1); }
+void TavimorMainW::source_other_toggle() { other_list_changed(2); }
+void TavimorMainW::source_toggle() { other_field_clicked(2); }
+void TavimorMainW::source_wavelength_other_toggle() { other_list_changed(3); }
+void TavimorMainW::source_wavelength_toggle() { other_field_clicked(3); }
+void TavimorMainW::spectral_analyzer_1_other_toggle() { other_list_changed(4); }
+void TavimorMainW::spectral_analyzer_1_toggle() { other_field_clicked(4); }
+void TavimorMainW::spectral_analyzer_2_other_toggle() { other_list_changed(5); }
+void TavimorMainW::spectral_analyzer_2_toggle() { other_field_clicked(5); }
+void TavimorMainW::spectral_analyzer_3_other_toggle() { other_list_changed(6); }
+void TavimorMainW::spectral_analyzer_3_toggle() { other_field_clicked(6); }
+void TavimorMainW::spectral_analyzer_4_other_toggle() { other_list_changed(7); }
+void TavimorMainW::spectral_analyzer_4_toggle() { other_field_clicked(7); }
+void TavimorMainW::detector_1_other_toggle() { other_list_changed(8); }
+void TavimorMainW::detector_1_toggle() { other_field_clicked(8); }
+void TavimorMainW::detector_2_other_toggle() { other_list_changed(9); }
+void TavimorMainW::detector_2_toggle() { other_field_clicked(9); }
+void TavimorMainW::detector_3_other_toggle() { other_list_changed(10); }
+void TavimorMainW::detector_3_toggle() { other_field_clicked(10); }
+
+void TavimorMainW::dialog_ok(const QString& message) { show_box(this, "Info", QMessageBox::Information, message); }
+
+void TavimorMainW::dialog_critical(const QString& message) {
+    show_box(this, "Error!", QMessageBox::Critical, message);
+}
+
+void TavimorMainW::show_about() {
+    QString text = QStringLiteral("<b>%1</b> v%2").arg(tr_mw(about_title), QLatin1String(tavimor_version));
+    for (const char* paragraph : about_paragraphs) text += QStringLiteral("<p>%1</p>").arg(tr_mw(paragraph));
+    dialog_ok(text);
+}

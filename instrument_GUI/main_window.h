@@ -1,18 +1,43 @@
 // TavimorMainW: the one main window of the desktop form.
+//
+// Map of the form:
+// - Ui_MainWindow (templates/mw.ui) builds every widget, named after the
+//   record values; `ui` reaches them.
+// - choice_lists.h holds the facts: the thirteen lists, the colour role of
+//   each field, the eleven Other fields. The constructor walks those tables
+//   to paint the fields, fill the lists and create the Other fields.
+// - QLineEditClickable (line_edit_clickable.h) is the Other field; a click
+//   on it switches its list to "Other..." through <list>_toggle, and a change
+//   of the list greys or colours it through <list>_other_toggle. All 22 slots
+//   share other_list_changed / other_field_clicked.
+// - fill_xml_function (generate_and_save.cpp) reads the fields, checks them,
+//   hands an InstrumentRecord to the core's filler and saves the document,
+//   talking to the user through dialog_ok and dialog_critical.
 #pragma once
 
 #include <QMainWindow>
 #include <QString>
 
+#include <array>
+#include <cstddef>
 #include <memory>
 
 class Ui_MainWindow;
+class QComboBox;
 class QLineEditClickable;
+
+// Title-bar buttons of the window: minimize and close, no maximize.
+inline constexpr Qt::WindowFlags title_bar_flags =
+    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint;
+
+// Version shown in the title and the About box.
+inline constexpr const char* tavimor_version = "0.83";
 
 class TavimorMainW : public QMainWindow {
     Q_OBJECT
 
 public:
+    // Builds the whole form: layout, colours, lists, Other fields, menu, connections.
     TavimorMainW();
     ~TavimorMainW() override;
 
@@ -30,13 +55,60 @@ public:
     QLineEditClickable* detector_3_other = nullptr;
 
 public slots:
+    // Makes the source power recommended for Raman and fluorescence, optional otherwise.
     void technique_source_power_toggle();
     // Checks the form, asks for empty recommended fields, builds and saves the document.
     void fill_xml_function();
+
+    // Each list with an Other field: <list>_other_toggle follows a change of
+    // the list, <list>_toggle a click on its Other field.
+    void instrument_type_other_toggle();
+    void instrument_type_toggle();
+    void optical_accessory_other_toggle();
+    void optical_accessory_toggle();
+    void source_other_toggle();
+    void source_toggle();
+    void source_wavelength_other_toggle();
+    void source_wavelength_toggle();
+    void spectral_analyzer_1_other_toggle();
+    void spectral_analyzer_1_toggle();
+    void spectral_analyzer_2_other_toggle();
+    void spectral_analyzer_2_toggle();
+    void spectral_analyzer_3_other_toggle();
+    void spectral_analyzer_3_toggle();
+    void spectral_analyzer_4_other_toggle();
+    void spectral_analyzer_4_toggle();
+    void detector_1_other_toggle();
+    void detector_1_toggle();
+    void detector_2_other_toggle();
+    void detector_2_toggle();
+    void detector_3_other_toggle();
+    void detector_3_toggle();
+
+    // Shows an information box titled "Info"; returns at once.
     void dialog_ok(const QString& message);
+    // Shows an error box titled "Error!"; returns at once.
     void dialog_critical(const QString& message);
+    // Shows the About text in an information box.
     void show_about();
 
 private:
+    // A list with an Other field, as the shared slots need it.
+    struct other_binding {
+        QComboBox* list = nullptr;
+        QLineEditClickable* field = nullptr;
+        const char* active_role = nullptr;
+        int other_index = -1;
+    };
+
+    void build_fields();
+    void build_help_menu();
+    void connect_fields();
+    // Colours or greys (and clears) Other field `which` after its list changed.
+    void other_list_changed(std::size_t which);
+    // Switches list `which` to "Other..." and focuses its Other field.
+    void other_field_clicked(std::size_t which);
+
     std::unique_ptr<Ui_MainWindow> ui;
+    std::array<other_binding, 11> others{};
 };

@@ -1,0 +1,170 @@
+// The main window as the user meets it: title bar, Help menu, About box,
+// the two message boxes and the program's entry.
+#include <QAction>
+#include <QFile>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QProcess>
+#include <QStatusBar>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTranslator>
+
+#include <memory>
+
+#include "instrument_GUI/main_window.h"
+
+namespace {
+
+const QString closing_paragraph = QStringLiteral(
+    "In case of a bug, please report it and specify your operating system, provide a detailed "
+    "description of the problem with screenshots and the files used and produced, if possible. "
+    "Your contribution matters to make it better!");
+
+// Marks every text asked for under "MainWindow", so a text that bypasses
+// translation or uses another context shows unmarked.
+class marking_translator : public QTranslator {
+public:
+    QString translate(const char* context, const char* source, const char*, int) const override {
+        if (qstrcmp(context, "MainWindow") != 0 || *source == '\0') return QString();
+        return "#" + QString::fromUtf8(source);
+    }
+    bool isEmpty() const override { return false; }
+};
+
+QList<QMessageBox*> boxes_of(const QWidget& window) { return window.findChildren<QMessageBox*>(); }
+
+} // namespace
+
+class test_main_window : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TavimorMainW> window;
+
+private slots:
+    void init() {
+        window = std::make_unique<TavimorMainW>();
+        window->setWindowFlags(title_bar_flags);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    }
+    void cleanup() { window.reset(); }
+
+    void title_and_title_bar() {
+        QCOMPARE(window->windowTitle(), QStringLiteral("KORVEL Instrument XML template v0.83"));
+        const Qt::WindowFlags flags = window->windowFlags();
+        QVERIFY(flags.testFlag(Qt::WindowMinimizeButtonHint));
+        QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
+        QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
+        QVERIFY(window->isWindow());
+    }
+
+    void help_menu_has_only_about() {
+        const QList<QAction*> menus = window->menuBar()->actions();
+        QCOMPARE(menus.size(), 1);
+        QCOMPARE(menus.first()->text(), QStringLiteral("&Help"));
+        QMenu* help = menus.first()->menu();
+        QVERIFY(help != nullptr);
+        QCOMPARE(help->actions().size(), 1);
+        QAction* about = help->actions().first();
+        QCOMPARE(about->text(), QStringLiteral("&About"));
+        QCOMPARE(about->statusTip(), QStringLiteral("About The App"));
+
+        // Highlighting the entry in the open menu puts its tip in the window's status bar.
+        QVERIFY(window->statusBar()->currentMessage().isEmpty());
+        window->menuBar()->setActiveAction(menus.first());
+        QTRY_VERIFY(help->isVisible());
+        help->setActiveAction(about);
+        QCOMPARE(window->statusBar()->currentMessage(), QStringLiteral("About The App"));
+    }
+
+    void about_box() {
+        window->menuBar()->actions().first()->menu()->actions().first()->trigger();
+        const QList<QMessageBox*> boxes = boxes_of(*window);
+        QCOMPARE(boxes.size(), 1);
+        QMessageBox* box = boxes.first();
+        QCOMPARE(box->windowTitle(), QStringLiteral("Info"));
+        QCOMPARE(box->icon(), QMessageBox::Information);
+        QVERIFY(box->text().startsWith(QStringLiteral("<b>Tavimor: instrument</b> v0.83")));
+        QVERIFY(Qt::mightBeRichText(box->text()));
+
+        // As shown: first line, at least five more paragraphs, closing one last.
+        QTextDocument shown;
+        shown.setHtml(box->text());
+        QCOMPARE(shown.firstBlock().text(), QStringLiteral("Tavimor: instrument v0.83"));
+        QVERIFY(shown.blockCount() >= 7);
+        QCOMPARE(shown.lastBlock().text(), closing_paragraph);
+        QVERIFY(shown.toPlainText().contains(
+            QStringLiteral("For any questions and bug reports, please, mail at ")));
+        QVERIFY(shown.toPlainText().contains(QStringLiteral("example.org")));
+    }
+
+    void message_boxes_data() {
+        QTest::addColumn<bool>("error");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<int>("icon");
+        QTest::newRow("dialog_ok") << false << "Info" << int(QMessageBox::Information);
+        QTest::newRow("dialog_critical") << true << "Error!" << int(QMessageBox::Critical);
+    }
+
+    void message_boxes() {
+        QFETCH(bool, error);
+        QFETCH(QString, title);
+        QFETCH(int, icon);
+        const QString message = QStringLiteral("A message with <i>no</i> markup at its start");
+        // Returning here at all shows the call does not wait for the user.
+        if (error) {
+            window->dialog_critical(message);
+        } else {
+            window->dialog_ok(message);
+        }
+        const QList<QMessageBox*> boxes = boxes_of(*window);
+        QCOMPARE(boxes.size(), 1);
+        QMessageBox* box = boxes.first();
+        QVERIFY(box->isVisible());
+        QCOMPARE(box->parentWidget(), window.get());
+        QCOMPARE(box->windowTitle(), title);
+        QCOMPARE(int(box->icon()), icon);
+        QCOMPARE(box->text(), message);
+        QCOMPARE(box->buttons().size(), 1);
+        // Modal: while it is open the window takes no input.
+        QVERIFY(box->windowModality() != Qt::NonModal);
+        QCOMPARE(QApplication::activeModalWidget(), box);
+
+        // Each call opens a box of its own.
+        window->dialog_ok(message);
+        QCOMPARE(boxes_of(*window).size(), 2);
+    }
+
+    void texts_go_through_the_form_context() {
+        window.reset();
+        marking_translator marker;
+        QCoreApplication::installTranslator(&marker);
+        TavimorMainW marked;
+        QCoreApplication::removeTranslator(&marker);
+        QVERIFY(marked.windowTitle().startsWith(QStringLiteral("#KORVEL Instrument XML template v")));
+        QAction* help = marked.menuBar()->actions().first();
+        QCOMPARE(help->text(), QStringLiteral("#&Help"));
+        QCOMPARE(help->menu()->actions().first()->statusTip(), QStringLiteral("#About The App"));
+    }
+
+    void command_line_reaches_nothing() {
+        // Were the arguments passed to Qt, it would look for this platform and abort.
+        const QString program = QCoreApplication::applicationDirPath() + "/../../instrument_GUI/tavimor";
+        QVERIFY2(QFile::exists(program), qPrintable(program));
+        QProcess form;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        form.setProcessEnvironment(env);
+        form.start(program, {QStringLiteral("-platform"), QStringLiteral("no-such-platform")});
+        QVERIFY(form.waitForStarted());
+        QVERIFY2(!form.waitForFinished(1500), form.readAllStandardError().constData());
+        form.kill();
+        form.waitForFinished();
+    }
+};
+
+QTEST_MAIN(test_main_window)
+#include "test_main_window.moc"
