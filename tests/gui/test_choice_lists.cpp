@@ -1,0 +1,422 @@
+// The choice lists, colour roles and Other fields of the built window: what
+// each list holds, how each field is painted at start, and how every Other
+// field and the source power follow their lists.
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QTest>
+#include <QTranslator>
+
+#include <memory>
+
+#include "instrument_GUI/choice_lists.h"
+#include "instrument_GUI/line_edit_clickable.h"
+#include "instrument_GUI/main_window.h"
+
+namespace {
+
+const QString micro = QString(QChar(0x00B5));
+
+// What the user should find in each list.
+struct list_expectation {
+    const char* list;
+    int count;
+    const char* placeholder;
+    int other_index;
+    int sample_index;
+    QString sample_entry;
+};
+
+const list_expectation lists[] = {
+    {"instrument_type", 26, "-- select a type --", 25, 7, micro + "SPOC spectrometer"},
+    {"technique", 21, "-- select a technique --", -1, 14, "Raman scattering"},
+    {"microscopy_imaging", 7, "-- select a microscopy imaging type --", -1, 6, "micro-imaging"},
+    {"optical_accessory", 18, "-- select an optical_accessory --", 17, 6, "diffuse reflectance (DRIFTS)"},
+    {"source", 21, "-- select a source --", 20, 9, "Ar+/Kr+ laser"},
+    {"source_wavelength", 23, "-- select the source wavelength --", 22, 14, "6050-6900 cm-1"},
+    {"spectral_analyzer_1", 27, "-- select a spectral analyzer --", 26, 5, "Mylar 20" + micro + "m beamsplitter"},
+    {"spectral_analyzer_2", 27, "-- select a spectral analyzer --", 26, 15, "Ge AOTF 1.5-3 " + micro + "m"},
+    {"spectral_analyzer_3", 27, "-- select a spectral analyzer --", 26, 22, "crystal analyser Si [111]"},
+    {"spectral_analyzer_4", 27, "-- select a spectral analyzer --", 26, 25, "no"},
+    {"detector_1", 20, "-- select a detector --", 19, 4, "InSb (liq. N2 cooled)"},
+    {"detector_2", 20, "-- select a detector --", 19, 17, "LSO:Tb scintillator"},
+    {"detector_3", 20, "-- select a detector --", 19, 18, "no"},
+};
+
+// Colour role of every field at start, grouped by role and class.
+struct role_group {
+    const char* role;
+    const char* selector;
+    const char* fields;
+};
+
+const role_group start_roles[] = {
+    {"red", "QLineEdit", "name lab_current_acronym"},
+    {"red", "QComboBox", "instrument_type technique"},
+    {"red", "QTextEdit", "technique_name"},
+    {"yellow", "QComboBox", "microscopy_imaging source source_wavelength spectral_analyzer_1 detector_1"},
+    {"green", "QComboBox", "optical_accessory spectral_analyzer_2 spectral_analyzer_3 spectral_analyzer_4 "
+                           "detector_2 detector_3"},
+    {"green", "QTextEdit", "comments lab_current_comment lab_previous_1_comment lab_previous_2_comment"},
+    {"green", "QLineEdit", "lab_previous_1_acronym lab_previous_2_acronym source_power "
+                           "documentation_name_1 documentation_file_1 documentation_name_2 documentation_file_2 "
+                           "documentation_name_3 documentation_file_3 pub_name_1 pub_name_2 pub_name_3 "
+                           "link_name_1 link_url_1 link_name_2 link_url_2 link_name_3 link_url_3"},
+    {"green", "QSpinBox", "pub_year_1 pub_year_2 pub_year_3"},
+    {"gray", "QLineEdit", "instrument_type_other optical_accessory_other source_other source_wavelength_other "
+                          "spectral_analyzer_1_other spectral_analyzer_2_other spectral_analyzer_3_other "
+                          "spectral_analyzer_4_other detector_1_other detector_2_other detector_3_other"},
+};
+
+// The eleven Other fields: where they sit and how they colour when active.
+struct other_expectation {
+    const char* list;
+    QLineEditClickable* TavimorMainW::*member;
+    const char* page;
+    const char* grid;
+    const char* placeholder;
+    const char* active_role;
+};
+
+const char* const analyzer_hint = "write your spectral analyzer here if it is not listed on the left";
+const char* const detector_hint = "write your detector here if it is not listed on the left";
+
+const other_expectation others[] = {
+    {"instrument_type", &TavimorMainW::instrument_type_other, "tab", "gridLayout_13",
+     "write your instrument type here if it is not listed on the left", "red"},
+    {"optical_accessory", &TavimorMainW::optical_accessory_other, "tab_3", "gridLayout_14",
+     "write your optical accessory here if it is not listed on the left", "green"},
+    {"source", &TavimorMainW::source_other, "tab_3", "gridLayout_15",
+     "write your source here if it is not listed on the left", "yellow"},
+    {"source_wavelength", &TavimorMainW::source_wavelength_other, "tab_3", "gridLayout_16",
+     "write your source wavelength here if it is not listed on the left", "yellow"},
+    {"spectral_analyzer_1", &TavimorMainW::spectral_analyzer_1_other, "tab_7", "gridLayout_17", analyzer_hint, "yellow"},
+    {"spectral_analyzer_2", &TavimorMainW::spectral_analyzer_2_other, "tab_7", "gridLayout_18", analyzer_hint, "green"},
+    {"spectral_analyzer_3", &TavimorMainW::spectral_analyzer_3_other, "tab_7", "gridLayout_19", analyzer_hint, "green"},
+    {"spectral_analyzer_4", &TavimorMainW::spectral_analyzer_4_other, "tab_7", "gridLayout_20", analyzer_hint, "green"},
+    {"detector_1", &TavimorMainW::detector_1_other, "tab_8", "gridLayout_21", detector_hint, "yellow"},
+    {"detector_2", &TavimorMainW::detector_2_other, "tab_8", "gridLayout_22", detector_hint, "green"},
+    {"detector_3", &TavimorMainW::detector_3_other, "tab_8", "gridLayout_23", detector_hint, "green"},
+};
+
+QString line_style(const char* role) { return style_color_add(QStringLiteral("QLineEdit"), QLatin1String(role)); }
+
+int click_delay() { return QApplication::doubleClickInterval() / 6; }
+
+// Marks every text asked for under "MainWindow".
+class marking_translator : public QTranslator {
+public:
+    QString translate(const char* context, const char* source, const char*, int) const override {
+        if (qstrcmp(context, "MainWindow") != 0 || *source == '\0') return QString();
+        return "#" + QString::fromUtf8(source);
+    }
+    bool isEmpty() const override { return false; }
+};
+
+} // namespace
+
+class test_choice_lists : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TavimorMainW> window;
+
+    template <class T>
+    T* field(const QString& name) {
+        return window->findChild<T*>(name);
+    }
+
+    void add_other_rows() {
+        QTest::addColumn<int>("row");
+        for (int i = 0; i < int(std::size(others)); ++i) QTest::newRow(others[i].list) << i;
+    }
+
+    // Shows the page of `row`'s list and makes the window active, so focus is real.
+    void show_other(const other_expectation& other) {
+        window->findChild<QTabWidget*>(QStringLiteral("tabWidget"))
+            ->setCurrentWidget(field<QWidget>(QLatin1String(other.page)));
+        QApplication::setActiveWindow(window.get());
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    }
+
+private slots:
+    void init() {
+        window = std::make_unique<TavimorMainW>();
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    }
+    void cleanup() { window.reset(); }
+
+    void style_color_add_data() {
+        QTest::addColumn<QString>("selector");
+        QTest::addColumn<QString>("role");
+        QTest::addColumn<QString>("style");
+        const QString tail = QStringLiteral("; padding: 5px; font-size: 16px}");
+        QTest::newRow("red") << "QLineEdit" << "red"
+                             << "QLineEdit{border-width: 2px; border-style: solid; border-color: rgb(251,157,111); "
+                                "background-color: rgb(255,250,245)" + tail;
+        QTest::newRow("yellow") << "QComboBox" << "yellow"
+                                << "QComboBox{border-width: 2px; border-style: solid; border-color: rgb(240,200,41); "
+                                   "background-color: rgb(253,253,241)" + tail;
+        QTest::newRow("green") << "QSpinBox" << "green"
+                               << "QSpinBox{border-width: 2px; border-style: solid; border-color: rgb(86,231,200); "
+                                  "background-color: rgb(249,255,254)" + tail;
+        QTest::newRow("gray") << "QLineEdit" << "gray"
+                              << "QLineEdit{border-width: 2px; border-style: solid; border-color: rgb(190,190,190); "
+                                 "background-color: rgb(240,240,240)" + tail;
+        QTest::newRow("unknown name paints yellow")
+            << "QTextEdit" << "Red"
+            << "QTextEdit{border-width: 2px; border-style: solid; border-color: rgb(240,200,41); "
+               "background-color: rgb(253,253,241)" + tail;
+    }
+
+    void style_color_add() {
+        QFETCH(QString, selector);
+        QFETCH(QString, role);
+        QFETCH(QString, style);
+        QCOMPARE(::style_color_add(selector, role), style);
+    }
+
+    void list_entries_data() {
+        QTest::addColumn<int>("row");
+        for (int i = 0; i < int(std::size(lists)); ++i) QTest::newRow(lists[i].list) << i;
+    }
+
+    void list_entries() {
+        QFETCH(int, row);
+        const list_expectation& expected = lists[row];
+        auto* list = field<QComboBox>(QLatin1String(expected.list));
+        QVERIFY(list != nullptr);
+        QCOMPARE(list->count(), expected.count);
+        QCOMPARE(list->currentIndex(), 0);
+        QCOMPARE(list->itemText(0), QString::fromUtf8(expected.placeholder));
+        QCOMPARE(list->itemText(expected.sample_index), expected.sample_entry);
+        const bool has_other = expected.other_index >= 0;
+        QCOMPARE(list->findText(QStringLiteral("Other...")), expected.other_index);
+        if (has_other) QCOMPARE(expected.other_index, list->count() - 1);
+        QCOMPARE(window->findChild<QLineEdit*>(expected.list + QStringLiteral("_other")) != nullptr, has_other);
+        QVERIFY(!list->isEditable());
+        // Siblings share their entries.
+        const QString first = QString::fromLatin1(expected.list).replace(QRegularExpression("_\\d$"), "_1");
+        auto* sibling = field<QComboBox>(first);
+        for (int i = 0; i < list->count(); ++i) QCOMPARE(list->itemText(i), sibling->itemText(i));
+    }
+
+    void roles_at_start_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("selector");
+        QTest::addColumn<QString>("role");
+        int total = 0;
+        for (const role_group& group : start_roles) {
+            for (const QString& name : QString::fromLatin1(group.fields).split(' ', Qt::SkipEmptyParts)) {
+                QTest::newRow(qPrintable(name)) << name << group.selector << group.role;
+                ++total;
+            }
+        }
+        QCOMPARE(total, 41 + 11);
+    }
+
+    void roles_at_start() {
+        QFETCH(QString, name);
+        QFETCH(QString, selector);
+        QFETCH(QString, role);
+        QWidget* widget = field<QWidget>(name);
+        QVERIFY(widget != nullptr);
+        QVERIFY(widget->inherits(qPrintable(selector)));
+        QCOMPARE(widget->styleSheet(), ::style_color_add(selector, role));
+    }
+
+    void start_state_of_the_rest() {
+        QCOMPARE(field<QWidget>("fill_btn")->styleSheet(), QStringLiteral("QPushButton{padding: 5px}"));
+        QCOMPARE(field<QLabel>("label_source_power")->text(), QStringLiteral("Source power"));
+        QCOMPARE(QString::fromLatin1(button_style), QStringLiteral("QPushButton{padding: 5px}"));
+    }
+
+    void other_field_at_start_data() { add_other_rows(); }
+    void other_field_at_start() {
+        QFETCH(int, row);
+        const other_expectation& expected = others[row];
+        QLineEditClickable* other = window.get()->*expected.member;
+        QVERIFY(other != nullptr);
+        QCOMPARE(other->objectName(), expected.list + QStringLiteral("_other"));
+        QCOMPARE(other->parentWidget(), field<QWidget>(QLatin1String(expected.page)));
+        QCOMPARE(other->placeholderText(), QString::fromLatin1(expected.placeholder));
+        QVERIFY(other->text().isEmpty());
+        QVERIFY(other->isEnabled() && !other->isReadOnly());
+        auto* grid = field<QGridLayout>(QLatin1String(expected.grid));
+        QVERIFY(grid != nullptr);
+        QCOMPARE(grid->itemAtPosition(0, 0)->widget(), field<QWidget>(QLatin1String(expected.list)));
+        QCOMPARE(grid->itemAtPosition(0, 1)->widget(), other);
+        int row_span = 0, column_span = 0, at_row = 0, at_column = 0;
+        grid->getItemPosition(grid->indexOf(other), &at_row, &at_column, &row_span, &column_span);
+        QCOMPARE(row_span, 1);
+        QCOMPARE(column_span, 1);
+    }
+
+    void choosing_in_the_list_data() { add_other_rows(); }
+    void choosing_in_the_list() {
+        QFETCH(int, row);
+        const other_expectation& expected = others[row];
+        show_other(expected);
+        auto* list = field<QComboBox>(QLatin1String(expected.list));
+        QLineEditClickable* other = window.get()->*expected.member;
+        const int other_index = list->count() - 1;
+
+        // Text typed while gray stays gray and does not switch the list.
+        other->setText(QStringLiteral("typed while gray"));
+        QCOMPARE(list->currentIndex(), 0);
+        QCOMPARE(other->styleSheet(), line_style("gray"));
+
+        // Choosing "Other..." colours the field and keeps its text and the list's focus.
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_End);
+        QCOMPARE(list->currentIndex(), other_index);
+        QCOMPARE(other->styleSheet(), line_style(expected.active_role));
+        QCOMPARE(other->text(), QStringLiteral("typed while gray"));
+        QVERIFY(list->hasFocus());
+
+        // Choosing what the list already shows changes nothing.
+        list->setCurrentIndex(other_index);
+        QCOMPARE(other->text(), QStringLiteral("typed while gray"));
+
+        // Any other entry greys the field and clears it, the placeholder included.
+        for (int index : {1, other_index, 0}) {
+            other->setText(QStringLiteral("custom"));
+            list->setCurrentIndex(index);
+            const bool active = index == other_index;
+            QCOMPARE(other->styleSheet(), line_style(active ? expected.active_role : "gray"));
+            QCOMPARE(other->text(), active ? QStringLiteral("custom") : QString());
+        }
+    }
+
+    void clicking_the_other_field_data() { add_other_rows(); }
+    void clicking_the_other_field() {
+        QFETCH(int, row);
+        const other_expectation& expected = others[row];
+        show_other(expected);
+        auto* list = field<QComboBox>(QLatin1String(expected.list));
+        QLineEditClickable* other = window.get()->*expected.member;
+        list->setFocus();
+
+        // Click on the gray field: nothing until the delay, then "Other..." and focus.
+        QTest::mousePress(other, Qt::LeftButton);
+        QTest::mouseRelease(other, Qt::LeftButton);
+        QCOMPARE(list->currentIndex(), 0);
+        QTRY_COMPARE(list->currentIndex(), list->count() - 1);
+        QCOMPARE(other->styleSheet(), line_style(expected.active_role));
+        QVERIFY(other->hasFocus());
+
+        // Click on the active field only takes the focus back; the right button counts too.
+        other->setText(QStringLiteral("kept"));
+        list->setFocus();
+        QTest::mousePress(other, Qt::RightButton);
+        QTest::mouseRelease(other, Qt::RightButton);
+        QTRY_VERIFY(other->hasFocus());
+        QCOMPARE(list->currentIndex(), list->count() - 1);
+        QCOMPARE(other->text(), QStringLiteral("kept"));
+    }
+
+    void release_without_press_data() { add_other_rows(); }
+    void release_without_press() {
+        QFETCH(int, row);
+        const other_expectation& expected = others[row];
+        auto* list = field<QComboBox>(QLatin1String(expected.list));
+        QLineEditClickable* other = window.get()->*expected.member;
+        QSignalSpy clicks(other, &QLineEditClickable::clicked);
+        QTest::mouseRelease(other, Qt::LeftButton);
+        QTest::qWait(3 * click_delay() + 50);
+        QCOMPARE(clicks.count(), 0);
+        QCOMPARE(list->currentIndex(), 0);
+        QCOMPARE(other->styleSheet(), line_style("gray"));
+    }
+
+    void clickable_signals_data() {
+        QTest::addColumn<QString>("events");
+        QTest::addColumn<int>("clicks");
+        QTest::newRow("press and release") << "pr" << 1;
+        QTest::newRow("press only") << "p" << 0;
+        QTest::newRow("release only") << "r" << 0;
+        // '_' waits past the delay, so the first release's timer finds no press yet.
+        QTest::newRow("release before the first press") << "r_pr" << 1;
+        // A double click: every release after a press counts.
+        QTest::newRow("press release release") << "prr" << 2;
+    }
+
+    void clickable_signals() {
+        QFETCH(QString, events);
+        QFETCH(int, clicks);
+        QLineEditClickable field;
+        field.setText(QStringLiteral("some text"));
+        field.setCursorPosition(0);
+        field.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&field));
+        QSignalSpy spy(&field, &QLineEditClickable::clicked);
+        QVERIFY(field.ultimo.isEmpty());
+        const QPoint middle = field.rect().center();
+        for (QChar event : events) {
+            if (event == 'p') QTest::mousePress(&field, Qt::LeftButton, {}, middle);
+            if (event == 'r') QTest::mouseRelease(&field, Qt::LeftButton, {}, middle);
+            if (event == '_') QTest::qWait(3 * click_delay() + 50);
+        }
+        // Emitted only after the delay, never at the release itself.
+        if (!events.contains('_')) QCOMPARE(spy.count(), 0);
+        QTest::qWait(3 * click_delay() + 50);
+        QCOMPARE(spy.count(), clicks);
+        for (const QList<QVariant>& arguments : spy) QCOMPARE(arguments.at(0).toString(), QStringLiteral("Clic"));
+        QCOMPARE(field.ultimo, events.contains('p') ? QStringLiteral("Clic") : QString());
+        // The press is the field's own: the cursor does not jump to the pointer.
+        QCOMPARE(field.cursorPosition(), 0);
+    }
+
+    void source_power_data() {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::addColumn<bool>("recommended");
+        QTest::newRow("placeholder to Raman") << 0 << 14 << true;
+        QTest::newRow("placeholder to fluorescence") << 0 << 15 << true;
+        QTest::newRow("Raman to fluorescence") << 14 << 15 << true;
+        QTest::newRow("Raman to placeholder") << 14 << 0 << false;
+        QTest::newRow("fluorescence to gamma emission") << 15 << 16 << false;
+        QTest::newRow("Raman to thermal emission") << 14 << 13 << false;
+        QTest::newRow("Raman to transmission") << 14 << 1 << false;
+        QTest::newRow("fluorescence to last entry") << 15 << 20 << false;
+    }
+
+    void source_power() {
+        QFETCH(int, from);
+        QFETCH(int, to);
+        QFETCH(bool, recommended);
+        auto* technique = field<QComboBox>("technique");
+        auto* power = field<QLineEdit>("source_power");
+        auto* label = field<QLabel>("label_source_power");
+        power->setText(QStringLiteral("5 mW"));
+        technique->setCurrentIndex(from);
+        technique->setCurrentIndex(to);
+        QCOMPARE(power->styleSheet(), line_style(recommended ? "yellow" : "green"));
+        QCOMPARE(label->text(), recommended ? QStringLiteral("Source power *") : QStringLiteral("Source power"));
+        QCOMPARE(power->text(), QStringLiteral("5 mW"));
+    }
+
+    void texts_go_through_the_form_context() {
+        window.reset();
+        marking_translator marker;
+        QCoreApplication::installTranslator(&marker);
+        TavimorMainW marked;
+        auto* technique = marked.findChild<QComboBox*>(QStringLiteral("technique"));
+        technique->setCurrentIndex(14);
+        QCoreApplication::removeTranslator(&marker);
+        QCOMPARE(technique->itemText(0), QStringLiteral("#-- select a technique --"));
+        QCOMPARE(marked.findChild<QLabel*>(QStringLiteral("label_source_power"))->text(),
+                 QStringLiteral("#Source power *"));
+        QCOMPARE(marked.source_other->placeholderText(),
+                 QStringLiteral("#write your source here if it is not listed on the left"));
+        auto* type = marked.findChild<QComboBox*>(QStringLiteral("instrument_type"));
+        QCOMPARE(type->itemText(7), "#" + micro + "SPOC spectrometer");
+    }
+};
+
+QTEST_MAIN(test_choice_lists)
+#include "test_choice_lists.moc"
