@@ -6,6 +6,7 @@
 #include <array>
 #include <climits>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "instrument_core/template.h"
@@ -255,6 +256,12 @@ void fill_instrument_child(xmlNodePtr child, const R& record) {
         if (has_name(child, entry.name)) return entry.fill(child, record);
 }
 
+bool record_is_xml_safe(const R& record) {
+    for (const auto& field : record_fields)
+        if (!is_xml_safe(record.*field.member)) return false;
+    return true;
+}
+
 R xml_safe_record(const R& record) {
     R safe;
     for (const auto& field : record_fields) safe.*field.member = xml_safe_text(record.*field.member);
@@ -268,12 +275,14 @@ doc_ptr parse_template(std::string_view template_text) {
 }
 
 std::string serialise_root(xmlDocPtr doc) {
-    std::string out(declaration);
     buffer_ptr buffer(xmlBufferCreate(), &xmlBufferFree);
     xmlOutputBufferPtr output = xmlOutputBufferCreateBuffer(buffer.get(), nullptr);
-    if (output == nullptr) return out;
+    if (output == nullptr) return std::string(declaration);
     xmlNodeDumpOutput(output, doc, xmlDocGetRootElement(doc), 0, 1, "UTF-8");
     xmlOutputBufferClose(output);
+    std::string out;
+    out.reserve(declaration.size() + static_cast<size_t>(xmlBufferLength(buffer.get())) + 1);
+    out += declaration;
     out.append(reinterpret_cast<const char*>(xmlBufferContent(buffer.get())),
                static_cast<size_t>(xmlBufferLength(buffer.get())));
     out += '\n';
@@ -342,7 +351,9 @@ std::string xml_parse_and_fill(std::string_view template_text, const InstrumentR
     xmlNodePtr instrument = root != nullptr ? template_child(root, "instrument") : nullptr;
     if (instrument == nullptr) return serialise_root(doc.get());
 
-    const R safe = xml_safe_record(record);
+    // Values XML cannot hold are cleaned in a copy; the usual record is used as is.
+    std::optional<R> cleaned;
+    const R& safe = record_is_xml_safe(record) ? record : cleaned.emplace(xml_safe_record(record));
     std::vector<xmlNodePtr> children;
     for (xmlNodePtr child = instrument->children; child != nullptr; child = child->next)
         if (child->type == XML_ELEMENT_NODE && in_import_namespace(child)) children.push_back(child);

@@ -23,9 +23,19 @@ constexpr std::array<const char*, 64> latin1_letters{{
     "o", "u", "u", "u", "u", "y", "th", "y",  // F8-FF
 }};
 
-constexpr bool is_removed(char c) {
-    return c == '>' || c == '<' || c == '\\' || c == '/' || c == '\'' || c == '"';
-}
+// Byte classes for the hot scans: the six removed characters, and the ASCII
+// bytes XML can always hold as they are.
+enum byte_class : unsigned char { other = 0, removed = 1, plain_ascii = 2 };
+
+constexpr std::array<unsigned char, 256> byte_classes = [] {
+    std::array<unsigned char, 256> classes{};
+    for (int c = 0x20; c < 0x80; ++c) classes[c] = plain_ascii;
+    for (unsigned char c : {'\t', '\n', '\r'}) classes[c] = plain_ascii;
+    for (unsigned char c : {'>', '<', '\\', '/', '\'', '"'}) classes[c] = removed | plain_ascii;
+    return classes;
+}();
+
+constexpr bool is_removed(char c) { return byte_classes[static_cast<unsigned char>(c)] & removed; }
 
 // In UTF-8, U+00C0..U+00FF is the lead byte 0xC3 followed by 0x80..0xBF.
 constexpr unsigned char latin1_lead = 0xC3;
@@ -94,9 +104,10 @@ std::string accent_letters_replace(std::string_view text) {
 
 bool needs_cdata(std::string_view text) {
     for (size_t i = 0; i < text.size(); ++i) {
-        if (is_removed(text[i])) return true;
-        if (static_cast<unsigned char>(text[i]) == latin1_lead && is_latin1_letter_tail(text, i))
-            return true;
+        auto byte = static_cast<unsigned char>(text[i]);
+        if (byte_classes[byte] == plain_ascii) continue;
+        if (byte_classes[byte] & removed) return true;
+        if (byte == latin1_lead && is_latin1_letter_tail(text, i)) return true;
     }
     return false;
 }
@@ -124,6 +135,14 @@ std::string strip(std::string_view text) {
 }
 
 std::string to_upper(std::string_view text) {
+    bool ascii = true;
+    for (char c : text) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+    if (ascii) {  // no library call needed for ASCII
+        std::string out(text);
+        for (char& c : out)
+            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        return out;
+    }
     return map_case(text, [](icu::StringPiece s, icu::ByteSink& sink, UErrorCode& status) {
         icu::CaseMap::utf8ToUpper("", 0, s, sink, nullptr, status);
     });
@@ -185,7 +204,25 @@ std::string publication_later_uid(std::string_view author, std::string_view year
     return "PUBLI_" + accent_letters_replace(author) + "_" + std::string(year);
 }
 
+bool is_xml_safe(std::string_view text) {
+    const auto* s = reinterpret_cast<const uint8_t*>(text.data());
+    auto length = static_cast<int32_t>(text.size());
+    for (int32_t i = 0; i < length;) {
+        if (byte_classes[s[i]] & plain_ascii) {  // the common case
+            ++i;
+            continue;
+        }
+        UChar32 c;
+        U8_NEXT(s, i, length, c);
+        if (c < 0 || (c < 0x20 && c != '\t' && c != '\n' && c != '\r') || c == 0xFFFE || c == 0xFFFF)
+            return false;
+    }
+    return true;
+}
+
 std::string xml_safe_text(std::string_view text) {
+    if (is_xml_safe(text)) return std::string(text);
+
     const auto* s = reinterpret_cast<const uint8_t*>(text.data());
     auto length = static_cast<int32_t>(text.size());
     std::string out;

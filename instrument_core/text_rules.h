@@ -43,6 +43,9 @@ std::string publication_first_uid(std::string_view author, std::string_view year
 // "PUBLI_" + transliterate(author) + "_" + year.
 std::string publication_later_uid(std::string_view author, std::string_view year);
 
+// True when the text is valid UTF-8 holding only characters XML 1.0 allows.
+bool is_xml_safe(std::string_view text);
+
 // Makes any byte string a text XML 1.0 can hold: invalid UTF-8 sequences
 // become U+FFFD and characters XML forbids (C0 controls other than tab, line
 // feed and carriage return; U+FFFE, U+FFFF) are dropped.
