@@ -1,0 +1,61 @@
+// Writing files so that nothing is ever half-written or lost.
+//
+// Every document goes to a new temporary file in the target's own folder,
+// is flushed to the disk (fsync) and only then renamed onto its name. A write
+// that fails (full disk, no permission) removes its temporary file and leaves
+// the folder as it was; an existing file is replaced only when asked, and the
+// check is made by the rename itself, so no file that appears meanwhile is
+// overwritten.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace tavimor::cli {
+
+// Outcome of one write; error says why, naming the file, when not written.
+struct write_result {
+    enum class status { written, exists, failed };
+    status state = status::written;
+    std::string error;
+
+    bool ok() const { return state == status::written; }
+};
+
+// An open folder into which files are written one after another. Renames
+// are made durable by sync(), once for a whole batch.
+class output_folder {
+public:
+    // Opens the folder; ok() tells whether that worked, error() why not.
+    explicit output_folder(std::string path);
+    ~output_folder();
+    output_folder(const output_folder&) = delete;
+    output_folder& operator=(const output_folder&) = delete;
+
+    // Whether the folder could be opened.
+    bool ok() const { return fd_ >= 0; }
+
+    // Why the folder could not be opened or synced.
+    const std::string& error() const { return error_; }
+
+    // How a file of this folder is named in messages.
+    std::string display_path(std::string_view file_name) const;
+
+    // Writes bytes to file_name (a plain name, no slash) in this folder. An
+    // existing file is kept, and status::exists returned, unless replace.
+    write_result write(std::string_view file_name, std::string_view bytes, bool replace);
+
+    // Flushes the folder itself so that the renames survive a crash.
+    bool sync();
+
+private:
+    std::string path_;
+    std::string error_;
+    int fd_ = -1;
+    unsigned long temp_counter_ = 0;
+};
+
+// Writes one file at path the same way and syncs its folder.
+write_result write_file_atomically(const std::string& path, std::string_view bytes, bool replace);
+
+}  // namespace tavimor::cli

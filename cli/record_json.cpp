@@ -1,0 +1,118 @@
+#include "cli/record_json.h"
+
+#include <bitset>
+#include <cstdio>
+#include <nlohmann/json.hpp>
+
+#include "instrument_core/text_rules.h"
+
+namespace tavimor::cli {
+namespace {
+
+using json = nlohmann::json;
+
+bool is_year(const record_field* field) { return field->name.substr(0, 9) == "pub_year_"; }
+
+std::string json_quoted(std::string_view key) { return json(std::string(key)).dump(); }
+
+// Builds the record while the parser reads, so that an error can name the
+// key it concerns and no document tree is kept.
+class record_reader final : public nlohmann::json_sax<json> {
+public:
+    explicit record_reader(bool one_line) : one_line_(one_line) {}
+
+    InstrumentRecord record;
+    std::string error;
+
+    bool null() override { return value_of_wrong_type("null"); }
+    bool boolean(bool) override { return value_of_wrong_type("a boolean"); }
+    bool number_integer(number_integer_t value) override { return whole_number(std::to_string(value)); }
+    bool number_unsigned(number_unsigned_t value) override { return whole_number(std::to_string(value)); }
+    bool number_float(number_float_t, const string_t&) override {
+        return value_of_wrong_type("a number with a fraction or exponent");
+    }
+    bool binary(binary_t&) override { return value_of_wrong_type("binary data"); }
+
+    bool string(string_t& value) override {
+        if (!in_record_) return value_of_wrong_type("a string");
+        record.*(field_->member) = std::move(value);
+        return true;
+    }
+
+    bool start_object(std::size_t) override {
+        if (in_record_) return value_of_wrong_type("an object");
+        in_record_ = true;
+        return true;
+    }
+
+    bool key(string_t& name) override {
+        field_ = find_record_field(name);
+        if (!field_) return fail("unknown key " + json_quoted(name));
+        const auto index = static_cast<std::size_t>(field_ - record_fields.data());
+        if (seen_[index]) return fail("key " + json_quoted(name) + " given twice");
+        seen_[index] = true;
+        return true;
+    }
+
+    bool end_object() override { return true; }
+    bool start_array(std::size_t) override { return value_of_wrong_type("an array"); }
+    bool end_array() override { return true; }
+
+    bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& ex) override {
+        // The library's text reads "[json.exception...] parse error at line L,
+        // column C: reason"; keep the position and the reason.
+        const std::string what = ex.what();
+        std::size_t line = 0;
+        std::size_t column = 0;
+        int consumed = 0;
+        const std::size_t at = what.find("at line ");
+        if (at != std::string::npos &&
+            std::sscanf(what.c_str() + at, "at line %zu, column %zu: %n", &line, &column, &consumed) == 2 &&
+            consumed > 0) {
+            // The reason quotes the bytes read, which may be invalid UTF-8.
+            const std::string reason = xml_safe_text(what.substr(at + static_cast<std::size_t>(consumed)));
+            if (one_line_) return fail("malformed JSON at column " + std::to_string(column) + ": " + reason);
+            return fail("malformed JSON at line " + std::to_string(line) + ", column " + std::to_string(column) +
+                        ": " + reason);
+        }
+        return fail("malformed JSON at byte " + std::to_string(position) + ": " + what);
+    }
+
+private:
+    bool fail(std::string message) {
+        if (error.empty()) error = std::move(message);
+        return false;
+    }
+
+    bool whole_number(std::string digits) {
+        if (!in_record_ || !is_year(field_)) return value_of_wrong_type("a whole number");
+        record.*(field_->member) = std::move(digits);
+        return true;
+    }
+
+    bool value_of_wrong_type(const char* what) {
+        if (!in_record_) return fail(std::string("a record must be a JSON object, not ") + what);
+        const char* wanted = is_year(field_) ? "a string or a whole number" : "a string";
+        return fail("value of " + json_quoted(field_->name) + " must be " + wanted + ", not " + what);
+    }
+
+    bool one_line_;
+    bool in_record_ = false;
+    const record_field* field_ = nullptr;
+    std::bitset<record_fields.size()> seen_;
+};
+
+}  // namespace
+
+record_parse_result parse_record_json(std::string_view text, bool one_line) {
+    record_reader reader(one_line);
+    const bool parsed = json::sax_parse(text.begin(), text.end(), &reader);
+    if (!parsed && reader.error.empty()) reader.error = "malformed JSON";
+    return {std::move(reader.record), std::move(reader.error)};
+}
+
+bool is_blank_json(std::string_view text) {
+    return text.find_first_not_of(" \t\r\n") == std::string_view::npos;
+}
+
+}  // namespace tavimor::cli

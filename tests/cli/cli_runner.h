@@ -1,0 +1,45 @@
+// Runs tavimor-cli as a real process with chosen standard streams, working
+// folder, user and file-size limit, and collects what it printed.
+#pragma once
+
+#include <sys/resource.h>
+#include <sys/types.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace tavimor::cli::testing {
+
+// How to start the process.
+struct run_options {
+    std::string stdin_text;
+    std::filesystem::path folder;                // working folder; empty keeps the test's
+    uid_t user = 0;                              // 0 keeps the test's user
+    rlim_t file_size_limit = RLIM_INFINITY;      // writes beyond it fail with EFBIG
+    std::string stdout_path;                     // e.g. /dev/full; empty captures it
+    bool stderr_terminal = false;                // standard error on a pseudo-terminal
+};
+
+// What the process did.
+struct run_output {
+    int exit_code = -1;  // negative: killed by that signal
+    std::string out;
+    std::string err;
+};
+
+// Runs the tool built beside the tests with these arguments.
+run_output run_tool(const std::vector<std::string>& args, const run_options& options = {});
+
+// Every regular file below folder (relative name -> content), to compare a
+// folder before and after a run.
+std::map<std::string, std::string> folder_contents(const std::filesystem::path& folder);
+
+// The whole content of a file.
+std::string read_file(const std::filesystem::path& path);
+
+// Writes text to path, replacing it.
+void write_file(const std::filesystem::path& path, const std::string& text);
+
+}  // namespace tavimor::cli::testing

@@ -1,0 +1,163 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "cli/record_json.h"
+#include "instrument_core/record.h"
+#include "instrument_core/text_rules.h"
+#include "instrument_core/validation.h"
+
+namespace tavimor::cli {
+namespace {
+
+const std::filesystem::path examples = std::filesystem::path(TAVIMOR_SOURCE_DIR) / "examples";
+
+std::string read_file(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST(record_json, reads_values_and_whole_number_years) {
+    struct good_case {
+        const char* json;
+        const char* field;
+        const char* value;
+    };
+    const good_case cases[] = {
+        {R"({"name": "Vertex 70v"})", "name", "Vertex 70v"},
+        {R"({"pub_year_1": 2000})", "pub_year_1", "2000"},
+        {R"({"pub_year_2": "2000"})", "pub_year_2", "2000"},
+        {R"({"pub_year_3": 18446744073709551615})", "pub_year_3", "18446744073709551615"},
+        {R"({"pub_year_3": -5})", "pub_year_3", "-5"},
+        {R"({"comments": "G\u00e9oLab \ud83d\ude00 \"q\"\n"})", "comments", "GéoLab 😀 \"q\"\n"},
+        {"\xEF\xBB\xBF{\"name\": \"bom\"}", "name", "bom"},
+        {" \r\n\t{\"name\"\n:\n\"\"}\n", "name", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.json);
+        const record_parse_result parsed = parse_record_json(c.json);
+        ASSERT_TRUE(parsed) << parsed.error;
+        for (const auto& field : record_fields)
+            EXPECT_EQ(parsed.record.*field.member, field.name == c.field ? std::string(c.value) : "")
+                << field.name;
+    }
+    // The NUL byte inside a value survives.
+    EXPECT_EQ(parse_record_json("{\"name\": \"a\\u0000b\"}").record.name, std::string("a\0b", 3));
+}
+
+TEST(record_json, refuses_bad_records_naming_key_or_position) {
+    struct bad_case {
+        std::string json;
+        bool one_line;
+        const char* error_start;  // the error begins with this text
+    };
+    const std::vector<bad_case> cases{
+        {R"({"nmae": "x"})", false, R"(unknown key "nmae")"},
+        {R"({"Name": "x"})", false, R"(unknown key "Name")"},
+        {R"({"name": "a", "name": "b"})", false, R"(key "name" given twice)"},
+        {R"({"name": 1})", false, R"(value of "name" must be a string, not a whole number)"},
+        {R"({"name": null})", false, R"(value of "name" must be a string, not null)"},
+        {R"({"name": true})", false, R"(value of "name" must be a string, not a boolean)"},
+        {R"({"name": ["x"]})", false, R"(value of "name" must be a string, not an array)"},
+        {R"({"name": {"x": 1}})", false, R"(value of "name" must be a string, not an object)"},
+        {R"({"pub_year_1": 2000.0})", false,
+         R"(value of "pub_year_1" must be a string or a whole number, not a number with a fraction or exponent)"},
+        {R"({"pub_year_2": null})", false, R"(value of "pub_year_2" must be a string or a whole number, not null)"},
+        {R"(["name"])", false, "a record must be a JSON object, not an array"},
+        {R"("name")", false, "a record must be a JSON object, not a string"},
+        {"2000", false, "a record must be a JSON object, not a whole number"},
+        {"", false, "malformed JSON at line 1, column 1: "},
+        {R"({"name": x})", false, "malformed JSON at line 1, column 10: "},
+        {R"({"name": x})", true, "malformed JSON at column 10: "},
+        {"{\n  \"name\": \"x\",\n}", false, "malformed JSON at line 3, column 1: "},
+        {R"({"name": "x"} {})", false, "malformed JSON at line 1, column 15: "},
+        {"{\"name\": \"\xFF\"}", false, "malformed JSON at line 1, column 11: "},
+        {"{\"name\": \"\xC3\"}", false, "malformed JSON at line 1, column 12: "},
+        {"{\"name\": \"\xED\xA0\x80\"}", false, "malformed JSON at line 1, column 12: "},
+        {"{\"name\": \"tab\there\"}", false, "malformed JSON at line 1, column 14: "},
+        {R"({"name": "x",})", false, "malformed JSON at line 1, column 14: "},
+        {R"({"name": "x" /* c */})", false, "malformed JSON at line 1, column 14: "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.json);
+        const record_parse_result parsed = parse_record_json(c.json, c.one_line);
+        EXPECT_FALSE(parsed);
+        EXPECT_EQ(parsed.error.rfind(c.error_start, 0), 0u) << parsed.error;
+        EXPECT_EQ(parsed.error.find('\n'), std::string::npos) << parsed.error;
+        EXPECT_EQ(parsed.error, xml_safe_text(parsed.error)) << "error text is not clean UTF-8";
+    }
+}
+
+// Every truncation of a valid record, and every byte of it replaced by one
+// that cannot start a UTF-8 character, is refused with a position.
+TEST(record_json, refuses_every_truncation_and_every_invalid_byte) {
+    const std::string text = read_file(examples / "sample_record.json");
+    ASSERT_TRUE(parse_record_json(text));
+    const std::size_t end = text.find_last_of('}') + 1;
+    for (std::size_t length = 0; length < end; ++length) {
+        const record_parse_result parsed = parse_record_json(std::string_view(text).substr(0, length));
+        ASSERT_FALSE(parsed) << "prefix of " << length << " bytes accepted";
+        ASSERT_EQ(parsed.error.rfind("malformed JSON at line ", 0), 0u) << parsed.error;
+    }
+    for (std::size_t at = 0; at < end; ++at) {
+        std::string broken = text;
+        broken[at] = '\xFF';
+        const record_parse_result parsed = parse_record_json(broken);
+        ASSERT_FALSE(parsed) << "byte " << at << " replaced by 0xFF accepted";
+        ASSERT_EQ(parsed.error.rfind("malformed JSON at line ", 0), 0u) << parsed.error;
+    }
+}
+
+TEST(record_json, example_records_parse_and_sample_matches_the_core) {
+    std::size_t checked = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(examples)) {
+        const auto& path = entry.path();
+        if (path.filename() == "record.schema.json") continue;
+        if (path.extension() == ".json") {
+            const record_parse_result parsed = parse_record_json(read_file(path));
+            EXPECT_TRUE(parsed) << path << ": " << parsed.error;
+            ++checked;
+        } else if (path.extension() == ".jsonl") {
+            std::ifstream in(path);
+            for (std::string line; std::getline(in, line); ++checked) {
+                const record_parse_result parsed = parse_record_json(line, true);
+                EXPECT_TRUE(parsed) << path << ": " << parsed.error;
+                EXPECT_TRUE(verification_function(parsed.record)) << path << ": " << line;
+            }
+        }
+    }
+    EXPECT_GE(checked, 5u);
+
+    const record_parse_result sample = parse_record_json(read_file(examples / "sample_record.json"));
+    ASSERT_TRUE(sample) << sample.error;
+    const InstrumentRecord expected = sample_record();
+    for (const auto& field : record_fields)
+        EXPECT_EQ(sample.record.*field.member, expected.*field.member) << field.name;
+}
+
+// The schema shipped for users names exactly the record's values, in order,
+// and admits the same types as the reader.
+TEST(record_json, schema_matches_the_record) {
+    const auto schema = nlohmann::ordered_json::parse(read_file(examples / "record.schema.json"));
+    EXPECT_EQ(schema.at("additionalProperties"), false);
+    EXPECT_EQ(schema.at("type"), "object");
+    const auto& properties = schema.at("properties");
+    ASSERT_EQ(properties.size(), record_fields.size());
+    std::size_t i = 0;
+    for (const auto& [name, property] : properties.items()) {
+        const record_field& field = record_fields[i++];
+        EXPECT_EQ(name, field.name);
+        const bool year = name.rfind("pub_year_", 0) == 0;
+        EXPECT_EQ(property.at("type"), year ? nlohmann::ordered_json({"string", "integer"})
+                                             : nlohmann::ordered_json("string"))
+            << name;
+    }
+}
+
+}  // namespace
+}  // namespace tavimor::cli
