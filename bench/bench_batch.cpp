@@ -1,0 +1,178 @@
+// Batch speed of `tavimor-cli generate` against the disk's own limit for
+// safe writes.
+//
+// Writes N distinct records as one JSON Lines file, runs `generate` on it
+// into a fresh folder, and beside it runs a plain loop that creates, writes,
+// fsyncs and renames N files of the same names and sizes in a fresh folder
+// of the same parent. Rounds alternate the two so that a busy disk hurts
+// both alike; the medians and their ratio are printed. Last, the peak
+// resident memory of `generate` for 1,000 and for N records.
+//
+// Usage: bench_batch [RECORDS (10000)] [PARENT_FOLDER (temp folder)] [ROUNDS (3)]
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "instrument_core/filler.h"
+#include "instrument_core/template.h"
+#include "instrument_core/text_rules.h"
+#include "instrument_core/validation.h"
+
+namespace fs = std::filesystem;
+using namespace tavimor;
+using clock_type = std::chrono::steady_clock;
+
+namespace {
+
+[[noreturn]] void die(const std::string& what) {
+    std::perror(what.c_str());
+    std::exit(1);
+}
+
+// The sample record, made distinct by its name and current laboratory.
+InstrumentRecord batch_record(std::size_t i) {
+    InstrumentRecord record = sample_record();
+    record.name = "Vertex " + std::to_string(i) + "v";
+    record.lab_current_acronym = "LAB" + std::to_string(i % 97);
+    return record;
+}
+
+struct run_figures {
+    double seconds = 0;
+    long peak_rss_kib = 0;
+    int exit_code = -1;
+};
+
+run_figures run_generate(const fs::path& input, const fs::path& out_dir) {
+    const auto start = clock_type::now();
+    const pid_t pid = ::fork();
+    if (pid < 0) die("fork");
+    if (pid == 0) {
+        const int null = ::open("/dev/null", O_WRONLY);
+        if (null < 0 || ::dup2(null, 1) < 0) _exit(127);
+        ::execl(TAVIMOR_CLI, TAVIMOR_CLI, "generate", input.c_str(), "--out-dir", out_dir.c_str(),
+                static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    if (::wait4(pid, &status, 0, &usage) != pid) die("wait4");
+    run_figures figures;
+    figures.seconds = std::chrono::duration<double>(clock_type::now() - start).count();
+    figures.peak_rss_kib = usage.ru_maxrss;
+    figures.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return figures;
+}
+
+// The floor: what any program that writes these files safely must do.
+double run_plain_loop(const fs::path& out_dir, const std::vector<std::string>& names,
+                      const std::vector<std::size_t>& sizes) {
+    const std::string bytes(*std::max_element(sizes.begin(), sizes.end()), 'x');
+    const auto start = clock_type::now();
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const std::string temp = (out_dir / ("." + std::to_string(i) + ".tmp")).string();
+        const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0) die(temp);
+        if (::write(fd, bytes.data(), sizes[i]) != static_cast<ssize_t>(sizes[i]) || ::fsync(fd) != 0 ||
+            ::close(fd) != 0)
+            die(temp);
+        if (::rename(temp.c_str(), (out_dir / names[i]).c_str()) != 0) die(names[i]);
+    }
+    return std::chrono::duration<double>(clock_type::now() - start).count();
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::size_t records = argc > 1 ? std::stoul(argv[1]) : 10000;
+    const fs::path parent = argc > 2 ? fs::path(argv[2]) : fs::temp_directory_path();
+    const int rounds = argc > 3 ? std::stoi(argv[3]) : 3;
+    const std::size_t small = std::min<std::size_t>(1000, records);
+
+    std::string pattern = (parent / "tavimor-bench-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) die("mkdtemp");
+    const fs::path work = pattern;
+
+    std::vector<std::string> names;
+    std::vector<std::size_t> sizes;
+    {
+        std::ofstream all(work / "records.jsonl");
+        std::ofstream first(work / "first.jsonl");
+        for (std::size_t i = 0; i < records; ++i) {
+            const InstrumentRecord record = batch_record(i);
+            nlohmann::ordered_json object;
+            for (const auto& field : record_fields)
+                if (!(record.*field.member).empty()) object[std::string(field.name)] = record.*field.member;
+            const std::string line = object.dump() + "\n";
+            all << line;
+            if (i < small) first << line;
+            names.push_back(instrument_uid(record.name, record.technique, record.lab_current_acronym) + ".xml");
+            sizes.push_back(xml_parse_and_fill(instrument_template, record).size());
+        }
+    }
+    std::size_t total = 0;
+    for (std::size_t size : sizes) total += size;
+    std::printf("%zu records, %zu bytes per document on average, folder %s\n", records, total / records,
+                parent.c_str());
+
+    std::vector<double> loop_rates;
+    std::vector<double> generate_rates;
+    long rss_all = 0;
+    for (int round = 0; round < rounds; ++round) {
+        const fs::path loop_dir = work / ("loop-" + std::to_string(round));
+        const fs::path generate_dir = work / ("generate-" + std::to_string(round));
+        fs::create_directory(loop_dir);
+        fs::create_directory(generate_dir);
+        ::sync();
+        const double loop_seconds = run_plain_loop(loop_dir, names, sizes);
+        ::sync();
+        const run_figures generated = run_generate(work / "records.jsonl", generate_dir);
+        if (generated.exit_code != 0) {
+            std::fprintf(stderr, "generate exited with %d\n", generated.exit_code);
+            return 1;
+        }
+        const auto written = static_cast<std::size_t>(
+            std::distance(fs::directory_iterator(generate_dir), fs::directory_iterator{}));
+        if (written != records) {
+            std::fprintf(stderr, "generate wrote %zu files, not %zu\n", written, records);
+            return 1;
+        }
+        loop_rates.push_back(static_cast<double>(records) / loop_seconds);
+        generate_rates.push_back(static_cast<double>(records) / generated.seconds);
+        rss_all = std::max(rss_all, generated.peak_rss_kib);
+        std::printf("round %d: plain loop %.0f files/s, generate %.0f files/s\n", round + 1, loop_rates.back(),
+                    generate_rates.back());
+        std::fflush(stdout);
+        fs::remove_all(loop_dir);
+        fs::remove_all(generate_dir);
+    }
+
+    const fs::path small_dir = work / "small";
+    fs::create_directory(small_dir);
+    const run_figures small_run = run_generate(work / "first.jsonl", small_dir);
+
+    const double loop = median(loop_rates);
+    const double generate = median(generate_rates);
+    std::printf("median: plain loop %.0f files/s, generate %.0f files/s, ratio %.1f%% (goal >= 80%%)\n", loop,
+                generate, 100.0 * generate / loop);
+    std::printf("peak RSS of generate: %zu records %ld KiB, %zu records %ld KiB\n", small, small_run.peak_rss_kib,
+                records, rss_all);
+    fs::remove_all(work);
+    return 0;
+}
