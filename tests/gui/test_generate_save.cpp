@@ -1,0 +1,583 @@
+// The Generate button end to end inside the process: the real slot, its
+// question boxes and the real save dialog, answered as a user would.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextEdit>
+#include <QTimer>
+
+#include <memory>
+
+#include "instrument_GUI/generate_and_save.h"
+#include "instrument_GUI/main_window.h"
+#include "instrument_core/filler.h"
+#include "instrument_core/record.h"
+#include "instrument_core/template.h"
+
+// Field settings applied in order: a list takes an int (index) or a text
+// (entry), a spin box an int, a line or text edit a text.
+using field_edits = QVector<QPair<QString, QVariant>>;
+// Expected record values by name; values not named are empty.
+using record_values = QMap<QString, QString>;
+Q_DECLARE_METATYPE(field_edits)
+Q_DECLARE_METATYPE(record_values)
+
+namespace {
+
+const QString mandatory = " is mandatory! Please, fill this field.";
+const QString previous_lab_message =
+    "The previous laboratory acronym is mandatory if its comment is filled in!\n"
+    "Please, fill in the acronym of the laboratory or empty its comment.";
+const QString documentation_message =
+    "Documentation name and filename are mandatory together!\nPlease, fill in or empty both fields.";
+const QString link_message = "Link name and URL are mandatory together!\nPlease, fill in or empty both fields.";
+
+const QStringList questions = {
+    "Are you sure to leave microscopy imaging empty?",
+    "Are you sure to leave source empty?",
+    "Are you sure to leave source wavelength empty?",
+    "Are you sure to leave source power empty?",
+    "Are you sure to leave no information about spectral analyzers?",
+    "Are you sure to leave no information about detectors?",
+};
+
+// The page shown before each press, one the slot never switches to by itself.
+constexpr int start_tab = 6;
+
+void set_field(QWidget* window, const QString& name, const QVariant& value) {
+    QWidget* field = window->findChild<QWidget*>(name);
+    QVERIFY2(field, qPrintable(name));
+    if (auto* list = qobject_cast<QComboBox*>(field)) {
+        const int index = value.userType() == QMetaType::Int ? value.toInt() : list->findText(value.toString());
+        QVERIFY2(index >= 0 && index < list->count(), qPrintable(name + ": " + value.toString()));
+        list->setCurrentIndex(index);
+    } else if (auto* spin = qobject_cast<QSpinBox*>(field)) {
+        spin->setValue(value.toInt());
+    } else if (auto* text = qobject_cast<QTextEdit*>(field)) {
+        text->setPlainText(value.toString());
+    } else if (auto* line = qobject_cast<QLineEdit*>(field)) {
+        line->setText(value.toString());
+    } else {
+        QFAIL(qPrintable("cannot set " + name));
+    }
+}
+
+// A form that passes every check and raises no question.
+const field_edits valid_form = {
+    {"name", "Vertex 70v"},           {"instrument_type", "FTIR spectrometer"},
+    {"technique", "transmission"},    {"technique_name", "FTIR transmission"},
+    {"lab_current_acronym", "LAB"},   {"microscopy_imaging", "macroscopic"},
+    {"source", "Globar-IR"},          {"source_wavelength", "MIR"},
+    {"spectral_analyzer_1", "KBr/Ge beamsplitter"}, {"detector_1", "DTGS-KBr"},
+};
+
+// One answer given to a modal window, and what the user saw in it.
+struct answer {
+    enum kind { yes, no, escape, save, cancel } what;
+    QString path = {};
+};
+
+// Answers, in order, the modal windows that open while the slot runs and
+// notes what each showed: "question: <text>", "save: <suggested name>",
+// "overwrite". An unexpected window is noted and closed so nothing hangs.
+class scripted_user : public QObject {
+public:
+    QStringList seen;
+    QStringList faults;
+
+    scripted_user(QWidget* window, QList<answer> answers) : window(window), answers(std::move(answers)) {
+        connect(&timer, &QTimer::timeout, this, &scripted_user::poll);
+        timer.start(5);
+    }
+
+private:
+    void poll() {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal == nullptr || !modal->isVisible() || modal->property("answered").toBool()) return;
+        modal->setProperty("answered", true);
+        if (auto* dialog = qobject_cast<QFileDialog*>(modal)) return answer_save(dialog);
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        if (box && qobject_cast<QFileDialog*>(box->parentWidget())) {
+            seen << "overwrite";
+            return box->button(QMessageBox::Yes)->click();
+        }
+        if (box && box->parentWidget() == window && box->windowTitle() == "Message") return answer_question(box);
+        faults << QString("unexpected %1 \"%2\"").arg(modal->metaObject()->className(), modal->windowTitle());
+        modal->close();
+    }
+
+    answer next(QWidget* modal) {
+        if (!answers.isEmpty()) return answers.takeFirst();
+        faults << "no answer left for " + modal->windowTitle();
+        return {answer::cancel};
+    }
+
+    void answer_question(QMessageBox* box) {
+        seen << "question: " + box->text();
+        if (box->standardButtons() != (QMessageBox::Yes | QMessageBox::No)) faults << "buttons of " + box->text();
+        if (box->defaultButton() != box->button(QMessageBox::Yes)) faults << "default of " + box->text();
+        switch (next(box).what) {
+        case answer::yes: return box->button(QMessageBox::Yes)->click();
+        case answer::no: return box->button(QMessageBox::No)->click();
+        case answer::escape: return QTest::keyClick(box, Qt::Key_Escape);
+        default:
+            faults << "a question where the save dialog was expected";
+            box->close();
+        }
+    }
+
+    void answer_save(QFileDialog* dialog) {
+        auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit");
+        if (edit == nullptr) {
+            faults << "the save dialog has no file name field";
+            return dialog->reject();
+        }
+        seen << "save: " + edit->text();
+        if (dialog->windowTitle() != "Save File") faults << "caption " + dialog->windowTitle();
+        if (dialog->nameFilters() != QStringList{"Text Files (*.xml)"}) faults << "filters";
+        if (dialog->acceptMode() != QFileDialog::AcceptSave) faults << "not a save dialog";
+        if (dialog->parentWidget() != window) faults << "save dialog without the window as parent";
+        const answer given = next(dialog);
+        if (given.what != answer::save) return dialog->reject();
+        edit->setText(given.path);
+        // Pressed after this poll returns: an overwrite question opened by the
+        // key must find the poll timer free to answer it.
+        QTimer::singleShot(0, edit, [edit] { QTest::keyClick(edit, Qt::Key_Return); });
+    }
+
+    QWidget* window;
+    QList<answer> answers;
+    QTimer timer;
+};
+
+// The boxes the slot left open (title and text), closed once read.
+QStringList take_boxes(QWidget* window) {
+    QStringList boxes;
+    for (QMessageBox* box : window->findChildren<QMessageBox*>()) {
+        if (!box->isVisible()) continue;
+        boxes << box->windowTitle() + ": " + box->text();
+        box->close();
+    }
+    return boxes;
+}
+
+QByteArray file_bytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool write_file(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// Makes an existing file unwritable, also for root (immutable flag), and
+// undoes it on destruction so the temporary directory can be removed.
+struct read_only_file {
+    QString path;
+    bool immutable = false;
+    explicit read_only_file(QString p) : path(std::move(p)) {
+        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+        if (QFileInfo(path).isWritable())
+            immutable = QProcess::execute("chattr", {"+i", path}) == 0;
+    }
+    ~read_only_file() {
+        if (immutable) QProcess::execute("chattr", {"-i", path});
+        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+    bool unwritable() const { return !QFileInfo(path).isWritable(); }
+};
+
+answer yes() { return {answer::yes}; }
+
+}  // namespace
+
+class test_generate_save : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TavimorMainW> window;
+    std::unique_ptr<QTemporaryDir> dir;
+
+    QTabWidget* tabs() { return window->findChild<QTabWidget*>("tabWidget"); }
+
+    void apply(const field_edits& edits) {
+        for (const auto& [name, value] : edits) set_field(window.get(), name, value);
+    }
+
+    // Presses Generate and lets `answers` reply; returns what the user saw.
+    QStringList press(QList<answer> answers) {
+        tabs()->setCurrentIndex(start_tab);
+        scripted_user user(window.get(), std::move(answers));
+        window->findChild<QPushButton*>("fill_btn")->click();
+        if (!user.faults.isEmpty()) qWarning("%s", qPrintable(user.faults.join("; ")));
+        return user.faults.isEmpty() ? user.seen : user.seen + user.faults;
+    }
+
+    QString focused() {
+        QWidget* focus = window->focusWidget();
+        return focus ? focus->objectName() : QString();
+    }
+
+    QStringList files() { return QDir(dir->path()).entryList(QDir::Files | QDir::NoDotAndDotDot); }
+
+private slots:
+    void init() {
+        dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(dir->isValid());
+        // The save dialog opens in the working directory.
+        QDir::setCurrent(dir->path());
+        window = std::make_unique<TavimorMainW>();
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    }
+    void cleanup() {
+        window.reset();
+        QDir::setCurrent(QDir::tempPath());
+        dir.reset();
+    }
+
+    void checks_data() {
+        QTest::addColumn<field_edits>("edits");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<QString>("focus");
+        QTest::newRow("name empty") << field_edits{{"name", ""}} << "Instrument name" + mandatory << 0 << "name";
+        QTest::newRow("name of blanks") << field_edits{{"name", " \t "}} << "Instrument name" + mandatory << 0
+                                        << "name";
+        QTest::newRow("type placeholder") << field_edits{{"instrument_type", 0}} << "Instrument type" + mandatory
+                                          << 0 << "instrument_type";
+        QTest::newRow("type Other left empty") << field_edits{{"instrument_type", "Other..."}}
+                                               << "Instrument type" + mandatory << 0 << "instrument_type";
+        QTest::newRow("technique placeholder") << field_edits{{"technique", 0}}
+                                               << "Instrument technique" + mandatory << 0 << "technique";
+        QTest::newRow("technique name") << field_edits{{"technique_name", ""}} << "Technique name" + mandatory
+                                        << 0 << "technique_name";
+        QTest::newRow("lab acronym") << field_edits{{"lab_current_acronym", ""}}
+                                     << "Current laboratory acronym" + mandatory << 1 << "lab_current_acronym";
+        QTest::newRow("previous lab 1") << field_edits{{"lab_previous_1_comment", "until 2001"}}
+                                        << previous_lab_message << 1 << "lab_previous_1_acronym";
+        QTest::newRow("previous lab 2") << field_edits{{"lab_previous_2_comment", " "}} << previous_lab_message
+                                        << 1 << "lab_previous_2_acronym";
+        QTest::newRow("doc 1 without file") << field_edits{{"documentation_name_1", "Manual"}}
+                                            << documentation_message << 5 << "documentation_file_1";
+        QTest::newRow("doc 2 without name")
+            << field_edits{{"documentation_name_1", "Manual"}, {"documentation_file_1", "m.pdf"},
+                           {"documentation_file_2", "g.pdf"}}
+            << documentation_message << 5 << "documentation_name_2";
+        QTest::newRow("doc 3 without file") << field_edits{{"documentation_name_3", "Guide"}}
+                                            << documentation_message << 5 << "documentation_file_3";
+        QTest::newRow("link 1 without URL") << field_edits{{"link_name_1", "Site"}} << link_message << 7
+                                            << "link_url_1";
+        QTest::newRow("link 2 without name") << field_edits{{"link_url_2", "http://example.org"}} << link_message
+                                             << 7 << "link_name_2";
+        QTest::newRow("link 3 without URL") << field_edits{{"link_name_3", "Site"}} << link_message << 7
+                                            << "link_url_3";
+        QTest::newRow("link 3 without name") << field_edits{{"link_url_3", "http://example.org"}} << link_message
+                                             << 7 << "link_name_3";
+        QTest::newRow("first failure only")
+            << field_edits{{"link_name_1", "Site"}, {"technique_name", ""}, {"documentation_file_1", "x"}}
+            << "Technique name" + mandatory << 0 << "technique_name";
+        QTest::newRow("previous lab before documents")
+            << field_edits{{"documentation_file_1", "x"}, {"lab_previous_2_comment", "c"}} << previous_lab_message
+            << 1 << "lab_previous_2_acronym";
+    }
+    void checks() {
+        QFETCH(field_edits, edits);
+        QFETCH(QString, message);
+        QFETCH(int, tab);
+        QFETCH(QString, focus);
+        apply(valid_form);
+        apply(edits);
+        QCOMPARE(press({}), QStringList());
+        QCOMPARE(take_boxes(window.get()), QStringList{"Error!: " + message});
+        QCOMPARE(tabs()->currentIndex(), tab);
+        QCOMPARE(focused(), focus);
+        QVERIFY(files().isEmpty());
+    }
+
+    // Cases that look close to a failure but pass every check.
+    void checks_pass_data() {
+        QTest::addColumn<field_edits>("edits");
+        QTest::newRow("acronym of blanks") << field_edits{{"lab_current_acronym", "   "}};
+        QTest::newRow("type Other of blanks") << field_edits{{"instrument_type", "Other..."},
+                                                             {"instrument_type_other", "  "}};
+        QTest::newRow("previous lab acronym without comment") << field_edits{{"lab_previous_1_acronym", "OLD"}};
+        QTest::newRow("previous lab acronym of blanks") << field_edits{{"lab_previous_2_acronym", " "},
+                                                                       {"lab_previous_2_comment", "c"}};
+        QTest::newRow("publication without name") << field_edits{{"pub_year_2", 2001}};
+    }
+    void checks_pass() {
+        QFETCH(field_edits, edits);
+        apply(valid_form);
+        apply(edits);
+        const QStringList seen = press({{answer::cancel}});
+        QCOMPARE(seen.size(), 1);
+        QVERIFY2(seen[0].startsWith("save: "), qPrintable(seen.join("; ")));
+        QCOMPARE(take_boxes(window.get()), QStringList());
+    }
+
+    void confirmations_data() {
+        QTest::addColumn<field_edits>("edits");
+        QTest::addColumn<QList<int>>("answers");  // 1 yes, 0 no, -1 escape
+        QTest::addColumn<QList<int>>("asked");    // indices into `questions`
+        QTest::addColumn<int>("tab");             // -1: the run reaches the save dialog
+        QTest::addColumn<QString>("focus");
+        const field_edits all_empty = {{"microscopy_imaging", 0}, {"source", 0}, {"source_wavelength", 0},
+                                       {"technique", "Raman scattering"}, {"spectral_analyzer_1", 0},
+                                       {"detector_1", 0}};
+        QTest::newRow("no to the first") << all_empty << QList<int>{0} << QList<int>{0} << 2
+                                         << "microscopy_imaging";
+        QTest::newRow("no to source") << all_empty << QList<int>{1, 0} << QList<int>{0, 1} << 2 << "source";
+        QTest::newRow("no to wavelength") << all_empty << QList<int>{1, 1, 0} << QList<int>{0, 1, 2} << 2
+                                          << "source_wavelength";
+        QTest::newRow("no to power") << all_empty << QList<int>{1, 1, 1, 0} << QList<int>{0, 1, 2, 3} << 2
+                                     << "source_power";
+        QTest::newRow("no to analyzers") << all_empty << QList<int>{1, 1, 1, 1, 0} << QList<int>{0, 1, 2, 3, 4}
+                                         << 3 << "spectral_analyzer_1";
+        QTest::newRow("escape at detectors") << all_empty << QList<int>{1, 1, 1, 1, 1, -1}
+                                             << QList<int>{0, 1, 2, 3, 4, 5} << 4 << "detector_1";
+        QTest::newRow("yes to all") << all_empty << QList<int>{1, 1, 1, 1, 1, 1} << QList<int>{0, 1, 2, 3, 4, 5}
+                                    << -1 << "";
+        QTest::newRow("fluorescence without power")
+            << field_edits{{"technique", "fluorescence emission"}} << QList<int>{0} << QList<int>{3} << 2
+            << "source_power";
+        QTest::newRow("Raman with power") << field_edits{{"technique", "Raman scattering"}, {"source_power", "5 mW"}}
+                                          << QList<int>{} << QList<int>{} << -1 << "";
+        QTest::newRow("power of blanks is given")
+            << field_edits{{"technique", "Raman scattering"}, {"source_power", " "}} << QList<int>{}
+            << QList<int>{} << -1 << "";
+        QTest::newRow("other analyzer chosen") << field_edits{{"spectral_analyzer_1", 0}, {"spectral_analyzer_4", 2}}
+                                               << QList<int>{} << QList<int>{} << -1 << "";
+        QTest::newRow("detector 3 chosen") << field_edits{{"detector_1", 0}, {"detector_3", "CCD"}}
+                                           << QList<int>{} << QList<int>{} << -1 << "";
+        QTest::newRow("source Other left empty") << field_edits{{"source", "Other..."}} << QList<int>{}
+                                                 << QList<int>{} << -1 << "";
+        QTest::newRow("detectors only") << field_edits{{"detector_1", 0}} << QList<int>{0} << QList<int>{5} << 4
+                                        << "detector_1";
+    }
+    void confirmations() {
+        QFETCH(field_edits, edits);
+        QFETCH(QList<int>, answers);
+        QFETCH(QList<int>, asked);
+        QFETCH(int, tab);
+        QFETCH(QString, focus);
+        apply(valid_form);
+        apply(edits);
+        window->findChild<QWidget*>("link_name_2")->setFocus();
+        QList<answer> script;
+        for (int a : answers) script << answer{a == 1 ? answer::yes : a == 0 ? answer::no : answer::escape};
+        script << answer{answer::cancel};
+        QStringList expected;
+        for (int q : asked) expected << "question: " + questions[q];
+        QStringList seen = press(script);
+        if (tab < 0) {
+            QVERIFY2(!seen.isEmpty() && seen.last().startsWith("save: "), qPrintable(seen.join("; ")));
+            seen.removeLast();
+        }
+        QCOMPARE(seen, expected);
+        QCOMPARE(take_boxes(window.get()), QStringList());
+        QCOMPARE(tabs()->currentIndex(), tab < 0 ? start_tab : tab);
+        QCOMPARE(focused(), tab < 0 ? QString("link_name_2") : focus);
+        QVERIFY(files().isEmpty());
+    }
+
+    void cancel_writes_nothing_and_asks_again() {
+        apply(valid_form);
+        apply({{"source", 0}});
+        const QStringList once = {"question: " + questions[1], "save: INSTRU_VERTEX_70V_TRANSMISSION_LAB"};
+        QCOMPARE(press({yes(), {answer::cancel}}), once);
+        QCOMPARE(press({yes(), {answer::cancel}}), once);
+        QCOMPARE(take_boxes(window.get()), QStringList());
+        QVERIFY(files().isEmpty());
+    }
+
+    void saved_document_data() {
+        QTest::addColumn<field_edits>("edits");
+        QTest::addColumn<record_values>("expected");
+        QTest::addColumn<QString>("suggested");
+        const record_values minimal = {
+            {"name", "x"}, {"instrument_type", "  "}, {"technique", "transmission"}, {"technique_name", "t"},
+            {"lab_current_acronym", ""}, {"microscopy_imaging", "macroscopic"}, {"source", "Globar-IR"},
+            {"source_wavelength", "MIR"}, {"spectral_analyzer_1", "KBr/Ge beamsplitter"},
+            {"detector_1", "DTGS-KBr"}, {"pub_year_1", "1789"}, {"pub_year_2", "1789"}, {"pub_year_3", "1789"}};
+        QTest::newRow("minimal")
+            << field_edits{{"name", " x "}, {"instrument_type", "Other..."}, {"instrument_type_other", "  "},
+                           {"technique_name", "t"}, {"lab_current_acronym", "   "}}
+            << minimal << "INSTRU_X_TRANSMISSION_";
+
+        const record_values full = {
+            {"lab_current_acronym", "IPAG"}, {"lab_current_comment", " since 2010 "},
+            {"lab_previous_1_acronym", "OLD-1"}, {"lab_previous_1_comment", "before"},
+            {"lab_previous_2_acronym", ""}, {"lab_previous_2_comment", "somewhere"},
+            {"instrument_type", "  my own type "}, {"name", "Vertex 70v"}, {"technique", "Raman scattering"},
+            {"technique_name", "Raman\tmicro "}, {"microscopy_imaging", "microscopy"},
+            {"optical_accessory", "custom cell"}, {"source", "He-Ne laser"}, {"source_wavelength", " 633 nm "},
+            {"source_power", " 5 mW"}, {"spectral_analyzer_1", "CaF2 beamsplitter"},
+            {"spectral_analyzer_2", "my grating"}, {"spectral_analyzer_3", ""}, {"spectral_analyzer_4", "no"},
+            {"detector_1", "CCD"}, {"detector_2", ""}, {"detector_3", "Si"},
+            {"documentation_name_1", "Manual"}, {"documentation_file_1", "manual.pdf"},
+            {"documentation_name_3", " Guide"}, {"documentation_file_3", "guide.pdf "},
+            {"link_name_2", "Site"}, {"link_url_2", "http://example.org/a?b=c&d"},
+            {"pub_name_1", "Müller"}, {"pub_year_1", "1999"}, {"pub_name_2", "Smith "}, {"pub_year_2", "1789"},
+            {"pub_year_3", "2020"}, {"comments", "line 1\nline 2"}};
+        QTest::newRow("full")
+            << field_edits{{"name", "  Vertex 70v  "},
+                           {"instrument_type", "Other..."}, {"instrument_type_other", "  my own type "},
+                           {"technique", "Raman scattering"}, {"technique_name", "Raman\tmicro "},
+                           {"comments", "line 1\nline 2"},
+                           {"lab_current_acronym", " IPAG "}, {"lab_current_comment", " since 2010 "},
+                           {"lab_previous_1_acronym", "  OLD-1 "}, {"lab_previous_1_comment", "before"},
+                           {"lab_previous_2_acronym", "   "}, {"lab_previous_2_comment", "somewhere"},
+                           {"microscopy_imaging", "microscopy"},
+                           {"optical_accessory", "Other..."}, {"optical_accessory_other", "custom cell"},
+                           {"source", "He-Ne laser"},
+                           {"source_wavelength", "Other..."}, {"source_wavelength_other", " 633 nm "},
+                           {"source_power", " 5 mW"},
+                           {"spectral_analyzer_1", "CaF2 beamsplitter"},
+                           {"spectral_analyzer_2", "Other..."}, {"spectral_analyzer_2_other", "my grating"},
+                           {"spectral_analyzer_4", "no"},
+                           {"detector_1", "CCD"}, {"detector_2", "Other..."}, {"detector_3", "Si"},
+                           {"documentation_name_1", "Manual"}, {"documentation_file_1", "manual.pdf"},
+                           {"documentation_name_3", " Guide"}, {"documentation_file_3", "guide.pdf "},
+                           {"link_name_2", "Site"}, {"link_url_2", "http://example.org/a?b=c&d"},
+                           {"pub_name_1", "Müller"}, {"pub_year_1", 1999}, {"pub_name_2", "Smith "},
+                           {"pub_year_3", 2020}}
+            << full << "INSTRU_VERTEX_70V_RAMAN_SCATTERING_IPAG";
+    }
+    void saved_document() {
+        QFETCH(field_edits, edits);
+        QFETCH(record_values, expected);
+        QFETCH(QString, suggested);
+        tavimor::InstrumentRecord record;
+        for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
+            const tavimor::record_field* field = tavimor::find_record_field(it.key().toStdString());
+            QVERIFY2(field, qPrintable(it.key()));
+            record.*(field->member) = it.value().toStdString();
+        }
+        const std::string document = tavimor::xml_parse_and_fill(tavimor::instrument_template, record);
+
+        apply(valid_form);
+        apply(edits);
+        const QString path = dir->filePath("chosen.xml");
+        QCOMPARE(press({{answer::save, path}}), QStringList{"save: " + suggested});
+        QCOMPARE(take_boxes(window.get()), QStringList{"Info: The XML was saved!"});
+        QCOMPARE(file_bytes(path), QByteArray::fromStdString(document));
+        QCOMPARE(files(), QStringList{"chosen.xml"});
+        QCOMPARE(tabs()->currentIndex(), start_tab);
+    }
+
+    void replaces_existing_file() {
+        apply(valid_form);
+        const QString path = dir->filePath("old.xml");
+        QVERIFY(write_file(path, "old content that is longer than nothing"));
+        QCOMPARE(press({{answer::save, path}}), (QStringList{"save: INSTRU_VERTEX_70V_TRANSMISSION_LAB", "overwrite"}));
+        QCOMPARE(take_boxes(window.get()), QStringList{"Info: The XML was saved!"});
+        QVERIFY(file_bytes(path).startsWith("<?xml version='1.0' encoding='utf-8'?>\n"));
+        QCOMPARE(files(), QStringList{"old.xml"});
+    }
+
+    void suggested_name_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("technique");
+        QTest::addColumn<QString>("acronym");
+        QTest::addColumn<QString>("suggested");
+        QTest::newRow("plain") << "full Brucker Vertex 70v" << "transmission" << "FULL"
+                               << "INSTRU_FULL_BRUCKER_VERTEX_70V_TRANSMISSION_FULL";
+        QTest::newRow("accents and removed characters")
+            << " Spectromètre <Ü> 'ß' \"x\"/z\\w " << "ATReflection" << " lab-Ça "
+            << "INSTRU_SPECTROMETRE_U_SS_XZW_ATREFLECTION_LAB_CA";
+        QTest::newRow("hyphens") << "Æther-Øre" << "directional-hemispheric reflection" << "ÿ"
+                                 << "INSTRU_AETHER_ORE_DIRECTIONAL_HEMISPHERIC_REFLECTION_Y";
+    }
+    void suggested_name() {
+        QFETCH(QString, name);
+        QFETCH(QString, technique);
+        QFETCH(QString, acronym);
+        QFETCH(QString, suggested);
+        apply(valid_form);
+        apply({{"name", name}, {"technique", technique}, {"lab_current_acronym", acronym}});
+        QCOMPARE(press({{answer::cancel}}), QStringList{"save: " + suggested});
+    }
+
+    void unwritable_target_data() {
+        QTest::addColumn<bool>("old_file");
+        QTest::newRow("parent is a file") << false;
+        QTest::newRow("read-only file") << true;
+    }
+    void unwritable_target() {
+        QFETCH(bool, old_file);
+        apply(valid_form);
+        const QByteArray old = "old content\n";
+        QString path = dir->filePath("plain.txt");
+        QVERIFY(write_file(path, old));
+        std::unique_ptr<read_only_file> guard;
+        QStringList expected_seen = {"save: INSTRU_VERTEX_70V_TRANSMISSION_LAB"};
+        if (old_file) {
+            guard = std::make_unique<read_only_file>(path);
+            if (!guard->unwritable()) QSKIP("cannot make a file unwritable here");
+            expected_seen << "overwrite";
+        } else {
+            path += "/out.xml";
+        }
+        window->findChild<QWidget*>("pub_name_1")->setFocus();
+        QCOMPARE(press({{answer::save, path}}), expected_seen);
+        const QStringList boxes = take_boxes(window.get());
+        QCOMPARE(boxes.size(), 1);
+        QVERIFY2(boxes[0].startsWith("Error!: The XML could not be saved!\n") &&
+                     boxes[0].contains(QDir::toNativeSeparators(path)),
+                 qPrintable(boxes[0]));
+        QCOMPARE(file_bytes(dir->filePath("plain.txt")), old);
+        QCOMPARE(files(), QStringList{"plain.txt"});
+        QCOMPARE(tabs()->currentIndex(), start_tab);
+        QCOMPARE(focused(), QString("pub_name_1"));
+    }
+
+    // The writer alone, including targets the save dialog never returns.
+    void save_document_data() {
+        QTest::addColumn<QString>("target");  // relative to the temporary directory
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("new file") << "new.xml" << true;
+        QTest::newRow("replaced file") << "existing.xml" << true;
+        QTest::newRow("directory") << "folder" << false;
+        QTest::newRow("parent is a file") << "existing.xml/x.xml" << false;
+        QTest::newRow("missing folder") << "missing/x.xml" << false;
+    }
+    void save_document() {
+        QFETCH(QString, target);
+        QFETCH(bool, saved);
+        const QByteArray old = "old\n";
+        QVERIFY(write_file(dir->filePath("existing.xml"), old));
+        QVERIFY(QDir(dir->path()).mkdir("folder"));
+        const std::string bytes = "<?xml version='1.0'?>\r\n<a>\xc3\xa9\x01</a>\n";
+        const QString path = dir->filePath(target);
+        const QString reason = ::save_document(path, bytes);
+        if (saved) {
+            QCOMPARE(reason, QString());
+            QCOMPARE(file_bytes(path), QByteArray::fromStdString(bytes));
+        } else {
+            QVERIFY2(reason.contains(QDir::toNativeSeparators(path)), qPrintable(reason));
+            QVERIFY(reason.size() > path.size() + 2);
+            QCOMPARE(file_bytes(dir->filePath("existing.xml")), old);
+        }
+        // No temporary file is left behind.
+        QStringList expected = {"existing.xml"};
+        if (saved && target != "existing.xml") expected << target;
+        expected.sort();
+        QCOMPARE(files(), expected);
+    }
+};
+
+QTEST_MAIN(test_generate_save)
+#include "test_generate_save.moc"
