@@ -1,0 +1,202 @@
+#!/usr/bin/env bash
+# End to end, as a user at the keyboard: starts the form in its own Xvfb
+# display, fills a record with keys alone, presses Generate, answers the
+# questions, types a path in the save dialog, and compares the written file
+# with what tavimor-cli writes for the same record.
+#   e2e_keyboard.sh TAVIMOR TAVIMOR_CLI
+# Exit code 0 when the files are identical; the work directory (with a
+# screenshot of the failing moment) is kept and named on failure.
+set -euo pipefail
+
+app=$(realpath "${1:?usage: e2e_keyboard.sh TAVIMOR TAVIMOR_CLI}")
+cli=$(realpath "${2:?usage: e2e_keyboard.sh TAVIMOR TAVIMOR_CLI}")
+
+# Always run in a private display, never on the user's desktop.
+if [[ -z ${TAVIMOR_E2E_DISPLAY:-} ]]; then
+  exec xvfb-run -a -s "-screen 0 1280x1024x24" env TAVIMOR_E2E_DISPLAY=1 TAVIMOR_E2E_SHOTS="${TAVIMOR_E2E_SHOTS:-}" bash "$0" "$app" "$cli"
+fi
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/tavimor-e2e.XXXXXX")
+out_dir="$work/out"  # empty, so the save dialog's completer offers nothing
+mkdir "$out_dir"
+app_pid=""
+step="start"
+
+# Saves a picture of the screen when asked to (TAVIMOR_E2E_SHOTS=1) or on failure.
+shot() {
+  command -v import >/dev/null && import -window root "$work/$1.png" 2>/dev/null || true
+}
+
+finish() {
+  local status=$?
+  ((status == 0)) || shot failure
+  if [[ -n $app_pid ]]; then
+    kill "$app_pid" 2>/dev/null || true
+    wait "$app_pid" 2>/dev/null || true
+  fi
+  if ((status == 0)) && [[ -z ${TAVIMOR_E2E_SHOTS:-} ]]; then
+    rm -rf "$work"
+  elif ((status != 0)); then
+    echo "e2e_keyboard: failed at step '$step'; see $work" >&2
+  fi
+  exit "$status"
+}
+trap finish EXIT
+
+# Waits (bounded) for a visible window with exactly this title, gives it the
+# keyboard and prints its id.
+wait_window() {
+  local id
+  id=$(timeout 20 xdotool search --sync --onlyvisible --name "^$1\$" | head -n 1) || {
+    echo "e2e_keyboard: no window '$1'" >&2
+    return 1
+  }
+  xdotool windowfocus --sync "$id"
+  echo "$id"
+}
+
+# Waits (bounded) until the window is gone or hidden.
+wait_closed() {
+  local tries=0
+  while xdotool search --onlyvisible --name "^$2\$" 2>/dev/null | grep -qx "$1"; do
+    ((++tries > 200)) && { echo "e2e_keyboard: window '$2' stays open" >&2; return 1; }
+    sleep 0.1
+  done
+}
+
+keys() { xdotool key --delay 40 "$@"; sleep 0.15; }
+typed() { xdotool type --delay 25 -- "$1"; sleep 0.15; }
+# Picks a list entry by typing its beginning (the list's own type-ahead);
+# the beginning has no blank, since Space opens a list's popup.
+choose() {
+  [[ $1 != *" "* ]] || { echo "e2e_keyboard: '$1' holds a blank" >&2; return 1; }
+  typed "$1"
+  sleep 0.5
+}
+# Enters a step; with TAVIMOR_E2E_SHOTS set, pictures the screen first.
+enter() {
+  if [[ -n ${TAVIMOR_E2E_SHOTS:-} ]]; then
+    shots=$((shots + 1))
+    shot "$(printf '%02d' "$shots")-${step// /_}"
+  fi
+  step="$1"
+}
+shots=0
+
+enter "open the window"
+cd "$work"
+"$app" &
+app_pid=$!
+main=$(wait_window "KORVEL Instrument XML template v0.83")
+sleep 0.5
+
+# The window opens with the keyboard on the tab bar. Each page is entered
+# from the tab bar (Right, then Tab) and left by Shift+Tab back to it.
+enter "page 1 Description"
+keys Tab
+typed "Keyboard Spectromètre 70v "
+keys Tab End                       # type: "Other..."
+keys Tab
+choose "Raman"
+keys Tab
+typed "Keyboard Raman"
+keys shift+Tab shift+Tab shift+Tab shift+Tab
+keys shift+Tab                     # backwards from the tab bar: the type's Other field
+typed "  my own type "
+keys Tab                           # on to the tab bar
+keys Right
+
+enter "page 2 Location"
+keys Tab
+typed " KB-LAB "
+keys Tab
+typed "since 2020"
+keys shift+Tab shift+Tab Right
+
+enter "page 3 Technical description"
+keys Tab
+choose "microscopy"
+keys Tab Tab
+choose "He-Ne"
+keys shift+Tab shift+Tab shift+Tab Right
+
+enter "page 4 Analyzers"
+keys Tab
+choose "CaF2"
+keys shift+Tab Right Right         # page 5 Detectors stays empty
+
+enter "page 6 Docs"
+keys Tab
+typed "Manual"
+keys Tab
+typed "manual.pdf"
+keys shift+Tab shift+Tab Right
+
+enter "page 7 Publications"
+keys Tab
+typed "Müller"
+keys Tab ctrl+a
+typed "1999"
+keys shift+Tab shift+Tab Right
+
+enter "page 8 Links"
+keys Tab
+typed "Site"
+keys Tab
+typed "https://example.org/x?a=1&b=2"
+keys Tab Tab Tab Tab Tab           # link 2, link 3, then the Generate button
+
+enter "press Generate"
+keys space
+
+# Empty source wavelength, empty source power with a Raman technique, no
+# detector: three questions, each answered Yes with the default button.
+for question in wavelength power detectors; do
+  enter "question about $question"
+  box=$(wait_window "Message")
+  keys Return
+  wait_closed "$box" "Message"
+done
+
+enter "save dialog"
+target="$out_dir/keyboard.xml"
+dialog=$(wait_window "Save File")
+keys ctrl+a
+typed "$target"
+keys Return
+wait_closed "$dialog" "Save File"
+
+enter "saved message"
+info=$(wait_window "Info")
+keys Return
+wait_closed "$info" "Info"
+
+enter "compare with tavimor-cli"
+cat >"$work/record.json" <<'JSON'
+{
+  "name": "Keyboard Spectromètre 70v",
+  "instrument_type": "  my own type ",
+  "technique": "Raman scattering",
+  "technique_name": "Keyboard Raman",
+  "lab_current_acronym": "KB-LAB",
+  "lab_current_comment": "since 2020",
+  "microscopy_imaging": "microscopy",
+  "source": "He-Ne laser",
+  "spectral_analyzer_1": "CaF2 beamsplitter",
+  "documentation_name_1": "Manual",
+  "documentation_file_1": "manual.pdf",
+  "pub_name_1": "Müller",
+  "pub_year_1": 1999,
+  "pub_year_2": 1789,
+  "pub_year_3": 1789,
+  "link_name_1": "Site",
+  "link_url_1": "https://example.org/x?a=1&b=2"
+}
+JSON
+"$cli" fill "$work/record.json" -o "$work/expected.xml"
+[[ -f $target ]] || { echo "e2e_keyboard: nothing written at $target" >&2; exit 1; }
+if ! cmp -s "$work/expected.xml" "$target"; then
+  diff "$work/expected.xml" "$target" >&2 || true
+  exit 1
+fi
+echo "e2e_keyboard: the form wrote the same document as tavimor-cli"
