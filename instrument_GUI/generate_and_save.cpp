@@ -123,7 +123,8 @@ constexpr const char* power_techniques[] = {"Raman scattering", "fluorescence em
 constexpr const char* stripped_values[] = {"name", "lab_current_acronym", "lab_previous_1_acronym",
                                            "lab_previous_2_acronym"};
 
-// Read access to the form's fields by object name.
+// Read access to the form's fields (and Other fields) by object name, below
+// the central widget, so boxes kept from earlier presses are not searched.
 class form_reader {
 public:
     explicit form_reader(QWidget* root) : root(root) {}
@@ -134,7 +135,8 @@ public:
         return found;
     }
 
-    // Text of a line edit, plain text of a text edit, decimal value of a spin box.
+    // Text of a line edit, plain text of a text edit, decimal value of a spin
+    // box, entry shown by a list.
     QString text(const char* name) const {
         const QWidget* field = widget(name);
         if (auto* line = qobject_cast<const QLineEdit*>(field)) return line->text();
@@ -254,7 +256,7 @@ QString save_document(const QString& path, const std::string& bytes) {
 }
 
 void TavimorMainW::fill_xml_function() {
-    const form_reader form(this);
+    const form_reader form(ui->centralwidget);
     auto show_field = [&](int tab, const char* field) {
         ui->tabWidget->setCurrentIndex(tab);
         form.widget(field)->setFocus();
