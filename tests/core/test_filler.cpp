@@ -10,6 +10,7 @@
 #include "instrument_core/filler.h"
 #include "instrument_core/template.h"
 #include "instrument_core/text_rules.h"
+#include "records.h"
 #include "xml_reader.h"
 
 using namespace tavimor;
@@ -17,15 +18,7 @@ using strings = std::vector<std::string>;
 
 namespace {
 
-InstrumentRecord mandatory_only() {
-    InstrumentRecord r;
-    r.lab_current_acronym = "LAB";
-    r.instrument_type = "FTIR spectrometer";
-    r.name = "Vertex 70v";
-    r.technique = "transmission";
-    r.technique_name = "Vertex 70v MIR transmission";
-    return r;
-}
+using test_records::minimal_record;
 
 InstrumentRecord worked_example() {
     InstrumentRecord r;
@@ -91,17 +84,17 @@ TEST(filler, worked_example_matches_the_golden_document_byte_for_byte) {
 }
 
 TEST(filler, document_frame) {
-    filled doc(mandatory_only());
+    filled doc(minimal_record());
     ASSERT_TRUE(doc.doc);
     EXPECT_EQ(doc.bytes.rfind("<?xml version='1.0' encoding='utf-8'?>\n<import xmlns=\"", 0), 0u);
     EXPECT_EQ(doc.bytes.substr(doc.bytes.size() - 11), "\n</import>\n");
     EXPECT_FALSE(doc.contains("GENERAL NOTES"));
     EXPECT_FALSE(doc.contains("/>"));
-    EXPECT_EQ(doc.bytes, xml_parse_and_fill(instrument_template, mandatory_only()));
+    EXPECT_EQ(doc.bytes, xml_parse_and_fill(instrument_template, minimal_record()));
 }
 
 TEST(filler, mandatory_only_record_gets_null_and_empty_elements) {
-    filled doc(mandatory_only());
+    filled doc(minimal_record());
     for (const char* name : {"microscopy_imaging", "source", "source_wavelength"}) EXPECT_EQ(doc.value(name), "NULL");
     EXPECT_EQ(doc.values("spectral_analyzers", "spectral_analyzer"), strings{"NULL"});
     EXPECT_EQ(doc.values("detectors", "detector"), strings{"NULL"});
@@ -112,7 +105,7 @@ TEST(filler, mandatory_only_record_gets_null_and_empty_elements) {
     EXPECT_EQ(doc.pairs("documentations", "documentation", "filename"), (std::vector<std::pair<std::string, std::string>>{{"", ""}}));
     EXPECT_EQ(doc.pairs("links", "link", "url"), (std::vector<std::pair<std::string, std::string>>{{"", ""}}));
     EXPECT_EQ(test_xml::children(doc.block("laboratories"), "laboratory").size(), 1u);
-    EXPECT_EQ(doc.value("uid"), "INSTRU_VERTEX_70V_TRANSMISSION_LAB");
+    EXPECT_EQ(doc.value("uid"), "INSTRU_VERTEX_70V_TRANSMISSION_GEOLAB");
 }
 
 TEST(filler, source_power_rule) {
@@ -121,7 +114,7 @@ TEST(filler, source_power_rule) {
         {"Raman scattering ", ""},    {"transmission", ""},
     };
     for (const auto& [technique, power] : cases) {
-        InstrumentRecord r = mandatory_only();
+        InstrumentRecord r = minimal_record();
         r.technique = technique;
         EXPECT_EQ(filled(r).value("source_power"), power) << technique;
         r.source_power = "30 W/cm2";
@@ -131,7 +124,7 @@ TEST(filler, source_power_rule) {
 }
 
 TEST(filler, value_encoding_in_the_document) {
-    InstrumentRecord r = mandatory_only();
+    InstrumentRecord r = minimal_record();
     r.source = "Tungsten/Halogen lamp";
     r.comments = "AT&T";
     r.instrument_type = "µSPOC spectrometer";
@@ -147,7 +140,7 @@ TEST(filler, value_encoding_in_the_document) {
 }
 
 TEST(filler, repeated_blocks_fill_the_template_first_then_append) {
-    InstrumentRecord r = mandatory_only();
+    InstrumentRecord r = minimal_record();
     r.spectral_analyzer_2 = "Si beamsplitter";
     r.spectral_analyzer_4 = "CaF2 beamsplitter";
     r.detector_3 = "InGaAs";
@@ -171,7 +164,7 @@ TEST(filler, repeated_blocks_fill_the_template_first_then_append) {
 }
 
 TEST(filler, previous_laboratories) {
-    InstrumentRecord r = mandatory_only();
+    InstrumentRecord r = minimal_record();
     r.lab_previous_1_comment = "comment without acronym";
     r.lab_previous_2_acronym = "Lab-é 2";
     filled doc(r);
@@ -185,7 +178,7 @@ TEST(filler, previous_laboratories) {
 }
 
 TEST(filler, publications) {
-    InstrumentRecord r = mandatory_only();
+    InstrumentRecord r = minimal_record();
     r.pub_year_1 = "1999";  // no author: skipped
     r.pub_name_2 = " lead";
     r.pub_year_2 = "2000";

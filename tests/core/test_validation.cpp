@@ -15,22 +15,14 @@
 #include "instrument_core/record.h"
 #include "instrument_core/template.h"
 #include "instrument_core/validation.h"
+#include "records.h"
 
 namespace tavimor {
 namespace {
 
 using field_values = std::vector<std::pair<std::string_view, std::string_view>>;
 
-// The five absolutely mandatory values and nothing else: a valid record.
-InstrumentRecord minimal_record() {
-    InstrumentRecord r;
-    r.name = "Vertex 70v";
-    r.instrument_type = "FTIR spectrometer";
-    r.technique = "transmission";
-    r.technique_name = "Vertex 70v MIR transmission";
-    r.lab_current_acronym = "GEOLAB";
-    return r;
-}
+using test_records::minimal_record;
 
 InstrumentRecord with_values(InstrumentRecord record, const field_values& values) {
     for (const auto& [name, value] : values) {

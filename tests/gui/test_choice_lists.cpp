@@ -16,6 +16,7 @@
 #include "instrument_GUI/choice_lists.h"
 #include "instrument_GUI/line_edit_clickable.h"
 #include "instrument_GUI/main_window.h"
+#include "translation_marker.h"
 
 namespace {
 
@@ -106,16 +107,6 @@ const other_expectation others[] = {
 QString line_style(const char* role) { return style_color_add(QStringLiteral("QLineEdit"), QLatin1String(role)); }
 
 int click_delay() { return QApplication::doubleClickInterval() / 6; }
-
-// Marks every text asked for under "MainWindow".
-class marking_translator : public QTranslator {
-public:
-    QString translate(const char* context, const char* source, const char*, int) const override {
-        if (qstrcmp(context, "MainWindow") != 0 || *source == '\0') return QString();
-        return "#" + QString::fromUtf8(source);
-    }
-    bool isEmpty() const override { return false; }
-};
 
 } // namespace
 

@@ -17,6 +17,7 @@
 #include <memory>
 
 #include "ui_mw.h"
+#include "translation_marker.h"
 
 namespace {
 
@@ -38,17 +39,6 @@ QString rich(const QStringList& paragraphs) {
     for (const QString& p : paragraphs) body += "<p>" + p + "</p>";
     return "<html><head/><body>" + body + "</body></html>";
 }
-
-// Marks every text asked for under "MainWindow", so a text that bypasses
-// translation or uses another context shows unmarked.
-class marking_translator : public QTranslator {
-public:
-    QString translate(const char* context, const char* source, const char*, int) const override {
-        if (qstrcmp(context, "MainWindow") != 0 || !*source) return QString();
-        return "#" + QString::fromUtf8(source);
-    }
-    bool isEmpty() const override { return false; }
-};
 
 }  // namespace
 

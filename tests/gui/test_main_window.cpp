@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "instrument_GUI/main_window.h"
+#include "translation_marker.h"
 
 namespace {
 
@@ -22,17 +23,6 @@ const QString closing_paragraph = QStringLiteral(
     "In case of a bug, please report it and specify your operating system, provide a detailed "
     "description of the problem with screenshots and the files used and produced, if possible. "
     "Your contribution matters to make it better!");
-
-// Marks every text asked for under "MainWindow", so a text that bypasses
-// translation or uses another context shows unmarked.
-class marking_translator : public QTranslator {
-public:
-    QString translate(const char* context, const char* source, const char*, int) const override {
-        if (qstrcmp(context, "MainWindow") != 0 || *source == '\0') return QString();
-        return "#" + QString::fromUtf8(source);
-    }
-    bool isEmpty() const override { return false; }
-};
 
 QList<QMessageBox*> boxes_of(const QWidget& window) { return window.findChildren<QMessageBox*>(); }
 
