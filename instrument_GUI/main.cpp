@@ -8,6 +8,10 @@ int main(int argc, char** argv) {
     static char fallback_name[] = "tavimor";
     char* qt_argv[] = {argc > 0 && argv[0] != nullptr ? argv[0] : fallback_name, nullptr};
     int qt_argc = 1;
+    // Scale with the screen (150 %, 200 %) and use sharp pixmaps; Qt 5 reads
+    // these only before the application object exists.
+    QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
+    QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
     QApplication app(qt_argc, qt_argv);
     TavimorMainW window;
     window.setWindowFlags(title_bar_flags);
