@@ -1,15 +1,44 @@
 #include "cli/atomic_write.h"
 
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+#else
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
 namespace tavimor::cli {
 namespace {
+
+// Characters that end a folder name in a path, and those a plain file name
+// may not hold (on Windows a colon names a drive or a stream of the file).
+#ifdef _WIN32
+constexpr std::string_view separators = "/\\";
+constexpr const char* native_separator = "\\";
+constexpr std::string_view not_in_names("/\\:\0", 4);
+#else
+constexpr std::string_view separators = "/";
+constexpr const char* native_separator = "/";
+constexpr std::string_view not_in_names("/\0", 2);
+#endif
+
+bool valid_file_name(const std::string& name) {
+    return !name.empty() && name != "." && name != ".." && name.find_first_of(not_in_names) == std::string::npos;
+}
+
+#ifndef _WIN32
 
 std::string reason(int error) { return std::strerror(error); }
 
@@ -40,16 +69,12 @@ int rename_no_replace(int dir, const char* from, const char* to) {
 output_folder::output_folder(std::string path) : path_(std::move(path)) {
     if (path_.empty()) path_ = ".";
     fd_ = ::open(path_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd_ < 0) error_ = path_ + ": cannot open folder: " + reason(errno);
+    open_ = fd_ >= 0;
+    if (!open_) error_ = path_ + ": cannot open folder: " + reason(errno);
 }
 
 output_folder::~output_folder() {
     if (fd_ >= 0) ::close(fd_);
-}
-
-std::string output_folder::display_path(std::string_view file_name) const {
-    if (path_ == ".") return std::string(file_name);
-    return path_ + (path_.back() == '/' ? "" : "/") + std::string(file_name);
 }
 
 write_result output_folder::write(std::string_view file_name, std::string_view bytes, bool replace) {
@@ -57,9 +82,7 @@ write_result output_folder::write(std::string_view file_name, std::string_view b
     const std::string target(file_name);
     const std::string shown = display_path(file_name);
     if (!ok()) return {status::failed, error_};
-    if (target.empty() || target == "." || target == ".." ||
-        target.find_first_of(std::string_view("/\0", 2)) != std::string::npos)
-        return {status::failed, shown + ": not a valid file name"};
+    if (!valid_file_name(target)) return {status::failed, shown + ": not a valid file name"};
 
     // A name of our own that no other writer uses: pid and a counter, with
     // O_EXCL as the final guard.
@@ -98,9 +121,137 @@ bool output_folder::sync() {
     return false;
 }
 
+#else  // _WIN32
+
+// A system error code as its message, in UTF-8, without the closing period.
+std::string reason(DWORD error) {
+    wchar_t* text = nullptr;
+    const DWORD length = FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error,
+        0, reinterpret_cast<LPWSTR>(&text), 0, nullptr);
+    std::wstring message(text != nullptr ? text : L"", length);
+    if (text != nullptr) LocalFree(text);
+    while (!message.empty() && (message.back() == L'\n' || message.back() == L'\r' || message.back() == L' ' ||
+                                message.back() == L'.'))
+        message.pop_back();
+    return message.empty() ? "system error " + std::to_string(error) : to_utf8(message);
+}
+
+bool write_all(HANDLE file, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1u << 30));
+        DWORD written = 0;
+        if (!WriteFile(file, bytes.data(), chunk, &written, nullptr)) return false;
+        bytes.remove_prefix(written);
+    }
+    return true;
+}
+
+}  // namespace
+
+std::wstring to_wide(std::string_view utf8) {
+    if (utf8.empty()) return {};
+    const int length = static_cast<int>(utf8.size());
+    const int size = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), length, nullptr, 0);
+    if (size <= 0) return {};
+    std::wstring wide(static_cast<std::size_t>(size), L'\0');
+    MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), length, wide.data(), size);
+    return wide;
+}
+
+std::string to_utf8(std::wstring_view wide) {
+    if (wide.empty()) return {};
+    const int length = static_cast<int>(wide.size());
+    const int size = WideCharToMultiByte(CP_UTF8, 0, wide.data(), length, nullptr, 0, nullptr, nullptr);
+    if (size <= 0) return {};
+    std::string utf8(static_cast<std::size_t>(size), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, wide.data(), length, utf8.data(), size, nullptr, nullptr);
+    return utf8;
+}
+
+// Windows keeps no folder open: the folder is checked here and named again
+// by path for each file.
+output_folder::output_folder(std::string path) : path_(std::move(path)) {
+    if (path_.empty()) path_ = ".";
+    const std::wstring wide = to_wide(path_);
+    const DWORD attributes = wide.empty() ? INVALID_FILE_ATTRIBUTES : GetFileAttributesW(wide.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        error_ = path_ + ": cannot open folder: " + (wide.empty() ? "not a UTF-8 path" : reason(GetLastError()));
+    else if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
+        error_ = path_ + ": cannot open folder: " + reason(ERROR_DIRECTORY);
+    else
+        open_ = true;
+}
+
+output_folder::~output_folder() = default;
+
+write_result output_folder::write(std::string_view file_name, std::string_view bytes, bool replace) {
+    using status = write_result::status;
+    const std::string target(file_name);
+    const std::string shown = display_path(file_name);
+    if (!ok()) return {status::failed, error_};
+    const std::wstring wide_target = to_wide(target);
+    if (!valid_file_name(target) || wide_target.empty()) return {status::failed, shown + ": not a valid file name"};
+
+    // "C:" alone is the drive's current folder, so no separator goes after it.
+    std::wstring folder = to_wide(path_);
+    if (folder.back() != L'/' && folder.back() != L'\\' && folder.back() != L':') folder += L'\\';
+
+    // A name of our own that no other writer uses: process id and a counter,
+    // with CREATE_NEW as the final guard.
+    std::wstring temp;
+    HANDLE file = INVALID_HANDLE_VALUE;
+    DWORD error = 0;
+    for (int attempt = 0; attempt < 100 && file == INVALID_HANDLE_VALUE; ++attempt) {
+        temp = folder + L".tavimor-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+               std::to_wstring(temp_counter_++) + L".tmp";
+        file = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file == INVALID_HANDLE_VALUE) error = GetLastError();
+        if (file == INVALID_HANDLE_VALUE && error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) break;
+    }
+    if (file == INVALID_HANDLE_VALUE)
+        return {status::failed, shown + ": cannot create a file in the folder: " + reason(error)};
+
+    const bool flushed = write_all(file, bytes) && FlushFileBuffers(file);
+    error = flushed ? 0 : GetLastError();
+    if (!CloseHandle(file) && flushed) error = GetLastError();
+    if (error != 0) {
+        DeleteFileW(temp.c_str());
+        return {status::failed, shown + ": cannot write: " + reason(error)};
+    }
+
+    // Write-through makes the rename durable before it returns; without
+    // MOVEFILE_REPLACE_EXISTING the system refuses an existing target.
+    const DWORD flags = MOVEFILE_WRITE_THROUGH | (replace ? MOVEFILE_REPLACE_EXISTING : 0);
+    if (!MoveFileExW(temp.c_str(), (folder + wide_target).c_str(), flags)) {
+        error = GetLastError();
+        DeleteFileW(temp.c_str());
+        if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS)
+            return {status::exists, shown + ": already exists; use --force to replace it"};
+        return {status::failed, shown + ": cannot write: " + reason(error)};
+    }
+    return {};
+}
+
+// Each rename was written through; there is no folder handle to flush.
+bool output_folder::sync() { return ok(); }
+
+#endif  // _WIN32
+
+std::string output_folder::display_path(std::string_view file_name) const {
+    if (path_ == ".") return std::string(file_name);
+    const bool ends_with_separator = separators.find(path_.back()) != std::string_view::npos;
+    return path_ + (ends_with_separator ? "" : native_separator) + std::string(file_name);
+}
+
 write_result write_file_atomically(const std::string& path, std::string_view bytes, bool replace) {
-    const std::size_t slash = path.rfind('/');
-    const std::string folder_path = slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
+    const std::size_t slash = path.find_last_of(separators);
+    std::string folder_path = slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
+#ifdef _WIN32
+    // A file right below a drive's root, C:\doc.xml, is in the folder C:\ (C: alone is
+    // that drive's current folder).
+    if (slash == 2 && path[1] == ':') folder_path = path.substr(0, 3);
+#endif
     const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
     output_folder folder(folder_path);
     if (!folder.ok()) return {write_result::status::failed, folder.error()};

@@ -1,7 +1,8 @@
 // Writing files so that nothing is ever half-written or lost.
 //
 // Every document goes to a new temporary file in the target's own folder,
-// is flushed to the disk (fsync) and only then renamed onto its name. A write
+// is flushed to the disk (fsync; FlushFileBuffers on Windows) and only then
+// renamed onto its name. A write
 // that fails (full disk, no permission) removes its temporary file and leaves
 // the folder as it was; an existing file is replaced only when asked, and the
 // check is made by the rename itself, so no file that appears meanwhile is
@@ -33,7 +34,7 @@ public:
     output_folder& operator=(const output_folder&) = delete;
 
     // Whether the folder could be opened.
-    bool ok() const { return fd_ >= 0; }
+    bool ok() const { return open_; }
 
     // Why the folder could not be opened or synced.
     const std::string& error() const { return error_; }
@@ -41,7 +42,8 @@ public:
     // How a file of this folder is named in messages.
     std::string display_path(std::string_view file_name) const;
 
-    // Writes bytes to file_name (a plain name, no slash) in this folder. An
+    // Writes bytes to file_name (a plain name, no slash; on Windows no
+    // backslash or colon either) in this folder. An
     // existing file is kept, and status::exists returned, unless replace.
     write_result write(std::string_view file_name, std::string_view bytes, bool replace);
 
@@ -51,11 +53,21 @@ public:
 private:
     std::string path_;
     std::string error_;
-    int fd_ = -1;
+    bool open_ = false;
+    int fd_ = -1;  // the folder's descriptor (POSIX only)
     unsigned long temp_counter_ = 0;
 };
 
 // Writes one file at path the same way and syncs its folder.
 write_result write_file_atomically(const std::string& path, std::string_view bytes, bool replace);
+
+#ifdef _WIN32
+// A UTF-8 path as the UTF-16 text Windows' wide file calls take; empty when
+// the text is not valid UTF-8.
+std::wstring to_wide(std::string_view utf8);
+
+// A UTF-16 text (a command-line argument, a system message) as UTF-8.
+std::string to_utf8(std::wstring_view wide);
+#endif
 
 }  // namespace tavimor::cli

@@ -1,12 +1,26 @@
 #include "cli/commands.h"
 
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+#include <shellapi.h>
+#else
 #include <fcntl.h>
 #include <unistd.h>
+#endif
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -24,6 +38,75 @@ namespace tavimor::cli {
 namespace {
 
 constexpr const char* program = "tavimor-cli";
+
+// The few file and terminal calls that differ between POSIX and Windows.
+#ifdef _WIN32
+constexpr int stdin_fd = 0;
+
+// Paths are UTF-8; Windows' wide calls take them as UTF-16. Binary mode keeps
+// the bytes as they are, and the handles are not inherited.
+int open_input(const std::string& path) {
+    const std::wstring wide = to_wide(path);
+    if (wide.empty()) {
+        errno = ENOENT;
+        return -1;
+    }
+    return ::_wopen(wide.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
+}
+long long read_some(int fd, char* buffer, unsigned size) { return ::_read(fd, buffer, size); }
+void close_input(int fd) { ::_close(fd); }
+FILE* open_lines(const std::string& path) {
+    const std::wstring wide = to_wide(path);
+    if (wide.empty()) {
+        errno = ENOENT;
+        return nullptr;
+    }
+    return ::_wfopen(wide.c_str(), L"rbN");
+}
+bool stderr_is_terminal() { return ::_isatty(::_fileno(stderr)) != 0; }
+#else
+constexpr int stdin_fd = STDIN_FILENO;
+
+int open_input(const std::string& path) { return ::open(path.c_str(), O_RDONLY | O_CLOEXEC); }
+long long read_some(int fd, char* buffer, unsigned size) { return ::read(fd, buffer, size); }
+void close_input(int fd) { ::close(fd); }
+FILE* open_lines(const std::string& path) { return std::fopen(path.c_str(), "re"); }
+bool stderr_is_terminal() { return stderr_is_terminal(); }
+#endif
+
+// Reads a file one line at a time, line end included, however long the line.
+class line_reader {
+public:
+    explicit line_reader(FILE* file) : file_(file) {}
+    ~line_reader() { std::free(buffer_); }
+    line_reader(const line_reader&) = delete;
+    line_reader& operator=(const line_reader&) = delete;
+
+    // The next line; false at the end of the file or on a read error.
+    bool next(std::string_view& line) {
+#ifdef _WIN32
+        // No getline() outside POSIX.
+        text_.clear();
+        for (int c; (c = std::getc(file_)) != EOF;) {
+            text_.push_back(static_cast<char>(c));
+            if (c == '\n') break;
+        }
+        line = text_;
+        return !text_.empty();
+#else
+        const ssize_t length = ::getline(&buffer_, &capacity_, file_);
+        if (length < 0) return false;
+        line = std::string_view(buffer_, static_cast<std::size_t>(length));
+        return true;
+#endif
+    }
+
+private:
+    FILE* file_;
+    char* buffer_ = nullptr;
+    std::size_t capacity_ = 0;
+    std::string text_;
+};
 
 // A batch longer than this shows its progress on a terminal.
 constexpr std::size_t progress_after = 300;
@@ -46,12 +129,12 @@ struct read_result {
 };
 
 read_result read_input(const std::string& input) {
-    const int fd = input == "-" ? STDIN_FILENO : ::open(input.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = input == "-" ? stdin_fd : open_input(input);
     if (fd < 0) return {{}, shown_input(input) + ": cannot read: " + std::strerror(errno)};
     read_result result;
     char buffer[65536];
     for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        const long long n = read_some(fd, buffer, sizeof buffer);
         if (n > 0) {
             result.text.append(buffer, static_cast<std::size_t>(n));
         } else if (n == 0) {
@@ -61,7 +144,7 @@ read_result read_input(const std::string& input) {
             break;
         }
     }
-    if (fd != STDIN_FILENO) ::close(fd);
+    if (fd != stdin_fd) close_input(fd);
     return result;
 }
 
@@ -224,22 +307,19 @@ private:
 // that of the longest line whatever the number of records.
 void generate_from_lines(batch& run, const std::string& input) {
     const std::string shown = shown_input(input);
-    FILE* file = input == "-" ? stdin : std::fopen(input.c_str(), "re");
+    FILE* file = input == "-" ? stdin : open_lines(input);
     if (!file) return run.fail(shown + ": cannot read: " + std::strerror(errno), exit_file_system);
     std::unique_ptr<FILE, int (*)(FILE*)> owner(file == stdin ? nullptr : file, &std::fclose);
-    char* line = nullptr;
-    std::size_t capacity = 0;
+    line_reader lines(file);
     std::size_t line_number = 0;
-    ssize_t length;
-    while ((length = ::getline(&line, &capacity, file)) >= 0) {
+    std::string_view text;
+    while (lines.next(text)) {
         ++line_number;
         // Without its line end, so that a position is a column of the line.
-        std::string_view text(line, static_cast<std::size_t>(length));
         while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.remove_suffix(1);
         if (is_blank_json(text)) continue;
         run.process(text, shown + ":" + std::to_string(line_number), true);
     }
-    std::free(line);
     if (std::ferror(file))
         run.fail(shown + ":" + std::to_string(line_number + 1) + ": cannot read: " + std::strerror(errno),
                  exit_file_system);
@@ -269,6 +349,25 @@ int run_generate(const generate_options& options) {
 }  // namespace
 
 int run_cli(int argc, char** argv) {
+#ifdef _WIN32
+    // The runtime's argv is in the ANSI code page: take the arguments from the
+    // wide command line as UTF-8 instead. Records and documents on the
+    // standard streams are bytes, never line-end translated.
+    std::vector<std::string> utf8_args;
+    if (int count = 0; LPWSTR* wide_args = CommandLineToArgvW(GetCommandLineW(), &count)) {
+        for (int i = 0; i < count; ++i) utf8_args.push_back(to_utf8(wide_args[i]));
+        LocalFree(wide_args);
+    }
+    std::vector<char*> utf8_argv;
+    for (std::string& arg : utf8_args) utf8_argv.push_back(arg.data());
+    utf8_argv.push_back(nullptr);
+    if (!utf8_args.empty()) {
+        argc = static_cast<int>(utf8_args.size());
+        argv = utf8_argv.data();
+    }
+    ::_setmode(::_fileno(stdin), _O_BINARY);
+    ::_setmode(::_fileno(stdout), _O_BINARY);
+#endif
     CLI::App app{"Builds instrument import documents for the KORVEL database from records in JSON.", program};
     app.set_version_flag("--version", TAVIMOR_VERSION, "Print the version and exit");
     app.require_subcommand(1);
