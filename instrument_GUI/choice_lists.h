@@ -115,6 +115,6 @@ inline constexpr const char* other_suffix = "_other";
 // the source power recommended.
 inline constexpr int source_power_recommended_techniques[] = {14, 15};
 // Label of `source_power` while it is recommended.
-inline constexpr const char* source_power_label_recommended = "Source power *";
+inline constexpr const char* source_power_label_recommended = QT_TRANSLATE_NOOP("MainWindow", "Source power *");
 // Label of `source_power` while it is optional.
-inline constexpr const char* source_power_label_optional = "Source power";
+inline constexpr const char* source_power_label_optional = QT_TRANSLATE_NOOP("MainWindow", "Source power");

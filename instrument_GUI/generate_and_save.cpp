@@ -28,7 +28,9 @@
 
 namespace {
 
-// Every visible text goes through the form's translation context.
+// Every visible text goes through the form's translation context. A text
+// written out at its call site calls QCoreApplication::translate itself (and a
+// table's text is marked QT_TRANSLATE_NOOP), so that lupdate finds it.
 QString tr_mw(const char* source) { return QCoreApplication::translate("MainWindow", source); }
 
 // Tab indices of the pages that hold the checked and questioned fields.
@@ -117,7 +119,8 @@ constexpr form_question form_questions[] = {
 };
 
 // Techniques for which an empty source power is questioned.
-constexpr const char* power_techniques[] = {"Raman scattering", "fluorescence emission"};
+constexpr const char* power_techniques[] = {QT_TRANSLATE_NOOP("MainWindow", "Raman scattering"),
+                                            QT_TRANSLATE_NOOP("MainWindow", "fluorescence emission")};
 
 // The only record values that are stripped before they reach the record.
 constexpr const char* stripped_values[] = {"name", "lab_current_acronym", "lab_previous_1_acronym",
@@ -272,8 +275,9 @@ void TavimorMainW::fill_xml_function() {
 
     for (const form_question& question : form_questions) {
         if (!question_applies(question, form)) continue;
-        const auto answer = QMessageBox::question(this, tr_mw("Message"), tr_mw(question.text),
-                                                  QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
+        const auto answer =
+            QMessageBox::question(this, QCoreApplication::translate("MainWindow", "Message"), tr_mw(question.text),
+                                  QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
         if (answer == QMessageBox::No) {
             show_field(question.tab, question.fields[0]);
             return;
@@ -285,13 +289,15 @@ void TavimorMainW::fill_xml_function() {
     const QString suggested = QString::fromStdString(
         tavimor::instrument_uid(record.name, record.technique, record.lab_current_acronym));
 
-    const QString path =
-        QFileDialog::getSaveFileName(this, tr_mw("Save File"), suggested, tr_mw("Text Files (*.xml)"));
+    const QString path = QFileDialog::getSaveFileName(this, QCoreApplication::translate("MainWindow", "Save File"),
+                                                      suggested,
+                                                      QCoreApplication::translate("MainWindow", "Text Files (*.xml)"));
     if (path.isEmpty()) return;
 
     if (const QString reason = save_document(path, document); !reason.isEmpty()) {
-        dialog_critical(tr_mw("The XML could not be saved!") + QLatin1Char('\n') + reason);
+        dialog_critical(QCoreApplication::translate("MainWindow", "The XML could not be saved!") + QLatin1Char('\n') +
+                        reason);
         return;
     }
-    dialog_ok(tr_mw("The XML was saved!"));
+    dialog_ok(QCoreApplication::translate("MainWindow", "The XML was saved!"));
 }

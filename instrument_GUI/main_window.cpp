@@ -20,20 +20,24 @@
 
 namespace {
 
-// Every visible text goes through the form's translation context.
+// Every visible text goes through the form's translation context. A text
+// written out at its call site calls QCoreApplication::translate itself (and a
+// table's text is marked QT_TRANSLATE_NOOP), so that lupdate finds it.
 QString tr_mw(const char* source) { return QCoreApplication::translate("MainWindow", source); }
 
 // The About box's pieces; the names and addresses are placeholders.
-constexpr const char* about_title = "Tavimor: instrument";
+constexpr const char* about_title = QT_TRANSLATE_NOOP("MainWindow", "Tavimor: instrument");
 constexpr const char* about_paragraphs[] = {
-    "Licence: GNU General Public License, version 3 or later",
-    "Repository: https://git.example.org/tavimor",
-    "Author: A. Author (author@example.org)",
-    "Scientific adviser: B. Adviser, Example Institute of Planetology (adviser@example.org)",
-    "For any questions and bug reports, please, mail at tavimor-bugs@example.org",
-    "In case of a bug, please report it and specify your operating system, provide a detailed "
-    "description of the problem with screenshots and the files used and produced, if possible. "
-    "Your contribution matters to make it better!",
+    QT_TRANSLATE_NOOP("MainWindow", "Licence: GNU General Public License, version 3 or later"),
+    QT_TRANSLATE_NOOP("MainWindow", "Repository: https://git.example.org/tavimor"),
+    QT_TRANSLATE_NOOP("MainWindow", "Author: A. Author (author@example.org)"),
+    QT_TRANSLATE_NOOP("MainWindow",
+                      "Scientific adviser: B. Adviser, Example Institute of Planetology (adviser@example.org)"),
+    QT_TRANSLATE_NOOP("MainWindow", "For any questions and bug reports, please, mail at tavimor-bugs@example.org"),
+    QT_TRANSLATE_NOOP("MainWindow",
+                      "In case of a bug, please report it and specify your operating system, provide a detailed "
+                      "description of the problem with screenshots and the files used and produced, if possible. "
+                      "Your contribution matters to make it better!"),
 };
 
 // The slot pair and member of each list with an Other field, in the order of other_lists.
@@ -100,7 +104,8 @@ void show_box(QWidget* parent, const char* title, QMessageBox::Icon icon, const 
 
 TavimorMainW::TavimorMainW() : QMainWindow(nullptr), ui(std::make_unique<Ui_MainWindow>()) {
     ui->setupUi(this);
-    setWindowTitle(tr_mw("KORVEL Instrument XML template v") + QLatin1String(tavimor_version));
+    setWindowTitle(QCoreApplication::translate("MainWindow", "KORVEL Instrument XML template v") +
+                   QLatin1String(tavimor_version));
     build_fields();
     build_help_menu();
     connect_fields();
@@ -138,11 +143,11 @@ void TavimorMainW::build_fields() {
 }
 
 void TavimorMainW::build_help_menu() {
-    auto* about = new QAction(tr_mw("&About"), this);
-    about->setStatusTip(tr_mw("About The App"));
+    auto* about = new QAction(QCoreApplication::translate("MainWindow", "&About"), this);
+    about->setStatusTip(QCoreApplication::translate("MainWindow", "About The App"));
     connect(about, &QAction::triggered, this, &TavimorMainW::show_about);
     statusBar();
-    QMenu* help = menuBar()->addMenu(tr_mw("&Help"));
+    QMenu* help = menuBar()->addMenu(QCoreApplication::translate("MainWindow", "&Help"));
     help->addAction(about);
 }
 
@@ -205,10 +210,12 @@ void TavimorMainW::detector_2_toggle() { other_field_clicked(9); }
 void TavimorMainW::detector_3_other_toggle() { other_list_changed(10); }
 void TavimorMainW::detector_3_toggle() { other_field_clicked(10); }
 
-void TavimorMainW::dialog_ok(const QString& message) { show_box(this, "Info", QMessageBox::Information, message); }
+void TavimorMainW::dialog_ok(const QString& message) {
+    show_box(this, QT_TRANSLATE_NOOP("MainWindow", "Info"), QMessageBox::Information, message);
+}
 
 void TavimorMainW::dialog_critical(const QString& message) {
-    show_box(this, "Error!", QMessageBox::Critical, message);
+    show_box(this, QT_TRANSLATE_NOOP("MainWindow", "Error!"), QMessageBox::Critical, message);
 }
 
 void TavimorMainW::show_about() {

@@ -1,0 +1,1139 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" sourcelanguage="en">
+<context>
+    <name>MainWindow</name>
+    <message>
+        <source>MainWindow</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>KORVEL Tavimor</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Instrument template&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>1 Description</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Instrument Information</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Specific name and model of the instrument&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Name **</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Type of used instrument&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Type **</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Instrumental technique&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Technique **</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Name describing the combination of instrument, technique and spectral range used. Will be used as the title of your instrument&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Technique name **</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>combination of instrument, technique and spectral range</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Additional information on the instrument and techniques (special configuration, use of cryogenic/thermal/vacuum cell ...) or simulation model&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Comments</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>any dditional information on the instrument, techniques or simulation model</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>2 Location</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Instrument location</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Current laboratory</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-size:10pt;&quot;&gt;Acronym of the laboratory where the instrument is located&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>acronym **</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Acronym of the laboratory where the instrument was located&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Additional information: years, where it was before ...&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>comment</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Previous laboratory 1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>acronym    </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Previous laboratory 2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>3 Technical description</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Techniques description</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Tell if the instrumental technique use a microscope, a micro-imager, an imager or not&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Microscopy imaging *</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Type of additional optical accessory installed in the instrument&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Optical accessory</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Light source type of the instrument&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Source *</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;General spectral range, precise wavelength (laser), or wavelength range (laser diode) of the source&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Source wavelength *</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Power of the source with the unit: W, W/cm2, ...&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Source power</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>with units W, W/cm2, ...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>4 Analyzers</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Spectral analyzers</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Type of spectral analyzer of the instrument&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Analyzer 1 *</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Analyzer 2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Analyzer 3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Analyzer 4</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>5 Detectors</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Detectors</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Detector type of the instrument&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Detector 1 *</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Detector 2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Detector 3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>6 Docs</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Documentations</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Documentations describing the instrument and its associated techniques and performances</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Documentation 1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Name of the documentation&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;File name of the documentation (pdf file) &lt;/p&gt;&lt;p&gt;This image file should be zipped with the xml file&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>filename</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Documentation 2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Documentation 3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>7 Publications</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Publications</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>List of publication(s) describing instrument, technique and/or the cells used, or the simulation model used</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Publication 1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;First author name of the publication&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>first author</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Year of the publication&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>year</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Publication 2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Publication 3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>8 Links</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Links</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Link(s) to web page(s) describing the instrument, technique and/or the cells used, or the simulation model used</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Link 1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Name of the web page&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;URL address&lt;/p&gt;&lt;p&gt;Please, avoid non-perennial commercial URL&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>URL</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Link 2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Link 3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>**: This information is mandatory
+*: This information is recommended</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Press this button to generate the XML of the instrument&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Generate the XML file with this information</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>-- select a type --</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>FTIR spectrometer</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>grating spectrometer</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>AOTF spectrometer</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>CRDS spectrometer</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>laser diode spectrometer</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>SWIFT spectrometer</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>µSPOC spectrometer</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>narrow-band filters spectrometer</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>grating imaging spectrometer</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>grating hyperspectral imaging system</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ImSPOC imaging spectrometer</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>narrow-band filters imager</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>spectro-gonio radiometer</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Raman spectrometer</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Raman micro-spectrometer</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>FTIR micro-spectrometer</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>spectrofluorometer</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ellipsometer</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>X-ray absorption spectrometer</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>gamma-ray spectrometer</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Mossbauer spectrometer</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>vector network analyzer</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>radiative transfer simulation</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>quantum mechanical simulation</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Other...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>-- select a technique --</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>transmission</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>reflection-absorption</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ATReflection</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>specular reflection</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ellipsometry</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>bidirectional reflection</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>biconical reflection</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>confocal reflection</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>diffuse reflection</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>directional-hemispheric reflection</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>hemispheric-directional reflection</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>scattering</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>thermal emission</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Raman scattering</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>fluorescence emission</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>gamma emission</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Mossbauer absorption</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>permittivity</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>time-domain</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>dual polarisation interferometry</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>-- select a microscopy imaging type --</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>macroscopic</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>microscopy</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>linear scan</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>linear micro-scan</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>imaging</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>micro-imaging</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>-- select an optical_accessory --</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ge ATR crystal</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>KRS-5 crystal</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ZnSe ATR crystal</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Si ATR crystal</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>biconical diffuse reflectance</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>diffuse reflectance (DRIFTS)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>multipass cell</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>integrating sphere</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>absolute specular reflectance</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>blue filter</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>red filter</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>linear polarizer</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Vis confocal microscope in reflection</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>IR microscope in transmission</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>IR microscope in reflection</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>IR microscope in ATR</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>-- select a source --</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Tungsten/Halogen lamp</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Globar-IR</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Hydrogen arc lamp</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Deuterium arc lamp</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Hg lamp</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Xe arc lamp</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>He-Ne laser</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>laser diode</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ar+/Kr+ laser</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ar+ laser</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>frequency-doubled Ar+ laser</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Nd:YAG laser</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>frequency-doubled Nd:YAG laser</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>pulsed laser</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>synchrotron - bending magnet</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>synchrotron - undulator</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>synchrotron - wiggler</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sun</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>no</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>-- select the source wavelength --</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>gamma</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>hard X</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>soft X</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>EUV</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>VUV-UV</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Vis-NIR</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>UV-NIR</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>MIR</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>FIR</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>MIR-FIR</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>submm</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>mm</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>90GHz</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>6050-6900 cm-1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>244 nm</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>457.9 nm</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>488 nm</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>514.5 nm</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>532 nm</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>632.8 nm</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>647.1 nm</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>-- select a spectral analyzer --</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Quartz beamsplitter</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>CaF2 beamsplitter</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>KBr/Ge beamsplitter</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Si beamsplitter</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Mylar 20µm beamsplitter</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>diffraction grating 1200 l/mm - 250nm</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>diffraction grating 600 l/mm - 400nm</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>diffraction grating 300 l/mm - 1000nm</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>diffraction grating 150 l/mm - 4000nm</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>diffraction grating 3600 l/mm</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>diffraction grating 1800 l/mm</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>diffraction grating 1200 l/mm - 1200nm</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>diffraction grating 600 l/mm - 550nm</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>diffraction grating 150 l/mm</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ge AOTF 1.5-3 µm</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>2-crystal monochromator Si[111]</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>2-crystal monochromator Si[220]</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>2-crystal monochromator Si[311]</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>crystal analyser Ge [110]</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>crystal analyser Ge [111]</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>crystal analyser Ge [331]</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>crystal analyser Si [111]</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>X-ray polychromator</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>narrow-band filters</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>-- select a detector --</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Si</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Si drift</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ge array</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>InSb (liq. N2 cooled)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>InSb (cryocooler)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>InGaAs</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>PbS</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>PbSe</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>MCT (liq. N2 cooled)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>DTGS-KBr</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>DTGS-PE</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ge bolometer (He cooled)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Si bolometer (He cooled)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>MCT array (liq. N2 cooled)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>CCD</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>CCD (liq. N2 cooled)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>LSO:Tb scintillator</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>write your instrument type here if it is not listed on the left</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>write your optical accessory here if it is not listed on the left</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>write your source here if it is not listed on the left</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>write your source wavelength here if it is not listed on the left</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>write your spectral analyzer here if it is not listed on the left</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>write your detector here if it is not listed on the left</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Source power *</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> is mandatory! Please, fill this field.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The previous laboratory acronym is mandatory if its comment is filled in!
+Please, fill in the acronym of the laboratory or empty its comment.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Documentation name and filename are mandatory together!
+Please, fill in or empty both fields.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Link name and URL are mandatory together!
+Please, fill in or empty both fields.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Instrument name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Instrument type</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Instrument technique</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Technique name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Current laboratory acronym</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Are you sure to leave microscopy imaging empty?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Are you sure to leave source empty?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Are you sure to leave source wavelength empty?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Are you sure to leave source power empty?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Are you sure to leave no information about spectral analyzers?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Are you sure to leave no information about detectors?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Message</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save File</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Text Files (*.xml)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The XML could not be saved!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The XML was saved!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Tavimor: instrument</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Licence: GNU General Public License, version 3 or later</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Repository: https://git.example.org/tavimor</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Author: A. Author (author@example.org)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Scientific adviser: B. Adviser, Example Institute of Planetology (adviser@example.org)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>For any questions and bug reports, please, mail at tavimor-bugs@example.org</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>In case of a bug, please report it and specify your operating system, provide a detailed description of the problem with screenshots and the files used and produced, if possible. Your contribution matters to make it better!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>KORVEL Instrument XML template v</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;About</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>About The App</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Help</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Info</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Error!</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+</TS>
