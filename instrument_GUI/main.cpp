@@ -2,6 +2,8 @@
 #include "instrument_GUI/main_window.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QIcon>
 
 int main(int argc, char** argv) {
     // Qt gets the program name alone, so no command-line option reaches it.
@@ -13,6 +15,11 @@ int main(int argc, char** argv) {
     QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
     QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
     QApplication app(qt_argc, qt_argv);
+    // The window icon, from every size compiled in (assets/icons/tavimor.qrc).
+    QIcon icon;
+    for (const QFileInfo& png : QDir(QStringLiteral(":/icons")).entryInfoList(QDir::Files))
+        icon.addFile(png.filePath());
+    QApplication::setWindowIcon(icon);
     TavimorMainW window;
     window.setWindowFlags(title_bar_flags);
     window.show();
