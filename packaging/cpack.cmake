@@ -1,5 +1,6 @@
 # The Debian package: `cpack -G DEB` in a build configured with CMAKE_INSTALL_PREFIX=/usr
-# (scripts/build_deb.sh does both). Runtime dependencies are computed by dpkg-shlibdeps.
+# (scripts/build_deb.sh does both); the package installs under /usr, the DEB generator's
+# default. Runtime dependencies are computed by dpkg-shlibdeps.
 set(CPACK_PACKAGE_NAME tavimor)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "Tavimor developers")
@@ -15,7 +16,6 @@ string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
   "from records in JSON, for scripts and batches.")
 # Quotes and backslashes in the values reach the package unchanged.
 set(CPACK_VERBATIM_VARIABLES ON)
-set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Tavimor developers <tavimor@example.org>")

@@ -1,8 +1,9 @@
 # Desktop integration and documentation installed beside the two programs: the menu entry,
-# the icon in the freedesktop icon theme, and the command-line tool's manual page.
+# the icon in the freedesktop icon theme, and the command-line tool's manual page. Windows
+# has neither menu entries of this kind nor manual pages; its program carries its icon.
 include(GNUInstallDirs)
 
-if(TAVIMOR_BUILD_GUI)
+if(TAVIMOR_BUILD_GUI AND UNIX AND NOT APPLE)
   install(FILES ${PROJECT_SOURCE_DIR}/packaging/org.example.tavimor.desktop
           DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
   install(FILES ${PROJECT_SOURCE_DIR}/assets/icons/tavimor.svg
