@@ -71,7 +71,7 @@ int open_input(const std::string& path) { return ::open(path.c_str(), O_RDONLY |
 long long read_some(int fd, char* buffer, unsigned size) { return ::read(fd, buffer, size); }
 void close_input(int fd) { ::close(fd); }
 FILE* open_lines(const std::string& path) { return std::fopen(path.c_str(), "re"); }
-bool stderr_is_terminal() { return stderr_is_terminal(); }
+bool stderr_is_terminal() { return ::isatty(STDERR_FILENO) == 1; }
 #endif
 
 // Reads a file one line at a time, line end included, however long the line.
@@ -331,7 +331,7 @@ int run_generate(const generate_options& options) {
         print_error(folder.error());
         return exit_file_system;
     }
-    batch run(folder, options.force, ::isatty(STDERR_FILENO) == 1);
+    batch run(folder, options.force, stderr_is_terminal());
     for (const std::string& input : options.inputs) {
         if (is_json_lines(input)) {
             generate_from_lines(run, input);
