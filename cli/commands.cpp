@@ -53,7 +53,7 @@ int open_input(const std::string& path) {
     }
     return ::_wopen(wide.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
 }
-long long read_some(int fd, char* buffer, unsigned size) { return ::_read(fd, buffer, size); }
+long long read_some(int fd, char* buffer, std::size_t size) { return ::_read(fd, buffer, static_cast<unsigned>(size)); }
 void close_input(int fd) { ::_close(fd); }
 FILE* open_lines(const std::string& path) {
     const std::wstring wide = to_wide(path);
@@ -68,7 +68,7 @@ bool stderr_is_terminal() { return ::_isatty(::_fileno(stderr)) != 0; }
 constexpr int stdin_fd = STDIN_FILENO;
 
 int open_input(const std::string& path) { return ::open(path.c_str(), O_RDONLY | O_CLOEXEC); }
-long long read_some(int fd, char* buffer, unsigned size) { return ::read(fd, buffer, size); }
+long long read_some(int fd, char* buffer, std::size_t size) { return ::read(fd, buffer, size); }
 void close_input(int fd) { ::close(fd); }
 FILE* open_lines(const std::string& path) { return std::fopen(path.c_str(), "re"); }
 bool stderr_is_terminal() { return ::isatty(STDERR_FILENO) == 1; }
