@@ -27,9 +27,10 @@ int xml_length(std::string_view text) {
     return text.size() > INT_MAX ? INT_MAX : static_cast<int>(text.size());
 }
 
-// libxml2 wants NUL-terminated names.
-bool has_name(xmlNodePtr node, const char* name) {
-    return node->type == XML_ELEMENT_NODE && xmlStrEqual(node->name, BAD_CAST name);
+std::string_view name_of(xmlNodePtr node) { return reinterpret_cast<const char*>(node->name); }
+
+bool has_name(xmlNodePtr node, std::string_view name) {
+    return node->type == XML_ELEMENT_NODE && name_of(node) == name;
 }
 
 bool in_import_namespace(xmlNodePtr node) {
@@ -250,10 +251,11 @@ constexpr std::array<block_element, 7> block_elements{{
 }};
 
 void fill_instrument_child(xmlNodePtr child, const R& record) {
+    const std::string_view name = name_of(child);
     for (const auto& entry : value_elements)
-        if (has_name(child, entry.name)) return fill_value_element(child, entry, record);
+        if (name == entry.name) return fill_value_element(child, entry, record);
     for (const auto& entry : block_elements)
-        if (has_name(child, entry.name)) return entry.fill(child, record);
+        if (name == entry.name) return entry.fill(child, record);
 }
 
 bool record_is_xml_safe(const R& record) {
@@ -355,6 +357,7 @@ std::string xml_parse_and_fill(std::string_view template_text, const InstrumentR
     std::optional<R> cleaned;
     const R& safe = record_is_xml_safe(record) ? record : cleaned.emplace(xml_safe_record(record));
     std::vector<xmlNodePtr> children;
+    children.reserve(64);
     for (xmlNodePtr child = instrument->children; child != nullptr; child = child->next)
         if (child->type == XML_ELEMENT_NODE && in_import_namespace(child)) children.push_back(child);
     for (xmlNodePtr child : children) fill_instrument_child(child, safe);
