@@ -1,19 +1,8 @@
 #include "cli/commands.h"
 
+#include "cli/platform.h"
 #ifdef _WIN32
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <fcntl.h>
-#include <io.h>
-#include <windows.h>
 #include <shellapi.h>
-#else
-#include <fcntl.h>
-#include <unistd.h>
 #endif
 
 #include <CLI/CLI.hpp>
