@@ -154,6 +154,13 @@ int load_record(const std::string& input, InstrumentRecord& record) {
     return exit_ok;
 }
 
+// Flushes standard output; a failed write (full disk, closed pipe) is reported.
+int flush_stdout() {
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return exit_ok;
+    print_error(std::string("<stdout>: cannot write: ") + std::strerror(errno));
+    return exit_file_system;
+}
+
 int write_failure_code(const write_result& result) {
     print_error(result.error);
     return exit_file_system;
@@ -173,13 +180,8 @@ int run_fill(const fill_options& options) {
         const write_result written = write_file_atomically(options.output, document, options.force);
         return written.ok() ? exit_ok : write_failure_code(written);
     }
-    const bool sent = std::fwrite(document.data(), 1, document.size(), stdout) == document.size() &&
-                      std::fflush(stdout) == 0;
-    if (!sent) {
-        print_error(std::string("<stdout>: cannot write: ") + std::strerror(errno));
-        return exit_file_system;
-    }
-    return exit_ok;
+    std::fwrite(document.data(), 1, document.size(), stdout);
+    return flush_stdout();
 }
 
 struct validate_options {
@@ -197,10 +199,7 @@ int run_validate(const validate_options& options) {
     } else if (!result) {
         std::printf("%s\n", report_line(result).c_str());
     }
-    if (std::fflush(stdout) != 0) {
-        print_error(std::string("<stdout>: cannot write: ") + std::strerror(errno));
-        return exit_file_system;
-    }
+    if (const int code = flush_stdout()) return code;
     return result ? exit_ok : exit_invalid_record;
 }
 

@@ -202,22 +202,22 @@ constexpr entry_list without_other(const char* const (&entries)[N]) {
     return {entries, static_cast<int>(N), -1};
 }
 
-constexpr other_field_spec instrument_type_other{
+constexpr other_field_place instrument_type_other{
     "tab", "gridLayout_13",
     QT_TRANSLATE_NOOP("MainWindow", "write your instrument type here if it is not listed on the left")};
-constexpr other_field_spec optical_accessory_other{
+constexpr other_field_place optical_accessory_other{
     "tab_3", "gridLayout_14",
     QT_TRANSLATE_NOOP("MainWindow", "write your optical accessory here if it is not listed on the left")};
-constexpr other_field_spec source_other{
+constexpr other_field_place source_other{
     "tab_3", "gridLayout_15",
     QT_TRANSLATE_NOOP("MainWindow", "write your source here if it is not listed on the left")};
-constexpr other_field_spec source_wavelength_other{
+constexpr other_field_place source_wavelength_other{
     "tab_3", "gridLayout_16",
     QT_TRANSLATE_NOOP("MainWindow", "write your source wavelength here if it is not listed on the left")};
 
 constexpr const char* analyzer_placeholder =
     QT_TRANSLATE_NOOP("MainWindow", "write your spectral analyzer here if it is not listed on the left");
-constexpr other_field_spec spectral_analyzer_other[] = {
+constexpr other_field_place spectral_analyzer_other[] = {
     {"tab_7", "gridLayout_17", analyzer_placeholder},
     {"tab_7", "gridLayout_18", analyzer_placeholder},
     {"tab_7", "gridLayout_19", analyzer_placeholder},
@@ -226,7 +226,7 @@ constexpr other_field_spec spectral_analyzer_other[] = {
 
 constexpr const char* detector_placeholder =
     QT_TRANSLATE_NOOP("MainWindow", "write your detector here if it is not listed on the left");
-constexpr other_field_spec detector_other[] = {
+constexpr other_field_place detector_other[] = {
     {"tab_8", "gridLayout_21", detector_placeholder},
     {"tab_8", "gridLayout_22", detector_placeholder},
     {"tab_8", "gridLayout_23", detector_placeholder},
@@ -258,7 +258,7 @@ constexpr field_kind combo = field_kind::combo_box;
 constexpr field_kind spin = field_kind::spin_box;
 } // namespace
 
-constexpr field_spec form_fields[form_field_count] = {
+constexpr form_field form_fields[form_field_count] = {
     {"name", line, "red"},
     {"instrument_type", combo, "red", &instrument_type_entries, &instrument_type_other},
     {"technique", combo, "red", &technique_entries},
@@ -308,7 +308,7 @@ namespace {
 // other_lists, each with an "Other..." entry as its last.
 constexpr bool other_fields_consistent() {
     std::size_t next = 0;
-    for (const field_spec& field : form_fields) {
+    for (const form_field& field : form_fields) {
         if (field.other == nullptr) continue;
         if (field.list == nullptr || field.list->other_index != field.list->count - 1) return false;
         if (!same_text(field.list->entries[field.list->other_index], "Other...")) return false;

@@ -48,7 +48,7 @@ struct entry_list {
 };
 
 // Where an Other field goes and what it shows while empty.
-struct other_field_spec {
+struct other_field_place {
     const char* page;
     const char* grid;
     const char* placeholder;
@@ -70,12 +70,12 @@ constexpr const char* kind_class(field_kind kind) {
 
 // One input field of the form, with its role at start and, for a list, its
 // entries and Other field.
-struct field_spec {
+struct form_field {
     const char* name;
     field_kind kind;
     const char* role;
     const entry_list* list = nullptr;
-    const other_field_spec* other = nullptr;
+    const other_field_place* other = nullptr;
 };
 
 // Entries of the list `instrument_type`.
@@ -98,7 +98,7 @@ extern const entry_list detector_entries;
 // Number of input fields of the form.
 inline constexpr std::size_t form_field_count = 41;
 // The input fields in the form's focus order, from `name` to `link_url_3`.
-extern const field_spec form_fields[form_field_count];
+extern const form_field form_fields[form_field_count];
 
 // Lists whose Other field the main window keeps, in the order of its slot pairs.
 inline constexpr const char* other_lists[] = {

@@ -18,6 +18,7 @@
 #include <string>
 
 #include "instrument_GUI/choice_lists.h"
+#include "instrument_GUI/form_access.h"
 #include "instrument_GUI/line_edit_clickable.h"
 #include "instrument_GUI/main_window.h"
 #include "instrument_core/filler.h"
@@ -27,11 +28,6 @@
 #include "ui_mw.h"
 
 namespace {
-
-// Every visible text goes through the form's translation context. A text
-// written out at its call site calls QCoreApplication::translate itself (and a
-// table's text is marked QT_TRANSLATE_NOOP), so that lupdate finds it.
-QString tr_mw(const char* source) { return QCoreApplication::translate("MainWindow", source); }
 
 // Tab indices of the pages that hold the checked and questioned fields.
 enum form_tab { description_tab = 0, location_tab = 1, technical_tab = 2, analyzers_tab = 3,
@@ -118,10 +114,6 @@ constexpr form_question form_questions[] = {
      QT_TRANSLATE_NOOP("MainWindow", "Are you sure to leave no information about detectors?"), detectors_tab},
 };
 
-// Techniques for which an empty source power is questioned.
-constexpr const char* power_techniques[] = {QT_TRANSLATE_NOOP("MainWindow", "Raman scattering"),
-                                            QT_TRANSLATE_NOOP("MainWindow", "fluorescence emission")};
-
 // The only record values that are stripped before they reach the record.
 constexpr const char* stripped_values[] = {"name", "lab_current_acronym", "lab_previous_1_acronym",
                                            "lab_previous_2_acronym"};
@@ -132,11 +124,7 @@ class form_reader {
 public:
     explicit form_reader(QWidget* root) : root(root) {}
 
-    QWidget* widget(const char* name) const {
-        QWidget* found = root->findChild<QWidget*>(QLatin1String(name));
-        if (found == nullptr) qFatal("The form has no field named %s", name);
-        return found;
-    }
+    QWidget* widget(const char* name) const { return form_child<QWidget>(root, name); }
 
     // Text of a line edit, plain text of a text edit, decimal value of a spin
     // box, entry shown by a list.
@@ -169,15 +157,11 @@ public:
     }
 
 private:
-    QComboBox* list(const char* name) const {
-        auto* found = qobject_cast<QComboBox*>(widget(name));
-        if (found == nullptr) qFatal("The form field %s is not a list", name);
-        return found;
-    }
+    QComboBox* list(const char* name) const { return form_child<QComboBox>(root, name); }
 
     static int other_index(const char* name) {
-        for (const field_spec& spec : form_fields)
-            if (qstrcmp(spec.name, name) == 0 && spec.list != nullptr) return spec.list->other_index;
+        for (const form_field& entry : form_fields)
+            if (qstrcmp(entry.name, name) == 0 && entry.list != nullptr) return entry.list->other_index;
         return -1;
     }
 
@@ -221,9 +205,10 @@ QString check_message(const form_check& check) {
 
 bool question_applies(const form_question& question, const form_reader& form) {
     if (question.rule == question_rule::power_empty) {
+        // The same techniques that make the source power recommended.
         const QString technique = form.text("technique");
-        for (const char* needing : power_techniques)
-            if (technique == tr_mw(needing)) return form.text(question.fields[0]).isEmpty();
+        for (const int needing : source_power_recommended_techniques)
+            if (technique == tr_mw(technique_entries.entries[needing])) return form.text(question.fields[0]).isEmpty();
         return false;
     }
     for (const char* list : question.fields)
@@ -234,12 +219,12 @@ bool question_applies(const form_question& question, const form_reader& form) {
 // The record of the form's values: lists turned into values, four values stripped.
 tavimor::InstrumentRecord read_record(const form_reader& form) {
     tavimor::InstrumentRecord record;
-    for (const field_spec& spec : form_fields) {
-        const tavimor::record_field* target = tavimor::find_record_field(spec.name);
-        if (target == nullptr) qFatal("The form field %s is no record value", spec.name);
-        QString value = spec.kind == field_kind::combo_box ? form.list_value(spec.name) : form.text(spec.name);
+    for (const form_field& entry : form_fields) {
+        const tavimor::record_field* target = tavimor::find_record_field(entry.name);
+        if (target == nullptr) qFatal("The form field %s is no record value", entry.name);
+        QString value = entry.kind == field_kind::combo_box ? form.list_value(entry.name) : form.text(entry.name);
         for (const char* stripped : stripped_values)
-            if (qstrcmp(stripped, spec.name) == 0) value = value.trimmed();
+            if (qstrcmp(stripped, entry.name) == 0) value = value.trimmed();
         record.*(target->member) = value.toStdString();
     }
     return record;

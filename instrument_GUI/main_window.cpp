@@ -1,6 +1,7 @@
 #include "instrument_GUI/main_window.h"
 
 #include "instrument_GUI/choice_lists.h"
+#include "instrument_GUI/form_access.h"
 #include "instrument_GUI/line_edit_clickable.h"
 #include "ui_mw.h"
 
@@ -19,11 +20,6 @@
 #include <iterator>
 
 namespace {
-
-// Every visible text goes through the form's translation context. A text
-// written out at its call site calls QCoreApplication::translate itself (and a
-// table's text is marked QT_TRANSLATE_NOOP), so that lupdate finds it.
-QString tr_mw(const char* source) { return QCoreApplication::translate("MainWindow", source); }
 
 // The About box's pieces; the names and addresses are placeholders.
 constexpr const char* about_title = QT_TRANSLATE_NOOP("MainWindow", "Tavimor: instrument");
@@ -81,13 +77,9 @@ constexpr bool slot_table_matches_lists() {
 }
 static_assert(slot_table_matches_lists(), "slot pairs and Other lists disagree");
 
-// A widget or layout of the form by object name. The form is compiled in, so
-// a missing name is a programming error, reported by name rather than as a crash.
-template <class T>
-T* form_child(QObject* root, const char* name) {
-    T* found = root->findChild<T*>(QLatin1String(name));
-    if (found == nullptr) qFatal("The form has no %s named %s", T::staticMetaObject.className(), name);
-    return found;
+// Style sheet of a line edit in the colours of `role`.
+QString line_edit_style(const char* role) {
+    return style_color_add(QLatin1String(kind_class(field_kind::line_edit)), QLatin1String(role));
 }
 
 void show_box(QWidget* parent, const char* title, QMessageBox::Icon icon, const QString& message) {
@@ -117,26 +109,26 @@ TavimorMainW::~TavimorMainW() = default;
 void TavimorMainW::build_fields() {
     // No slot is connected yet, so filling the lists runs none of them.
     std::size_t next_other = 0;
-    for (const field_spec& spec : form_fields) {
-        QWidget* field = form_child<QWidget>(this, spec.name);
-        field->setStyleSheet(style_color_add(QLatin1String(kind_class(spec.kind)), QLatin1String(spec.role)));
-        if (spec.list == nullptr) continue;
+    for (const form_field& entry : form_fields) {
+        QWidget* field = form_child<QWidget>(this, entry.name);
+        field->setStyleSheet(style_color_add(QLatin1String(kind_class(entry.kind)), QLatin1String(entry.role)));
+        if (entry.list == nullptr) continue;
 
-        auto* list = form_child<QComboBox>(this, spec.name);
+        auto* list = form_child<QComboBox>(this, entry.name);
         QStringList entries;
-        entries.reserve(spec.list->count);
-        for (int i = 0; i < spec.list->count; ++i) entries << tr_mw(spec.list->entries[i]);
+        entries.reserve(entry.list->count);
+        for (int i = 0; i < entry.list->count; ++i) entries << tr_mw(entry.list->entries[i]);
         list->insertItems(0, entries);
         list->setCurrentIndex(0);
-        if (spec.other == nullptr) continue;
+        if (entry.other == nullptr) continue;
 
-        auto* other = new QLineEditClickable(form_child<QWidget>(this, spec.other->page));
-        other->setObjectName(QLatin1String(spec.name) + QLatin1String(other_suffix));
-        form_child<QGridLayout>(this, spec.other->grid)->addWidget(other, 0, 1, 1, 1);
-        other->setStyleSheet(style_color_add(QStringLiteral("QLineEdit"), QLatin1String(inactive_role)));
-        other->setPlaceholderText(tr_mw(spec.other->placeholder));
+        auto* other = new QLineEditClickable(form_child<QWidget>(this, entry.other->page));
+        other->setObjectName(QLatin1String(entry.name) + QLatin1String(other_suffix));
+        form_child<QGridLayout>(this, entry.other->grid)->addWidget(other, 0, 1, 1, 1);
+        other->setStyleSheet(line_edit_style(inactive_role));
+        other->setPlaceholderText(tr_mw(entry.other->placeholder));
         this->*other_slot_table[next_other].field = other;
-        others[next_other] = {list, other, spec.role, spec.list->other_index};
+        others[next_other] = {list, other, entry.role, entry.list->other_index};
         ++next_other;
     }
     ui->fill_btn->setStyleSheet(QLatin1String(button_style));
@@ -165,8 +157,7 @@ void TavimorMainW::technique_source_power_toggle() {
     const bool recommended = std::find(std::begin(source_power_recommended_techniques),
                                        std::end(source_power_recommended_techniques),
                                        index) != std::end(source_power_recommended_techniques);
-    ui->source_power->setStyleSheet(
-        style_color_add(QStringLiteral("QLineEdit"), QLatin1String(recommended ? "yellow" : "green")));
+    ui->source_power->setStyleSheet(line_edit_style(recommended ? "yellow" : "green"));
     ui->label_source_power->setText(
         tr_mw(recommended ? source_power_label_recommended : source_power_label_optional));
 }
@@ -174,9 +165,9 @@ void TavimorMainW::technique_source_power_toggle() {
 void TavimorMainW::other_list_changed(std::size_t which) {
     const other_binding& other = others[which];
     if (other.list->currentIndex() == other.other_index) {
-        other.field->setStyleSheet(style_color_add(QStringLiteral("QLineEdit"), QLatin1String(other.active_role)));
+        other.field->setStyleSheet(line_edit_style(other.active_role));
     } else {
-        other.field->setStyleSheet(style_color_add(QStringLiteral("QLineEdit"), QLatin1String(inactive_role)));
+        other.field->setStyleSheet(line_edit_style(inactive_role));
         other.field->clear();
     }
 }
