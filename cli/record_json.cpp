@@ -11,7 +11,7 @@ namespace {
 
 using json = nlohmann::json;
 
-bool is_year(const record_field* field) { return field->name.substr(0, 9) == "pub_year_"; }
+bool is_year(const record_field* field) { return is_year_value(field->member); }
 
 std::string json_quoted(std::string_view key) { return json(std::string(key)).dump(); }
 

@@ -150,15 +150,11 @@ constexpr std::array<value_element, 10> value_elements{{
     {"source_power", &R::source_power, when_empty::null_for_power_techniques},
 }};
 
-bool is_power_technique(std::string_view technique) {
-    return technique == "Raman scattering" || technique == "fluorescence emission";
-}
-
 void fill_value_element(xmlNodePtr element, const value_element& entry, const R& record) {
     const std::string& value = record.*entry.value;
     bool null_when_empty = entry.rule == when_empty::null ||
                            (entry.rule == when_empty::null_for_power_techniques &&
-                            is_power_technique(record.technique));
+                            needs_source_power(record.technique));
     fill_child_action(element, value.empty() && null_when_empty ? "NULL" : std::string_view(value));
 }
 
@@ -171,15 +167,14 @@ void fill_laboratories(xmlNodePtr block, const R& record) {
         fill_reviewed(template_child(laboratory, "uid"), lab_current_uid(record.lab_current_acronym));
         fill_named(laboratory, "comments", record.lab_current_comment);
     }
-    if (!record.lab_previous_1_acronym.empty())
-        add_lab_previous(block, record.lab_previous_1_acronym, record.lab_previous_1_comment);
-    if (!record.lab_previous_2_acronym.empty())
-        add_lab_previous(block, record.lab_previous_2_acronym, record.lab_previous_2_comment);
+    for (const value_pair& previous : lab_previous_pairs)
+        if (!(record.*previous.first).empty())
+            add_lab_previous(block, record.*previous.first, record.*previous.second);
 }
 
 template <size_t N, typename Add>
 void fill_singles(xmlNodePtr block, const char* name, const R& record,
-                  const std::array<std::string R::*, N>& values, Add add) {
+                  const std::array<record_value, N>& values, Add add) {
     int already_one_filled = 0;
     for (auto value : values)
         if (!(record.*value).empty()) already_one_filled = add(already_one_filled, block, record.*value);
@@ -187,52 +182,31 @@ void fill_singles(xmlNodePtr block, const char* name, const R& record,
 }
 
 void fill_spectral_analyzers(xmlNodePtr block, const R& record) {
-    fill_singles<4>(block, "spectral_analyzer", record,
-                    {&R::spectral_analyzer_1, &R::spectral_analyzer_2, &R::spectral_analyzer_3,
-                     &R::spectral_analyzer_4},
-                    add_spectral_analyzer);
+    fill_singles(block, "spectral_analyzer", record, spectral_analyzer_values, add_spectral_analyzer);
 }
 
 void fill_detectors(xmlNodePtr block, const R& record) {
-    fill_singles<3>(block, "detector", record, {&R::detector_1, &R::detector_2, &R::detector_3},
-                    add_detector);
+    fill_singles(block, "detector", record, detector_values, add_detector);
 }
 
-using pair_members = std::array<std::pair<std::string R::*, std::string R::*>, 3>;
-
 // Pairs keyed on their first value; returns whether any was given.
-template <typename Add>
-bool fill_pairs(xmlNodePtr block, const R& record, const pair_members& pairs, Add add) {
+template <size_t N, typename Add>
+bool fill_pairs(xmlNodePtr block, const R& record, const std::array<value_pair, N>& pairs, Add add) {
     int already_one_filled = 0;
-    for (auto [key, second] : pairs)
-        if (!(record.*key).empty())
-            already_one_filled = add(already_one_filled, block, record.*key, record.*second);
+    for (const value_pair& pair : pairs)
+        if (!(record.*pair.first).empty())
+            already_one_filled = add(already_one_filled, block, record.*pair.first, record.*pair.second);
     return already_one_filled != 0;
 }
 
 void fill_documentations(xmlNodePtr block, const R& record) {
-    fill_pairs(block, record,
-               {{{&R::documentation_name_1, &R::documentation_file_1},
-                 {&R::documentation_name_2, &R::documentation_file_2},
-                 {&R::documentation_name_3, &R::documentation_file_3}}},
-               add_documentation);
+    fill_pairs(block, record, documentation_pairs, add_documentation);
 }
 
-void fill_links(xmlNodePtr block, const R& record) {
-    fill_pairs(block, record,
-               {{{&R::link_name_1, &R::link_url_1},
-                 {&R::link_name_2, &R::link_url_2},
-                 {&R::link_name_3, &R::link_url_3}}},
-               add_link);
-}
+void fill_links(xmlNodePtr block, const R& record) { fill_pairs(block, record, link_pairs, add_link); }
 
 void fill_publications(xmlNodePtr block, const R& record) {
-    bool any = fill_pairs(block, record,
-                          {{{&R::pub_name_1, &R::pub_year_1},
-                            {&R::pub_name_2, &R::pub_year_2},
-                            {&R::pub_name_3, &R::pub_year_3}}},
-                          add_publication);
-    if (!any) fill_named(block, "publication_uid", "");
+    if (!fill_pairs(block, record, publication_pairs, add_publication)) fill_named(block, "publication_uid", "");
 }
 
 struct block_element {

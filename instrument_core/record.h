@@ -107,6 +107,97 @@ inline constexpr std::array<record_field, 41> record_fields{{
     {"comments", &InstrumentRecord::comments},
 }};
 
+// A value of the record, as a member of the struct.
+using record_value = std::string InstrumentRecord::*;
+
+// The name of a value, e.g. "pub_year_1"; empty for a member not in the record.
+constexpr std::string_view value_name(record_value member) {
+    for (const auto& field : record_fields)
+        if (field.member == member) return field.name;
+    return {};
+}
+
+// The key that names a value's field in messages: its name, except "type"
+// for the instrument type.
+constexpr std::string_view field_key(record_value member) {
+    return member == &InstrumentRecord::instrument_type ? std::string_view("type") : value_name(member);
+}
+
+// The five values a document cannot do without, in the order they are checked.
+inline constexpr std::array<record_value, 5> mandatory_values{{
+    &InstrumentRecord::name,
+    &InstrumentRecord::instrument_type,
+    &InstrumentRecord::technique,
+    &InstrumentRecord::technique_name,
+    &InstrumentRecord::lab_current_acronym,
+}};
+
+// A group of two values. The first is the key member: a group whose key
+// member is empty counts as not given, whatever the second holds.
+struct value_pair {
+    record_value first;
+    record_value second;
+};
+
+// The repeated groups, each in record order. The filler writes the given ones
+// packed in this order; the checks walk the same tables.
+inline constexpr std::array<value_pair, 2> lab_previous_pairs{{
+    {&InstrumentRecord::lab_previous_1_acronym, &InstrumentRecord::lab_previous_1_comment},
+    {&InstrumentRecord::lab_previous_2_acronym, &InstrumentRecord::lab_previous_2_comment},
+}};
+
+inline constexpr std::array<record_value, 4> spectral_analyzer_values{{
+    &InstrumentRecord::spectral_analyzer_1,
+    &InstrumentRecord::spectral_analyzer_2,
+    &InstrumentRecord::spectral_analyzer_3,
+    &InstrumentRecord::spectral_analyzer_4,
+}};
+
+inline constexpr std::array<record_value, 3> detector_values{{
+    &InstrumentRecord::detector_1,
+    &InstrumentRecord::detector_2,
+    &InstrumentRecord::detector_3,
+}};
+
+inline constexpr std::array<value_pair, 3> documentation_pairs{{
+    {&InstrumentRecord::documentation_name_1, &InstrumentRecord::documentation_file_1},
+    {&InstrumentRecord::documentation_name_2, &InstrumentRecord::documentation_file_2},
+    {&InstrumentRecord::documentation_name_3, &InstrumentRecord::documentation_file_3},
+}};
+
+inline constexpr std::array<value_pair, 3> link_pairs{{
+    {&InstrumentRecord::link_name_1, &InstrumentRecord::link_url_1},
+    {&InstrumentRecord::link_name_2, &InstrumentRecord::link_url_2},
+    {&InstrumentRecord::link_name_3, &InstrumentRecord::link_url_3},
+}};
+
+inline constexpr std::array<value_pair, 3> publication_pairs{{
+    {&InstrumentRecord::pub_name_1, &InstrumentRecord::pub_year_1},
+    {&InstrumentRecord::pub_name_2, &InstrumentRecord::pub_year_2},
+    {&InstrumentRecord::pub_name_3, &InstrumentRecord::pub_year_3},
+}};
+
+// Techniques for which the source power is asked for and written as "NULL"
+// when it is empty. The whole value is compared, case-sensitively.
+inline constexpr std::array<std::string_view, 2> source_power_techniques{{
+    "Raman scattering",
+    "fluorescence emission",
+}};
+
+// True when the technique is one of source_power_techniques.
+constexpr bool needs_source_power(std::string_view technique) {
+    for (std::string_view needing : source_power_techniques)
+        if (technique == needing) return true;
+    return false;
+}
+
+// True when the value is a publication year.
+constexpr bool is_year_value(record_value member) {
+    for (const auto& pair : publication_pairs)
+        if (pair.second == member) return true;
+    return false;
+}
+
 // Looks a value up by name; nullptr for an unknown name.
 inline const record_field* find_record_field(std::string_view name) {
     for (const auto& field : record_fields)

@@ -16,18 +16,13 @@ namespace {
 constexpr std::string_view ok_message = "Ok";
 constexpr std::string_view mandatory_phrase = " is mandatory! Please, fill this field.";
 
-// Label and key of each absolutely mandatory value, in the order tested.
-struct mandatory_value {
-    std::string_view label;
-    std::string_view key;
-};
-
-constexpr std::array<mandatory_value, 5> mandatory_values{{
-    {"Instrument name", "name"},
-    {"Instrument type", "type"},
-    {"Instrument technique", "technique"},
-    {"Technique name", "technique_name"},
-    {"Current laboratory acronym", "lab_current_acronym"},
+// Label of each absolutely mandatory value, in the order of mandatory_values.
+constexpr std::array<std::string_view, mandatory_values.size()> mandatory_labels{{
+    "Instrument name",
+    "Instrument type",
+    "Instrument technique",
+    "Technique name",
+    "Current laboratory acronym",
 }};
 
 // How the two values of a paired check relate.
@@ -36,43 +31,30 @@ enum class pair_rule {
     both_or_neither,     // pair_verification: both given or both empty
 };
 
-// One check of pair_abs_mandatory. The child of a child_needs_parent check
-// has no key: only the parent is ever blamed.
+// One check of pair_abs_mandatory: a pair of the record and the names its
+// messages give the two values. The child of a child_needs_parent check is
+// never blamed, so it has no key.
 struct paired_check {
     pair_rule rule;
-    std::string InstrumentRecord::*first;
+    value_pair values;
     std::string_view first_display;
-    std::string_view first_key;
-    std::string InstrumentRecord::*second;
     std::string_view second_display;
-    std::string_view second_key;
 };
 
-using R = InstrumentRecord;
-
 constexpr std::array<paired_check, 11> paired_checks{{
-    {pair_rule::child_needs_parent, &R::lab_previous_1_acronym, "previous laboratory 1 abbreviation",
-     "lab_previous_1_acronym", &R::lab_previous_1_comment, "previous laboratory 1 comment", ""},
-    {pair_rule::child_needs_parent, &R::lab_previous_2_acronym, "previous laboratory 2 abbreviation",
-     "lab_previous_2_acronym", &R::lab_previous_2_comment, "previous laboratory 2 comment", ""},
-    {pair_rule::both_or_neither, &R::documentation_name_1, "documentation 1 name", "documentation_name_1",
-     &R::documentation_file_1, "documentation 1 filename", "documentation_file_1"},
-    {pair_rule::both_or_neither, &R::documentation_name_2, "documentation 2 name", "documentation_name_2",
-     &R::documentation_file_2, "documentation 2 filename", "documentation_file_2"},
-    {pair_rule::both_or_neither, &R::documentation_name_3, "documentation 3 name", "documentation_name_3",
-     &R::documentation_file_3, "documentation 3 filename", "documentation_file_3"},
-    {pair_rule::both_or_neither, &R::link_name_1, "link 1 name", "link_name_1", &R::link_url_1,
-     "link 1 URL", "link_url_1"},
-    {pair_rule::both_or_neither, &R::link_name_2, "link 2 name", "link_name_2", &R::link_url_2,
-     "link 2 URL", "link_url_2"},
-    {pair_rule::both_or_neither, &R::link_name_3, "link 3 name", "link_name_3", &R::link_url_3,
-     "link 3 URL", "link_url_3"},
-    {pair_rule::both_or_neither, &R::pub_name_1, "publication 1 first author name", "pub_name_1",
-     &R::pub_year_1, "publication 1 year", "pub_year_1"},
-    {pair_rule::both_or_neither, &R::pub_name_2, "publication 2 first author name", "pub_name_2",
-     &R::pub_year_2, "publication 2 year", "pub_year_2"},
-    {pair_rule::both_or_neither, &R::pub_name_3, "publication 3 first author name", "pub_name_3",
-     &R::pub_year_3, "publication 3 year", "pub_year_3"},
+    {pair_rule::child_needs_parent, lab_previous_pairs[0], "previous laboratory 1 abbreviation",
+     "previous laboratory 1 comment"},
+    {pair_rule::child_needs_parent, lab_previous_pairs[1], "previous laboratory 2 abbreviation",
+     "previous laboratory 2 comment"},
+    {pair_rule::both_or_neither, documentation_pairs[0], "documentation 1 name", "documentation 1 filename"},
+    {pair_rule::both_or_neither, documentation_pairs[1], "documentation 2 name", "documentation 2 filename"},
+    {pair_rule::both_or_neither, documentation_pairs[2], "documentation 3 name", "documentation 3 filename"},
+    {pair_rule::both_or_neither, link_pairs[0], "link 1 name", "link 1 URL"},
+    {pair_rule::both_or_neither, link_pairs[1], "link 2 name", "link 2 URL"},
+    {pair_rule::both_or_neither, link_pairs[2], "link 3 name", "link 3 URL"},
+    {pair_rule::both_or_neither, publication_pairs[0], "publication 1 first author name", "publication 1 year"},
+    {pair_rule::both_or_neither, publication_pairs[1], "publication 2 first author name", "publication 2 year"},
+    {pair_rule::both_or_neither, publication_pairs[2], "publication 3 first author name", "publication 3 year"},
 }};
 
 check_result ok_result() { return {std::string(ok_message), {}}; }
@@ -102,12 +84,12 @@ std::string sample_name_part(std::string_view value) {
 check_result abs_mandatory(std::string_view name, std::string_view instrument_type,
                            std::string_view technique, std::string_view technique_name,
                            std::string_view lab_current_acronym) {
-    const std::array<std::string_view, 5> values{name, instrument_type, technique, technique_name,
-                                                 lab_current_acronym};
+    const std::array<std::string_view, mandatory_values.size()> values{name, instrument_type, technique,
+                                                                      technique_name, lab_current_acronym};
     for (std::size_t i = 0; i < values.size(); ++i)
         if (values[i].empty())
-            return {std::string(mandatory_values[i].label) + std::string(mandatory_phrase),
-                    std::string(mandatory_values[i].key)};
+            return {std::string(mandatory_labels[i]) + std::string(mandatory_phrase),
+                    std::string(field_key(mandatory_values[i]))};
     return ok_result();
 }
 
@@ -137,14 +119,14 @@ check_result second_verification(std::string_view parent_value, std::string_view
 
 check_result pair_abs_mandatory(const InstrumentRecord& record) {
     for (const auto& check : paired_checks) {
-        const std::string& first = record.*check.first;
-        const std::string& second = record.*check.second;
+        const std::string& first = record.*check.values.first;
+        const std::string& second = record.*check.values.second;
+        const std::string_view first_key = field_key(check.values.first);
         check_result result =
             check.rule == pair_rule::child_needs_parent
-                ? second_verification(first, check.first_display, check.first_key, second,
-                                      check.second_display)
-                : pair_verification(first, check.first_display, check.first_key, second,
-                                    check.second_display, check.second_key);
+                ? second_verification(first, check.first_display, first_key, second, check.second_display)
+                : pair_verification(first, check.first_display, first_key, second, check.second_display,
+                                    field_key(check.values.second));
         if (!result.ok()) return result;
     }
     return ok_result();
