@@ -78,9 +78,10 @@ QString line_edit_style(const char* role) {
 }
 
 void show_box(QWidget* parent, const char* title, QMessageBox::Icon icon, const QString& message) {
-    // Owned by the window; show() leaves the caller running while the box
-    // stays modal to the window.
+    // Owned by the window until closed; show() leaves the caller running
+    // while the box stays modal to the window.
     auto* box = new QMessageBox(parent);
+    box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowTitle(tr_mw(title));
     box->setText(message);
     box->setIcon(icon);
