@@ -2,6 +2,8 @@
 // the form writes them (name and acronyms stripped, every year a number).
 #pragma once
 
+#include <QMap>
+#include <QMetaType>
 #include <QString>
 #include <QStringList>
 
@@ -10,8 +12,24 @@
 #include <vector>
 
 #include "instrument_core/record.h"
+#include "tests/core/records.h"
+
+// Record values by name.
+using record_values = QMap<QString, QString>;
+Q_DECLARE_METATYPE(record_values)
+Q_DECLARE_METATYPE(tavimor::InstrumentRecord)
 
 namespace form_records {
+
+// The record with the named values replaced.
+inline tavimor::InstrumentRecord with(tavimor::InstrumentRecord record, const record_values& values) {
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        const tavimor::record_field* field = tavimor::find_record_field(it.key().toStdString());
+        if (field == nullptr) qFatal("no record value %s", qPrintable(it.key()));
+        record.*(field->member) = it.value().toStdString();
+    }
+    return record;
+}
 
 // Every list at one of its own entries, every group filled, the year bounds.
 inline tavimor::InstrumentRecord entries_record() {
@@ -91,16 +109,7 @@ inline tavimor::InstrumentRecord other_record() {
 
 // The five mandatory values; optional lists at their placeholder, years at the lowest.
 inline tavimor::InstrumentRecord mandatory_record() {
-    tavimor::InstrumentRecord r;
-    r.name = "Vertex 70v";
-    r.instrument_type = "FTIR spectrometer";
-    r.technique = "transmission";
-    r.technique_name = "Vertex 70v MIR transmission";
-    r.lab_current_acronym = "GEOLAB";
-    r.pub_year_1 = "1789";
-    r.pub_year_2 = "1789";
-    r.pub_year_3 = "1789";
-    return r;
+    return with(test_records::minimal_record(), {{"pub_year_1", "1789"}, {"pub_year_2", "1789"}, {"pub_year_3", "1789"}});
 }
 
 // The records above by name.

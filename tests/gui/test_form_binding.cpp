@@ -16,21 +16,9 @@
 #include "instrument_GUI/line_edit_clickable.h"
 #include "instrument_GUI/main_window.h"
 
-// Values by name.
-using record_values = QMap<QString, QString>;
-Q_DECLARE_METATYPE(record_values)
-Q_DECLARE_METATYPE(tavimor::InstrumentRecord)
-
 namespace {
 
-tavimor::InstrumentRecord with(tavimor::InstrumentRecord record, const record_values& values) {
-    for (auto it = values.cbegin(); it != values.cend(); ++it) {
-        const tavimor::record_field* field = tavimor::find_record_field(it.key().toStdString());
-        if (field == nullptr) qFatal("no record value %s", qPrintable(it.key()));
-        record.*(field->member) = it.value().toStdString();
-    }
-    return record;
-}
+using form_records::with;
 
 QString name_of(tavimor::record_value value) { return QString::fromLatin1(tavimor::value_name(value).data()); }
 

@@ -1,32 +1,17 @@
 // Generate's checks and questions as plain functions of a snapshot, without
 // widgets: which check fails first and whom it blames, which questions are
 // asked and in what order.
-#include <QMap>
 #include <QTest>
 
+#include "form_records.h"
+#include "form_texts.h"
 #include "instrument_GUI/choice_lists.h"
 #include "instrument_GUI/form_checks.h"
 #include "instrument_core/record.h"
 
-// Values by name; a value not named keeps the one of a valid form.
-using record_values = QMap<QString, QString>;
-Q_DECLARE_METATYPE(record_values)
-
 namespace {
 
-const QString mandatory = " is mandatory! Please, fill this field.";
-const QString previous_lab_message =
-    "The previous laboratory acronym is mandatory if its comment is filled in!\n"
-    "Please, fill in the acronym of the laboratory or empty its comment.";
-const QString documentation_message =
-    "Documentation name and filename are mandatory together!\nPlease, fill in or empty both fields.";
-const QString link_message = "Link name and URL are mandatory together!\nPlease, fill in or empty both fields.";
-
-void set_value(tavimor::InstrumentRecord& record, const QString& name, const QString& value) {
-    const tavimor::record_field* field = tavimor::find_record_field(name.toStdString());
-    if (field == nullptr) qFatal("no record value %s", qPrintable(name));
-    record.*(field->member) = value.toStdString();
-}
+using namespace form_texts;
 
 QString name_of(tavimor::record_value value) { return QString::fromLatin1(tavimor::value_name(value).data()); }
 
@@ -45,9 +30,8 @@ form_snapshot snapshot_of(const record_values& typed, const record_values& store
         {"pub_year_1", "1789"},           {"pub_year_2", "1789"}, {"pub_year_3", "1789"}};
     for (auto it = typed.cbegin(); it != typed.cend(); ++it) values[it.key()] = it.value();
     form_snapshot form;
-    for (auto it = values.cbegin(); it != values.cend(); ++it) set_value(form.typed, it.key(), it.value());
-    form.record = form.typed;
-    for (auto it = stored.cbegin(); it != stored.cend(); ++it) set_value(form.record, it.key(), it.value());
+    form.typed = form_records::with({}, values);
+    form.record = form_records::with(form.typed, stored);
     for (const form_field& field : form_fields) {
         if (field.list == nullptr) continue;
         const QString name = name_of(field.value);
@@ -143,13 +127,13 @@ private slots:
         QTest::addColumn<record_values>("typed");
         QTest::addColumn<QStringList>("at_other");
         QTest::addColumn<QStringList>("asked");  // "question -> field shown on No"
-        const QString microscopy = "Are you sure to leave microscopy imaging empty? -> microscopy_imaging";
-        const QString source = "Are you sure to leave source empty? -> source";
-        const QString wavelength = "Are you sure to leave source wavelength empty? -> source_wavelength";
-        const QString power = "Are you sure to leave source power empty? -> source_power";
-        const QString analyzers =
-            "Are you sure to leave no information about spectral analyzers? -> spectral_analyzer_1";
-        const QString detectors = "Are you sure to leave no information about detectors? -> detector_1";
+        // Each question with the field shown on No.
+        const QString microscopy = form_texts::questions[0] + " -> microscopy_imaging";
+        const QString source = form_texts::questions[1] + " -> source";
+        const QString wavelength = form_texts::questions[2] + " -> source_wavelength";
+        const QString power = form_texts::questions[3] + " -> source_power";
+        const QString analyzers = form_texts::questions[4] + " -> spectral_analyzer_1";
+        const QString detectors = form_texts::questions[5] + " -> detector_1";
         const QStringList none;
         QTest::newRow("nothing to ask") << record_values{} << none << none;
         QTest::newRow("all six in order")

@@ -25,6 +25,7 @@
 #include <memory>
 
 #include "form_records.h"
+#include "form_texts.h"
 #include "instrument_GUI/form_checks.h"
 #include "instrument_GUI/generate_and_save.h"
 #include "instrument_GUI/main_window.h"
@@ -36,30 +37,11 @@
 // Field settings applied in order: a list takes an int (index) or a text
 // (entry), a spin box an int, a line or text edit a text.
 using field_edits = QVector<QPair<QString, QVariant>>;
-// Expected record values by name; values not named are empty.
-using record_values = QMap<QString, QString>;
 Q_DECLARE_METATYPE(field_edits)
-Q_DECLARE_METATYPE(record_values)
-Q_DECLARE_METATYPE(tavimor::InstrumentRecord)
 
 namespace {
 
-const QString mandatory = " is mandatory! Please, fill this field.";
-const QString previous_lab_message =
-    "The previous laboratory acronym is mandatory if its comment is filled in!\n"
-    "Please, fill in the acronym of the laboratory or empty its comment.";
-const QString documentation_message =
-    "Documentation name and filename are mandatory together!\nPlease, fill in or empty both fields.";
-const QString link_message = "Link name and URL are mandatory together!\nPlease, fill in or empty both fields.";
-
-const QStringList questions = {
-    "Are you sure to leave microscopy imaging empty?",
-    "Are you sure to leave source empty?",
-    "Are you sure to leave source wavelength empty?",
-    "Are you sure to leave source power empty?",
-    "Are you sure to leave no information about spectral analyzers?",
-    "Are you sure to leave no information about detectors?",
-};
+using namespace form_texts;
 
 // The page shown before each press, one the slot never switches to by itself.
 constexpr int start_tab = 6;
