@@ -203,33 +203,33 @@ constexpr entry_list without_other(const char* const (&entries)[N]) {
 }
 
 constexpr other_field_place instrument_type_other{
-    "tab", "gridLayout_13",
+    &Ui_MainWindow::gridLayout_13,
     QT_TRANSLATE_NOOP("MainWindow", "write your instrument type here if it is not listed on the left")};
 constexpr other_field_place optical_accessory_other{
-    "tab_3", "gridLayout_14",
+    &Ui_MainWindow::gridLayout_14,
     QT_TRANSLATE_NOOP("MainWindow", "write your optical accessory here if it is not listed on the left")};
 constexpr other_field_place source_other{
-    "tab_3", "gridLayout_15",
+    &Ui_MainWindow::gridLayout_15,
     QT_TRANSLATE_NOOP("MainWindow", "write your source here if it is not listed on the left")};
 constexpr other_field_place source_wavelength_other{
-    "tab_3", "gridLayout_16",
+    &Ui_MainWindow::gridLayout_16,
     QT_TRANSLATE_NOOP("MainWindow", "write your source wavelength here if it is not listed on the left")};
 
 constexpr const char* analyzer_placeholder =
     QT_TRANSLATE_NOOP("MainWindow", "write your spectral analyzer here if it is not listed on the left");
 constexpr other_field_place spectral_analyzer_other[] = {
-    {"tab_7", "gridLayout_17", analyzer_placeholder},
-    {"tab_7", "gridLayout_18", analyzer_placeholder},
-    {"tab_7", "gridLayout_19", analyzer_placeholder},
-    {"tab_7", "gridLayout_20", analyzer_placeholder},
+    {&Ui_MainWindow::gridLayout_17, analyzer_placeholder},
+    {&Ui_MainWindow::gridLayout_18, analyzer_placeholder},
+    {&Ui_MainWindow::gridLayout_19, analyzer_placeholder},
+    {&Ui_MainWindow::gridLayout_20, analyzer_placeholder},
 };
 
 constexpr const char* detector_placeholder =
     QT_TRANSLATE_NOOP("MainWindow", "write your detector here if it is not listed on the left");
 constexpr other_field_place detector_other[] = {
-    {"tab_8", "gridLayout_21", detector_placeholder},
-    {"tab_8", "gridLayout_22", detector_placeholder},
-    {"tab_8", "gridLayout_23", detector_placeholder},
+    {&Ui_MainWindow::gridLayout_21, detector_placeholder},
+    {&Ui_MainWindow::gridLayout_22, detector_placeholder},
+    {&Ui_MainWindow::gridLayout_23, detector_placeholder},
 };
 
 constexpr bool same_text(const char* a, const char* b) {
@@ -252,72 +252,87 @@ constexpr entry_list spectral_analyzer_entries = with_other(spectral_analyzers);
 constexpr entry_list detector_entries = with_other(detectors);
 
 namespace {
-constexpr field_kind line = field_kind::line_edit;
-constexpr field_kind text = field_kind::text_edit;
-constexpr field_kind combo = field_kind::combo_box;
-constexpr field_kind spin = field_kind::spin_box;
+using record = tavimor::InstrumentRecord;
+using ui = Ui_MainWindow;
 } // namespace
 
 constexpr form_field form_fields[form_field_count] = {
-    {"name", line, "red"},
-    {"instrument_type", combo, "red", &instrument_type_entries, &instrument_type_other},
-    {"technique", combo, "red", &technique_entries},
-    {"technique_name", text, "red"},
-    {"comments", text, "green"},
-    {"lab_current_acronym", line, "red"},
-    {"lab_current_comment", text, "green"},
-    {"lab_previous_1_acronym", line, "green"},
-    {"lab_previous_1_comment", text, "green"},
-    {"lab_previous_2_acronym", line, "green"},
-    {"lab_previous_2_comment", text, "green"},
-    {"microscopy_imaging", combo, "yellow", &microscopy_imaging_entries},
-    {"optical_accessory", combo, "green", &optical_accessory_entries, &optical_accessory_other},
-    {"source", combo, "yellow", &source_entries, &source_other},
-    {"source_wavelength", combo, "yellow", &source_wavelength_entries, &source_wavelength_other},
-    {"source_power", line, "green"},
-    {"spectral_analyzer_1", combo, "yellow", &spectral_analyzer_entries, &spectral_analyzer_other[0]},
-    {"spectral_analyzer_2", combo, "green", &spectral_analyzer_entries, &spectral_analyzer_other[1]},
-    {"spectral_analyzer_3", combo, "green", &spectral_analyzer_entries, &spectral_analyzer_other[2]},
-    {"spectral_analyzer_4", combo, "green", &spectral_analyzer_entries, &spectral_analyzer_other[3]},
-    {"detector_1", combo, "yellow", &detector_entries, &detector_other[0]},
-    {"detector_2", combo, "green", &detector_entries, &detector_other[1]},
-    {"detector_3", combo, "green", &detector_entries, &detector_other[2]},
-    {"documentation_name_1", line, "green"},
-    {"documentation_file_1", line, "green"},
-    {"documentation_name_2", line, "green"},
-    {"documentation_file_2", line, "green"},
-    {"documentation_name_3", line, "green"},
-    {"documentation_file_3", line, "green"},
-    {"pub_name_1", line, "green"},
-    {"pub_year_1", spin, "green"},
-    {"pub_name_2", line, "green"},
-    {"pub_year_2", spin, "green"},
-    {"pub_name_3", line, "green"},
-    {"pub_year_3", spin, "green"},
-    {"link_name_1", line, "green"},
-    {"link_url_1", line, "green"},
-    {"link_name_2", line, "green"},
-    {"link_url_2", line, "green"},
-    {"link_name_3", line, "green"},
-    {"link_url_3", line, "green"},
+    {&record::name, &ui::name, "red"},
+    {&record::instrument_type, &ui::instrument_type, "red", &instrument_type_entries, &instrument_type_other},
+    {&record::technique, &ui::technique, "red", &technique_entries},
+    {&record::technique_name, &ui::technique_name, "red"},
+    {&record::comments, &ui::comments, "green"},
+    {&record::lab_current_acronym, &ui::lab_current_acronym, "red"},
+    {&record::lab_current_comment, &ui::lab_current_comment, "green"},
+    {&record::lab_previous_1_acronym, &ui::lab_previous_1_acronym, "green"},
+    {&record::lab_previous_1_comment, &ui::lab_previous_1_comment, "green"},
+    {&record::lab_previous_2_acronym, &ui::lab_previous_2_acronym, "green"},
+    {&record::lab_previous_2_comment, &ui::lab_previous_2_comment, "green"},
+    {&record::microscopy_imaging, &ui::microscopy_imaging, "yellow", &microscopy_imaging_entries},
+    {&record::optical_accessory, &ui::optical_accessory, "green", &optical_accessory_entries,
+     &optical_accessory_other},
+    {&record::source, &ui::source, "yellow", &source_entries, &source_other},
+    {&record::source_wavelength, &ui::source_wavelength, "yellow", &source_wavelength_entries,
+     &source_wavelength_other},
+    {&record::source_power, &ui::source_power, "green"},
+    {&record::spectral_analyzer_1, &ui::spectral_analyzer_1, "yellow", &spectral_analyzer_entries,
+     &spectral_analyzer_other[0]},
+    {&record::spectral_analyzer_2, &ui::spectral_analyzer_2, "green", &spectral_analyzer_entries,
+     &spectral_analyzer_other[1]},
+    {&record::spectral_analyzer_3, &ui::spectral_analyzer_3, "green", &spectral_analyzer_entries,
+     &spectral_analyzer_other[2]},
+    {&record::spectral_analyzer_4, &ui::spectral_analyzer_4, "green", &spectral_analyzer_entries,
+     &spectral_analyzer_other[3]},
+    {&record::detector_1, &ui::detector_1, "yellow", &detector_entries, &detector_other[0]},
+    {&record::detector_2, &ui::detector_2, "green", &detector_entries, &detector_other[1]},
+    {&record::detector_3, &ui::detector_3, "green", &detector_entries, &detector_other[2]},
+    {&record::documentation_name_1, &ui::documentation_name_1, "green"},
+    {&record::documentation_file_1, &ui::documentation_file_1, "green"},
+    {&record::documentation_name_2, &ui::documentation_name_2, "green"},
+    {&record::documentation_file_2, &ui::documentation_file_2, "green"},
+    {&record::documentation_name_3, &ui::documentation_name_3, "green"},
+    {&record::documentation_file_3, &ui::documentation_file_3, "green"},
+    {&record::pub_name_1, &ui::pub_name_1, "green"},
+    {&record::pub_year_1, &ui::pub_year_1, "green"},
+    {&record::pub_name_2, &ui::pub_name_2, "green"},
+    {&record::pub_year_2, &ui::pub_year_2, "green"},
+    {&record::pub_name_3, &ui::pub_name_3, "green"},
+    {&record::pub_year_3, &ui::pub_year_3, "green"},
+    {&record::link_name_1, &ui::link_name_1, "green"},
+    {&record::link_url_1, &ui::link_url_1, "green"},
+    {&record::link_name_2, &ui::link_name_2, "green"},
+    {&record::link_url_2, &ui::link_url_2, "green"},
+    {&record::link_name_3, &ui::link_name_3, "green"},
+    {&record::link_url_3, &ui::link_url_3, "green"},
 };
 
 namespace {
 
-// The lists that carry an Other field appear in form_fields in the order of
-// other_lists, each with an "Other..." entry as its last.
-constexpr bool other_fields_consistent() {
+// Every record value has exactly one field. The lists that carry an Other
+// field appear in form_fields in the order of other_lists, each with an
+// "Other..." entry as its last; only the year fields are spin boxes.
+constexpr bool form_fields_consistent() {
+    for (const auto& value : tavimor::record_fields) {
+        int fields = 0;
+        for (const form_field& field : form_fields) {
+            if (field.value != value.member) continue;
+            ++fields;
+            if ((field.widget.kind == field_kind::spin_box) != tavimor::is_year_value(field.value)) return false;
+            if ((field.widget.kind == field_kind::combo_box) != (field.list != nullptr)) return false;
+        }
+        if (fields != 1) return false;
+    }
     std::size_t next = 0;
     for (const form_field& field : form_fields) {
         if (field.other == nullptr) continue;
         if (field.list == nullptr || field.list->other_index != field.list->count - 1) return false;
         if (!same_text(field.list->entries[field.list->other_index], "Other...")) return false;
-        if (next >= std::size(other_lists) || !same_text(field.name, other_lists[next])) return false;
+        if (next >= std::size(other_lists) || field.value != other_lists[next]) return false;
         ++next;
     }
     return next == std::size(other_lists);
 }
-static_assert(other_fields_consistent(), "Other fields and other_lists disagree");
+static_assert(form_fields_consistent(), "form fields, record values and Other lists disagree");
 static_assert(same_text(color_roles[1].name, "yellow"), "yellow is the fallback role");
 
 } // namespace

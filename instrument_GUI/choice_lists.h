@@ -1,12 +1,16 @@
 // The form's facts as data: colour roles, the thirteen choice lists, the
-// eleven Other fields and the role of every field when the window opens.
-// The main window walks these tables with one loop each; tests walk the same
-// tables to check the built window against them.
+// eleven Other fields and, for every field, the record value it shows, its
+// widget and its role when the window opens. The main window walks these
+// tables with one loop each; tests walk the same tables to check the built
+// window against them.
 #pragma once
 
 #include <QString>
 
 #include <cstddef>
+
+#include "instrument_core/record.h"
+#include "ui_mw.h"
 
 // One colour as its three 0-255 components.
 struct rgb_color {
@@ -39,7 +43,8 @@ inline constexpr const char* button_style = "QPushButton{padding: 5px}";
 // Style sheet that paints a widget of class `selector` in the colours of `role`.
 QString style_color_add(const QString& selector, const QString& role);
 
-// The entries of one choice list, placeholder first.
+// The entries of one choice list, placeholder first. Each text is also the
+// entry's value in the record, whatever language the form is shown in.
 struct entry_list {
     const char* const* entries;
     int count;
@@ -47,10 +52,10 @@ struct entry_list {
     int other_index;
 };
 
-// Where an Other field goes and what it shows while empty.
+// Where an Other field goes (the free cell of its list's grid, beside the
+// list, in the list's parent) and what it shows while empty.
 struct other_field_place {
-    const char* page;
-    const char* grid;
+    QGridLayout* Ui_MainWindow::*grid;
     const char* placeholder;
 };
 
@@ -68,11 +73,37 @@ constexpr const char* kind_class(field_kind kind) {
     return "";
 }
 
-// One input field of the form, with its role at start and, for a list, its
-// entries and Other field.
-struct form_field {
-    const char* name;
+// A field's widget as a member of the form; its kind follows from the
+// member's type, so a wrong name or kind does not compile.
+struct field_widget {
     field_kind kind;
+    QLineEdit* Ui_MainWindow::*line = nullptr;
+    QTextEdit* Ui_MainWindow::*text = nullptr;
+    QComboBox* Ui_MainWindow::*list = nullptr;
+    QSpinBox* Ui_MainWindow::*year = nullptr;
+
+    constexpr field_widget(QLineEdit* Ui_MainWindow::*member) : kind(field_kind::line_edit), line(member) {}
+    constexpr field_widget(QTextEdit* Ui_MainWindow::*member) : kind(field_kind::text_edit), text(member) {}
+    constexpr field_widget(QComboBox* Ui_MainWindow::*member) : kind(field_kind::combo_box), list(member) {}
+    constexpr field_widget(QSpinBox* Ui_MainWindow::*member) : kind(field_kind::spin_box), year(member) {}
+
+    // The field in `ui`.
+    QWidget* in(const Ui_MainWindow& ui) const {
+        switch (kind) {
+        case field_kind::line_edit: return ui.*line;
+        case field_kind::text_edit: return ui.*text;
+        case field_kind::combo_box: return ui.*list;
+        case field_kind::spin_box: return ui.*year;
+        }
+        return nullptr;
+    }
+};
+
+// One input field of the form: the record value it shows, its widget, its
+// role at start and, for a list, its entries and Other field.
+struct form_field {
+    tavimor::record_value value;
+    field_widget widget;
     const char* role;
     const entry_list* list = nullptr;
     const other_field_place* other = nullptr;
@@ -101,20 +132,20 @@ inline constexpr std::size_t form_field_count = 41;
 extern const form_field form_fields[form_field_count];
 
 // Lists whose Other field the main window keeps, in the order of its slot pairs.
-inline constexpr const char* other_lists[] = {
-    "instrument_type",     "optical_accessory",   "source",
-    "source_wavelength",   "spectral_analyzer_1", "spectral_analyzer_2",
-    "spectral_analyzer_3", "spectral_analyzer_4", "detector_1",
-    "detector_2",          "detector_3",
+inline constexpr tavimor::record_value other_lists[] = {
+    &tavimor::InstrumentRecord::instrument_type,     &tavimor::InstrumentRecord::optical_accessory,
+    &tavimor::InstrumentRecord::source,              &tavimor::InstrumentRecord::source_wavelength,
+    &tavimor::InstrumentRecord::spectral_analyzer_1, &tavimor::InstrumentRecord::spectral_analyzer_2,
+    &tavimor::InstrumentRecord::spectral_analyzer_3, &tavimor::InstrumentRecord::spectral_analyzer_4,
+    &tavimor::InstrumentRecord::detector_1,          &tavimor::InstrumentRecord::detector_2,
+    &tavimor::InstrumentRecord::detector_3,
 };
 
 // Suffix that turns a list's object name into its Other field's.
 inline constexpr const char* other_suffix = "_other";
 
-// Technique indices ("Raman scattering", "fluorescence emission") that make
-// the source power recommended.
-inline constexpr int source_power_recommended_techniques[] = {14, 15};
-// Label of `source_power` while it is recommended.
+// Label of `source_power` while it is recommended (the technique needs a
+// source power, tavimor::needs_source_power).
 inline constexpr const char* source_power_label_recommended = QT_TRANSLATE_NOOP("MainWindow", "Source power *");
 // Label of `source_power` while it is optional.
 inline constexpr const char* source_power_label_optional = QT_TRANSLATE_NOOP("MainWindow", "Source power");

@@ -14,10 +14,13 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopedValueRollback>
+#include <QSpinBox>
 #include <QStatusBar>
+#include <QTextEdit>
 
-#include <algorithm>
 #include <iterator>
+#include <string_view>
 
 namespace {
 
@@ -38,7 +41,7 @@ constexpr const char* about_paragraphs[] = {
 
 // The slot pair and member of each list with an Other field, in the order of other_lists.
 struct other_slots {
-    const char* list;
+    tavimor::record_value list;
     QLineEditClickable* TavimorMainW::*field;
     void (TavimorMainW::*list_changed)();
     void (TavimorMainW::*field_clicked)();
@@ -46,8 +49,8 @@ struct other_slots {
 
 #define TAVIMOR_OTHER_SLOTS(list)                                                                  \
     other_slots {                                                                                  \
-        #list, &TavimorMainW::list##_other, &TavimorMainW::list##_other_toggle,                    \
-            &TavimorMainW::list##_toggle                                                           \
+        &tavimor::InstrumentRecord::list, &TavimorMainW::list##_other,                             \
+            &TavimorMainW::list##_other_toggle, &TavimorMainW::list##_toggle                       \
     }
 
 constexpr other_slots other_slot_table[] = {
@@ -60,18 +63,10 @@ constexpr other_slots other_slot_table[] = {
 };
 #undef TAVIMOR_OTHER_SLOTS
 
-constexpr bool same_text(const char* a, const char* b) {
-    while (*a != '\0' && *a == *b) {
-        ++a;
-        ++b;
-    }
-    return *a == *b;
-}
-
 constexpr bool slot_table_matches_lists() {
     if (std::size(other_slot_table) != std::size(other_lists)) return false;
     for (std::size_t i = 0; i < std::size(other_lists); ++i) {
-        if (!same_text(other_slot_table[i].list, other_lists[i])) return false;
+        if (other_slot_table[i].list != other_lists[i]) return false;
     }
     return true;
 }
@@ -83,9 +78,10 @@ QString line_edit_style(const char* role) {
 }
 
 void show_box(QWidget* parent, const char* title, QMessageBox::Icon icon, const QString& message) {
-    // Owned by the window; show() leaves the caller running while the box
-    // stays modal to the window.
+    // Owned by the window until closed; show() leaves the caller running
+    // while the box stays modal to the window.
     auto* box = new QMessageBox(parent);
+    box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowTitle(tr_mw(title));
     box->setText(message);
     box->setIcon(icon);
@@ -97,10 +93,11 @@ void show_box(QWidget* parent, const char* title, QMessageBox::Icon icon, const 
 TavimorMainW::TavimorMainW() : QMainWindow(nullptr), ui(std::make_unique<Ui_MainWindow>()) {
     ui->setupUi(this);
     setWindowTitle(QCoreApplication::translate("MainWindow", "KORVEL Instrument XML template v") +
-                   QLatin1String(tavimor_version));
+                   QLatin1String(TAVIMOR_VERSION));
     build_fields();
     build_help_menu();
     connect_fields();
+    connect_edits();
     connect(ui->fill_btn, &QPushButton::clicked, this, &TavimorMainW::fill_xml_function);
 }
 
@@ -109,29 +106,34 @@ TavimorMainW::~TavimorMainW() = default;
 void TavimorMainW::build_fields() {
     // No slot is connected yet, so filling the lists runs none of them.
     std::size_t next_other = 0;
+    std::array<QLineEditClickable*, std::size(other_lists)> other_fields{};
     for (const form_field& entry : form_fields) {
-        QWidget* field = form_child<QWidget>(this, entry.name);
-        field->setStyleSheet(style_color_add(QLatin1String(kind_class(entry.kind)), QLatin1String(entry.role)));
+        QWidget* field = entry.widget.in(*ui);
+        field->setStyleSheet(
+            style_color_add(QLatin1String(kind_class(entry.widget.kind)), QLatin1String(entry.role)));
         if (entry.list == nullptr) continue;
 
-        auto* list = form_child<QComboBox>(this, entry.name);
-        QStringList entries;
-        entries.reserve(entry.list->count);
-        for (int i = 0; i < entry.list->count; ++i) entries << tr_mw(entry.list->entries[i]);
-        list->insertItems(0, entries);
+        // Each entry shows its translation and carries its own text as the value.
+        QComboBox* list = ui.get()->*entry.widget.list;
+        for (int i = 0; i < entry.list->count; ++i)
+            list->addItem(tr_mw(entry.list->entries[i]), QString::fromUtf8(entry.list->entries[i]));
         list->setCurrentIndex(0);
         if (entry.other == nullptr) continue;
 
-        auto* other = new QLineEditClickable(form_child<QWidget>(this, entry.other->page));
-        other->setObjectName(QLatin1String(entry.name) + QLatin1String(other_suffix));
-        form_child<QGridLayout>(this, entry.other->grid)->addWidget(other, 0, 1, 1, 1);
+        // Beside its list, in the list's page.
+        auto* other = new QLineEditClickable(list->parentWidget());
+        const std::string_view name = tavimor::value_name(entry.value);
+        other->setObjectName(QString::fromLatin1(name.data(), int(name.size())) + QLatin1String(other_suffix));
+        (ui.get()->*entry.other->grid)->addWidget(other, 0, 1, 1, 1);
         other->setStyleSheet(line_edit_style(inactive_role));
         other->setPlaceholderText(tr_mw(entry.other->placeholder));
         this->*other_slot_table[next_other].field = other;
+        other_fields[next_other] = other;
         others[next_other] = {list, other, entry.role, entry.list->other_index};
         ++next_other;
     }
     ui->fill_btn->setStyleSheet(QLatin1String(button_style));
+    binding = form_binding(*ui, other_fields);
 }
 
 void TavimorMainW::build_help_menu() {
@@ -152,11 +154,42 @@ void TavimorMainW::connect_fields() {
     }
 }
 
+void TavimorMainW::connect_edits() {
+    const auto edited = [this] {
+        if (!showing_record) emit form_edited();
+    };
+    for (const bound_field& field : binding.fields()) {
+        switch (field.kind) {
+        case field_kind::line_edit: connect(field.line, &QLineEdit::textChanged, this, edited); break;
+        case field_kind::text_edit: connect(field.text, &QTextEdit::textChanged, this, edited); break;
+        case field_kind::spin_box:
+            connect(field.year, QOverload<int>::of(&QSpinBox::valueChanged), this, edited);
+            break;
+        case field_kind::combo_box:
+            connect(field.list, QOverload<int>::of(&QComboBox::currentIndexChanged), this, edited);
+            if (field.other != nullptr) connect(field.other, &QLineEdit::textChanged, this, edited);
+            break;
+        }
+    }
+}
+
+form_snapshot TavimorMainW::snapshot() const { return binding.snapshot(); }
+
+std::vector<show_finding> TavimorMainW::show_record(const tavimor::InstrumentRecord& record) {
+    const QScopedValueRollback<bool> showing(showing_record, true);
+    return binding.show_record(record);
+}
+
+void TavimorMainW::show_field(tavimor::record_value value) {
+    const bound_field& field = binding.field(value);
+    ui->tabWidget->setCurrentIndex(field.tab);
+    field.widget->setFocus();
+}
+
 void TavimorMainW::technique_source_power_toggle() {
-    const int index = ui->technique->currentIndex();
-    const bool recommended = std::find(std::begin(source_power_recommended_techniques),
-                                       std::end(source_power_recommended_techniques),
-                                       index) != std::end(source_power_recommended_techniques);
+    // The entry's value, not its shown text, decides: a translation changes nothing.
+    const bool recommended =
+        tavimor::needs_source_power(ui->technique->currentData().toString().toStdString());
     ui->source_power->setStyleSheet(line_edit_style(recommended ? "yellow" : "green"));
     ui->label_source_power->setText(
         tr_mw(recommended ? source_power_label_recommended : source_power_label_optional));
@@ -210,7 +243,7 @@ void TavimorMainW::dialog_critical(const QString& message) {
 }
 
 void TavimorMainW::show_about() {
-    QString text = QStringLiteral("<b>%1</b> v%2").arg(tr_mw(about_title), QLatin1String(tavimor_version));
+    QString text = QStringLiteral("<b>%1</b> v%2").arg(tr_mw(about_title), QLatin1String(TAVIMOR_VERSION));
     for (const char* paragraph : about_paragraphs) text += QStringLiteral("<p>%1</p>").arg(tr_mw(paragraph));
     dialog_ok(text);
 }

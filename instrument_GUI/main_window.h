@@ -3,16 +3,20 @@
 // Map of the form:
 // - Ui_MainWindow (templates/mw.ui) builds every widget, named after the
 //   record values; `ui` reaches them.
-// - choice_lists.h holds the facts: the thirteen lists, the colour role of
-//   each field, the eleven Other fields. The constructor walks those tables
-//   to paint the fields, fill the lists and create the Other fields.
+// - choice_lists.h holds the facts: for each record value its field (a typed
+//   member of Ui_MainWindow) and colour role, the thirteen lists, the eleven
+//   Other fields. The constructor walks those tables to paint the fields,
+//   fill the lists and create the Other fields.
+// - form_binding.h binds the record to the fields both ways: snapshot()
+//   reads the form, show_record() fills it from a record.
 // - QLineEditClickable (line_edit_clickable.h) is the Other field; a click
 //   on it switches its list to "Other..." through <list>_toggle, and a change
 //   of the list greys or colours it through <list>_other_toggle. All 22 slots
 //   share other_list_changed / other_field_clicked.
-// - fill_xml_function (generate_and_save.cpp) reads the fields, checks them,
-//   hands an InstrumentRecord to the core's filler and saves the document,
-//   talking to the user through dialog_ok and dialog_critical.
+// - fill_xml_function (generate_and_save.cpp) takes a snapshot, runs the
+//   checks and questions of form_checks.h on it, hands its record to the
+//   core's filler and saves the document, talking to the user through
+//   dialog_ok and dialog_critical.
 #pragma once
 
 #include <QMainWindow>
@@ -21,6 +25,10 @@
 #include <array>
 #include <cstddef>
 #include <memory>
+#include <vector>
+
+#include "instrument_GUI/form_binding.h"
+#include "instrument_core/record.h"
 
 class Ui_MainWindow;
 class QComboBox;
@@ -30,9 +38,6 @@ class QLineEditClickable;
 inline constexpr Qt::WindowFlags title_bar_flags =
     Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint;
 
-// Version shown in the title and the About box.
-inline constexpr const char* tavimor_version = "0.83";
-
 class TavimorMainW : public QMainWindow {
     Q_OBJECT
 
@@ -40,6 +45,12 @@ public:
     // Builds the whole form: layout, colours, lists, Other fields, menu, connections.
     TavimorMainW();
     ~TavimorMainW() override;
+
+    // The form read into a record, with what the checks need.
+    form_snapshot snapshot() const;
+    // Sets every field from the record; returns, for the caller to show, the
+    // values that could not be shown as they are. Emits no form_edited.
+    std::vector<show_finding> show_record(const tavimor::InstrumentRecord& record);
 
     // The Other fields, beside their lists; object names are the same.
     QLineEditClickable* instrument_type_other = nullptr;
@@ -53,6 +64,10 @@ public:
     QLineEditClickable* detector_1_other = nullptr;
     QLineEditClickable* detector_2_other = nullptr;
     QLineEditClickable* detector_3_other = nullptr;
+
+signals:
+    // The user changed a field (a list, an Other field, a text or a year).
+    void form_edited();
 
 public slots:
     // Makes the source power recommended for Raman and fluorescence, optional otherwise.
@@ -104,11 +119,18 @@ private:
     void build_fields();
     void build_help_menu();
     void connect_fields();
+    // Tells form_edited about every change of a field.
+    void connect_edits();
+    // Shows the tab of the value's field and focuses the field.
+    void show_field(tavimor::record_value value);
     // Colours or greys (and clears) Other field `which` after its list changed.
     void other_list_changed(std::size_t which);
     // Switches list `which` to "Other..." and focuses its Other field.
     void other_field_clicked(std::size_t which);
 
     std::unique_ptr<Ui_MainWindow> ui;
-    std::array<other_binding, 11> others{};
+    std::array<other_binding, std::size(other_lists)> others{};
+    form_binding binding;
+    // Set while show_record fills the fields, which is no edit by the user.
+    bool showing_record = false;
 };

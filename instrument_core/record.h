@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -110,11 +111,17 @@ inline constexpr std::array<record_field, 41> record_fields{{
 // A value of the record, as a member of the struct.
 using record_value = std::string InstrumentRecord::*;
 
+// Position of a value in record_fields; record_fields.size() for a member not in the record.
+constexpr std::size_t value_index(record_value member) {
+    for (std::size_t i = 0; i < record_fields.size(); ++i)
+        if (record_fields[i].member == member) return i;
+    return record_fields.size();
+}
+
 // The name of a value, e.g. "pub_year_1"; empty for a member not in the record.
 constexpr std::string_view value_name(record_value member) {
-    for (const auto& field : record_fields)
-        if (field.member == member) return field.name;
-    return {};
+    const std::size_t index = value_index(member);
+    return index < record_fields.size() ? record_fields[index].name : std::string_view();
 }
 
 // The key that names a value's field in messages: its name, except "type"

@@ -1135,5 +1135,17 @@ Please, fill in or empty both fields.</source>
         <source>Error!</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>%1 (%2): &quot;%3&quot; is not an entry of the list; the list shows no choice.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 (%2): &quot;%3&quot; is not a year from %4 to %5; the field shows %4.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 (%2): &quot;%3&quot; cannot be shown as it is; the field shows &quot;%4&quot;.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 </TS>

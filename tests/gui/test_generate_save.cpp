@@ -18,40 +18,30 @@
 #include <QTextEdit>
 #include <QTimer>
 
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTranslator>
+
 #include <memory>
 
+#include "form_records.h"
+#include "form_texts.h"
+#include "instrument_GUI/form_checks.h"
 #include "instrument_GUI/generate_and_save.h"
 #include "instrument_GUI/main_window.h"
 #include "instrument_core/filler.h"
 #include "instrument_core/record.h"
 #include "instrument_core/template.h"
+#include "translation_marker.h"
 
 // Field settings applied in order: a list takes an int (index) or a text
 // (entry), a spin box an int, a line or text edit a text.
 using field_edits = QVector<QPair<QString, QVariant>>;
-// Expected record values by name; values not named are empty.
-using record_values = QMap<QString, QString>;
 Q_DECLARE_METATYPE(field_edits)
-Q_DECLARE_METATYPE(record_values)
 
 namespace {
 
-const QString mandatory = " is mandatory! Please, fill this field.";
-const QString previous_lab_message =
-    "The previous laboratory acronym is mandatory if its comment is filled in!\n"
-    "Please, fill in the acronym of the laboratory or empty its comment.";
-const QString documentation_message =
-    "Documentation name and filename are mandatory together!\nPlease, fill in or empty both fields.";
-const QString link_message = "Link name and URL are mandatory together!\nPlease, fill in or empty both fields.";
-
-const QStringList questions = {
-    "Are you sure to leave microscopy imaging empty?",
-    "Are you sure to leave source empty?",
-    "Are you sure to leave source wavelength empty?",
-    "Are you sure to leave source power empty?",
-    "Are you sure to leave no information about spectral analyzers?",
-    "Are you sure to leave no information about detectors?",
-};
+using namespace form_texts;
 
 // The page shown before each press, one the slot never switches to by itself.
 constexpr int start_tab = 6;
@@ -201,6 +191,26 @@ struct read_only_file {
 };
 
 answer yes() { return {answer::yes}; }
+
+// What `tavimor-cli fill` writes for the record, given as a JSON file.
+QByteArray cli_fill(const tavimor::InstrumentRecord& record, const QString& work_dir) {
+    QJsonObject json;
+    for (const auto& field : tavimor::record_fields)
+        json.insert(QString::fromLatin1(field.name.data(), int(field.name.size())),
+                    QString::fromStdString(record.*field.member));
+    const QString input = work_dir + "/record.json";
+    const QString output = work_dir + "/cli.xml";
+    QFile file(input);
+    if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(json).toJson()) < 0) return {};
+    file.close();
+    QProcess cli;
+    cli.start(TAVIMOR_CLI, {"fill", input, "-o", output});
+    if (!cli.waitForFinished(10000) || cli.exitStatus() != QProcess::NormalExit || cli.exitCode() != 0) {
+        qWarning("tavimor-cli fill failed: %s", cli.readAllStandardError().constData());
+        return {};
+    }
+    return file_bytes(output);
+}
 
 }  // namespace
 
@@ -476,6 +486,53 @@ private slots:
         QCOMPARE(file_bytes(path), QByteArray::fromStdString(document));
         QCOMPARE(files(), QStringList{"chosen.xml"});
         QCOMPARE(tabs()->currentIndex(), start_tab);
+    }
+
+    // A record shown in the form, generated as the user would: the document
+    // is the one the command-line tool fills for the record read back.
+    void generate_writes_what_the_cli_fills_data() {
+        QTest::addColumn<tavimor::InstrumentRecord>("record");
+        for (const auto& [name, record] : form_records::all()) QTest::newRow(name) << record;
+    }
+    void generate_writes_what_the_cli_fills() {
+        QFETCH(tavimor::InstrumentRecord, record);
+        QVERIFY(window->show_record(record).empty());
+        const form_snapshot form = window->snapshot();
+        QCOMPARE(form_records::differences(form.record, record), QStringList());
+        QList<answer> answers;
+        for (std::size_t i = 0; i < questions_for(form).size(); ++i) answers << yes();
+        const QString path = dir->filePath("form.xml");
+        answers << answer{answer::save, path};
+        const QStringList seen = press(answers);
+        QVERIFY2(!seen.isEmpty() && seen.last().startsWith("save: "), qPrintable(seen.join("; ")));
+        QCOMPARE(take_boxes(window.get()), QStringList{"Info: The XML was saved!"});
+        QTemporaryDir cli_dir;
+        const QByteArray expected = cli_fill(form.record, cli_dir.path());
+        QVERIFY(!expected.isEmpty());
+        QCOMPARE(file_bytes(path), expected);
+    }
+
+    // Lists shown in another language still give their own values: the
+    // document, the identifiers and the source-power question do not change.
+    void translated_lists_write_the_same_document() {
+        window.reset();
+        marking_translator marker;
+        QCoreApplication::installTranslator(&marker);
+        window = std::make_unique<TavimorMainW>();
+        QCoreApplication::removeTranslator(&marker);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        tavimor::InstrumentRecord record = form_records::entries_record();
+        record.source_power.clear();
+        QVERIFY(window->show_record(record).empty());
+        QCOMPARE(window->findChild<QComboBox*>("technique")->currentText(), QString("#Raman scattering"));
+
+        const QString path = dir->filePath("translated.xml");
+        QCOMPARE(press({yes(), {answer::save, path}}),
+                 (QStringList{"question: " + questions[3], "save: INSTRU_SPECTROMETRE_A&B_RAMAN_SCATTERING_IPAG"}));
+        QCOMPARE(take_boxes(window.get()), QStringList{"Info: The XML was saved!"});
+        QCOMPARE(file_bytes(path),
+                 QByteArray::fromStdString(tavimor::xml_parse_and_fill(tavimor::instrument_template, record)));
     }
 
     void replaces_existing_file() {

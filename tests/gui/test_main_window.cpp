@@ -5,6 +5,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
 #include <QProcess>
 #include <QStatusBar>
 #include <QTest>
@@ -126,6 +128,19 @@ private slots:
         // Each call opens a box of its own.
         window->dialog_ok(message);
         QCOMPARE(boxes_of(*window).size(), 2);
+    }
+
+    void boxes_are_deleted_when_closed() {
+        window->dialog_ok(QStringLiteral("saved"));
+        window->dialog_critical(QStringLiteral("failed"));
+        const QList<QMessageBox*> boxes = boxes_of(*window);
+        QCOMPARE(boxes.size(), 2);
+        QPointer<QMessageBox> first = boxes.first();
+        first->buttons().first()->click();
+        QTRY_VERIFY(first.isNull());
+        QCOMPARE(boxes_of(*window).size(), 1);
+        QTest::keyClick(boxes_of(*window).first(), Qt::Key_Escape);
+        QTRY_VERIFY(boxes_of(*window).isEmpty());
     }
 
     void texts_go_through_the_form_context() {

@@ -1,0 +1,71 @@
+// Cost of the form's binding on a window that is shown: snapshot() (every
+// field read into a record; goal at most 1 ms), and show_record() (every
+// field set from a record, the form's half of opening a document).
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTest>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "instrument_GUI/main_window.h"
+#include "tests/gui/form_records.h"
+
+namespace {
+
+// Median and largest of `rounds` timings of `work`, in milliseconds.
+template <class Work>
+std::pair<double, double> timed(int rounds, Work work) {
+    std::vector<double> times;
+    QElapsedTimer clock;
+    for (int i = 0; i < rounds; ++i) {
+        clock.start();
+        work(i);
+        times.push_back(clock.nsecsElapsed() / 1e6);
+    }
+    std::sort(times.begin(), times.end());
+    return {times[times.size() / 2], times.back()};
+}
+
+}  // namespace
+
+class bench_form_binding : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TavimorMainW> window;
+
+private slots:
+    void initTestCase() {
+        window = std::make_unique<TavimorMainW>();
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    }
+    void cleanupTestCase() { window.reset(); }
+
+    void snapshot() {
+        QVERIFY(window->show_record(form_records::entries_record()).empty());
+        const auto [median, largest] = timed(2000, [this](int) { QVERIFY(!window->snapshot().record.name.empty()); });
+        qInfo("snapshot(): median %.3f ms, max %.3f ms (goal: at most 1 ms)", median, largest);
+        QTest::setBenchmarkResult(median, QTest::WalltimeMilliseconds);
+    }
+
+    // Alternates between a full record and an empty one, so every field changes each time.
+    void show_record() {
+        const tavimor::InstrumentRecord full = form_records::other_record();
+        const tavimor::InstrumentRecord empty;
+        const auto [median, largest] = timed(200, [&](int i) { window->show_record(i % 2 == 0 ? full : empty); });
+        qInfo("show_record(): median %.3f ms, max %.3f ms", median, largest);
+        QTest::setBenchmarkResult(median, QTest::WalltimeMilliseconds);
+    }
+};
+
+int main(int argc, char** argv) {
+    // The benchmark needs no display; a platform given by the caller wins.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    bench_form_binding bench;
+    return QTest::qExec(&bench, argc, argv);
+}
+
+#include "bench_form_binding.moc"

@@ -1,0 +1,185 @@
+#include "instrument_GUI/form_binding.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTextEdit>
+
+#include "instrument_GUI/form_access.h"
+#include "instrument_GUI/line_edit_clickable.h"
+
+namespace {
+
+using tavimor::InstrumentRecord;
+
+// The values the form strips of surrounding white space before they reach the record.
+constexpr tavimor::record_value stripped_values[] = {
+    &InstrumentRecord::name,
+    &InstrumentRecord::lab_current_acronym,
+    &InstrumentRecord::lab_previous_1_acronym,
+    &InstrumentRecord::lab_previous_2_acronym,
+};
+
+constexpr bool is_stripped(tavimor::record_value value) {
+    for (tavimor::record_value stripped : stripped_values)
+        if (stripped == value) return true;
+    return false;
+}
+
+constexpr const char* not_an_entry_text =
+    QT_TRANSLATE_NOOP("MainWindow", "%1 (%2): \"%3\" is not an entry of the list; the list shows no choice.");
+constexpr const char* not_a_year_text =
+    QT_TRANSLATE_NOOP("MainWindow", "%1 (%2): \"%3\" is not a year from %4 to %5; the field shows %4.");
+constexpr const char* changed_text =
+    QT_TRANSLATE_NOOP("MainWindow", "%1 (%2): \"%3\" cannot be shown as it is; the field shows \"%4\".");
+
+// Index of the page of `tabs` that holds `field`, or -1.
+int page_of(QTabWidget* tabs, QWidget* field) {
+    for (QWidget* widget = field; widget != nullptr; widget = widget->parentWidget()) {
+        const int index = tabs->indexOf(widget);
+        if (index >= 0) return index;
+    }
+    return -1;
+}
+
+// Index of the list entry whose value is `value`, leaving out the placeholder
+// and "Other..."; -1 when there is none.
+int entry_index(const bound_field& field, const QString& value) {
+    for (int index = 1; index < field.list->count(); ++index)
+        if (index != field.other_index && field.list->itemData(index).toString() == value) return index;
+    return -1;
+}
+
+} // namespace
+
+list_choice form_snapshot::list(tavimor::record_value value) const {
+    const std::size_t index = tavimor::value_index(value);
+    return index < lists.size() ? lists[index] : list_choice::none;
+}
+
+form_binding::form_binding(Ui_MainWindow& ui, const std::array<QLineEditClickable*, std::size(other_lists)>& others)
+    : tabs_(ui.tabWidget) {
+    std::size_t next_other = 0;
+    for (const form_field& entry : form_fields) {
+        bound_field& field = fields_[tavimor::value_index(entry.value)];
+        field.value = entry.value;
+        field.kind = entry.widget.kind;
+        field.widget = entry.widget.in(ui);
+        field.line = entry.widget.line != nullptr ? ui.*entry.widget.line : nullptr;
+        field.text = entry.widget.text != nullptr ? ui.*entry.widget.text : nullptr;
+        field.list = entry.widget.list != nullptr ? ui.*entry.widget.list : nullptr;
+        field.year = entry.widget.year != nullptr ? ui.*entry.widget.year : nullptr;
+        if (entry.other != nullptr) {
+            field.other = others[next_other++];
+            field.other_index = entry.list->other_index;
+        }
+        field.tab = page_of(ui.tabWidget, field.widget);
+        field.stripped = is_stripped(entry.value);
+    }
+}
+
+const bound_field& form_binding::field(tavimor::record_value value) const {
+    return fields_[tavimor::value_index(value)];
+}
+
+form_snapshot form_binding::snapshot() const {
+    form_snapshot form;
+    for (std::size_t i = 0; i < fields_.size(); ++i) {
+        const bound_field& field = fields_[i];
+        QString typed;
+        switch (field.kind) {
+        case field_kind::line_edit: typed = field.line->text(); break;
+        case field_kind::text_edit: typed = field.text->toPlainText(); break;
+        case field_kind::spin_box: typed = QString::number(field.year->value()); break;
+        case field_kind::combo_box: {
+            // An entry's value is its untranslated text, kept as item data.
+            const int index = field.list->currentIndex();
+            if (index <= 0) {
+                form.lists[i] = list_choice::placeholder;
+            } else if (index == field.other_index) {
+                form.lists[i] = list_choice::other;
+                typed = field.other->text();
+            } else {
+                form.lists[i] = list_choice::entry;
+                typed = field.list->itemData(index).toString();
+            }
+            break;
+        }
+        }
+        form.typed.*field.value = typed.toStdString();
+        form.record.*field.value = field.stripped ? typed.trimmed().toStdString() : form.typed.*field.value;
+    }
+    return form;
+}
+
+std::vector<show_finding> form_binding::show_record(const tavimor::InstrumentRecord& record) const {
+    std::vector<show_finding> findings;
+    for (const bound_field& field : fields_) {
+        const QString value = QString::fromStdString(record.*field.value);
+        // What the field shows instead of the value, when it cannot show it.
+        QString shown = value;
+        auto why = show_finding::reason::changed_by_field;
+        switch (field.kind) {
+        case field_kind::line_edit:
+            field.line->setText(value);
+            shown = field.line->text();
+            break;
+        case field_kind::text_edit:
+            field.text->setPlainText(value);
+            shown = field.text->toPlainText();
+            break;
+        case field_kind::spin_box: {
+            // Only a year as the field writes it (no sign, blank or leading zero) is shown.
+            bool number = false;
+            const int year = value.toInt(&number);
+            const bool fits = number && QString::number(year) == value && year >= field.year->minimum() &&
+                              year <= field.year->maximum();
+            field.year->setValue(fits ? year : field.year->minimum());
+            if (!fits && !value.isEmpty()) {
+                shown = QString::number(field.year->value());
+                why = show_finding::reason::not_a_year;
+            }
+            break;
+        }
+        case field_kind::combo_box: {
+            int index = value.isEmpty() ? 0 : entry_index(field, value);
+            if (index < 0) index = field.other != nullptr ? field.other_index : 0;
+            // A changed index greys or colours the Other field through its slot.
+            field.list->setCurrentIndex(index);
+            if (field.other != nullptr) field.other->setText(index == field.other_index ? value : QString());
+            if (index == field.other_index) {
+                shown = field.other->text();
+            } else if (index == 0 && !value.isEmpty()) {
+                shown.clear();
+                why = show_finding::reason::not_an_entry;
+            }
+            break;
+        }
+        }
+        if (shown != value) findings.push_back(finding(field, why, value, shown));
+    }
+    return findings;
+}
+
+show_finding form_binding::finding(const bound_field& field, show_finding::reason why, const QString& value,
+                                   const QString& shown) const {
+    const std::string_view name = tavimor::value_name(field.value);
+    const QString field_name = QString::fromLatin1(name.data(), int(name.size()));
+    const QString tab = tabs_->tabText(field.tab);
+    QString description;
+    switch (why) {
+    case show_finding::reason::not_an_entry:
+        description = tr_mw(not_an_entry_text).arg(field_name, tab, value);
+        break;
+    case show_finding::reason::not_a_year:
+        description = tr_mw(not_a_year_text)
+                          .arg(field_name, tab, value, QString::number(field.year->minimum()),
+                               QString::number(field.year->maximum()));
+        break;
+    case show_finding::reason::changed_by_field:
+        description = tr_mw(changed_text).arg(field_name, tab, value, shown);
+        break;
+    }
+    return {field.value, why, description};
+}

@@ -1,0 +1,98 @@
+// The form bound to its record, both ways.
+//
+// form_binding ties each of the 41 record values to its widget (a typed
+// member of Ui_MainWindow, from form_fields), to its Other field where the
+// value is a list with one, and to the tab that shows it. It is built once,
+// when the window has created its Other fields. snapshot() reads the form
+// into a form_snapshot (the record Generate writes, plus what the checks and
+// questions need); show_record() sets every field from a record and returns
+// the values it could not show, for the caller to tell the user.
+#pragma once
+
+#include <QString>
+
+#include <array>
+#include <cstddef>
+#include <vector>
+
+#include "instrument_GUI/choice_lists.h"
+#include "instrument_core/record.h"
+
+class QLineEditClickable;
+class QWidget;
+
+// What a list shows; `none` for a value that is not a list.
+enum class list_choice { none, placeholder, entry, other };
+
+// The form read at one moment.
+struct form_snapshot {
+    // The record Generate writes: each list turned into its value (the
+    // placeholder into the empty text, "Other..." into its Other field's
+    // text), the instrument name and the three acronyms stripped.
+    tavimor::InstrumentRecord record;
+    // The same values as their fields hold them, before stripping.
+    tavimor::InstrumentRecord typed;
+    // What each list shows, by the value's position in record_fields.
+    std::array<list_choice, tavimor::record_fields.size()> lists{};
+
+    // What the list of `value` shows.
+    list_choice list(tavimor::record_value value) const;
+};
+
+// A value that show_record could not put into its field as it is.
+struct show_finding {
+    enum class reason {
+        not_an_entry,      // a list without an Other field holds no such entry
+        not_a_year,        // not a whole number the year field can hold
+        changed_by_field,  // the field alters the text (a text box turns "\r\n" into "\n")
+    };
+
+    tavimor::record_value value = nullptr;
+    reason why = reason::not_an_entry;
+    // For the user: the value's name and tab, its text, and what the field shows instead.
+    QString description;
+};
+
+// One record value bound to its field.
+struct bound_field {
+    tavimor::record_value value = nullptr;
+    field_kind kind = field_kind::line_edit;
+    // The field itself: focused when a check or question blames the value.
+    QWidget* widget = nullptr;
+    QLineEdit* line = nullptr;
+    QTextEdit* text = nullptr;
+    QComboBox* list = nullptr;
+    QSpinBox* year = nullptr;
+    // A list's Other field and the index of its "Other..." entry.
+    QLineEditClickable* other = nullptr;
+    int other_index = -1;
+    // Index in tabWidget of the page that holds the field.
+    int tab = -1;
+    // The value reaches the record stripped of surrounding white space.
+    bool stripped = false;
+};
+
+// The 41 values of the record bound to the fields of one window.
+class form_binding {
+public:
+    form_binding() = default;
+    // Binds the fields of `ui`; `others` are the Other fields in the order of other_lists.
+    form_binding(Ui_MainWindow& ui, const std::array<QLineEditClickable*, std::size(other_lists)>& others);
+
+    // Reads every field.
+    form_snapshot snapshot() const;
+    // Sets every field from the record; returns what it could not show.
+    std::vector<show_finding> show_record(const tavimor::InstrumentRecord& record) const;
+
+    // The binding of one value.
+    const bound_field& field(tavimor::record_value value) const;
+    // Every binding, in record order.
+    const std::array<bound_field, tavimor::record_fields.size()>& fields() const { return fields_; }
+
+private:
+    show_finding finding(const bound_field& field, show_finding::reason why, const QString& value,
+                         const QString& shown) const;
+
+    QTabWidget* tabs_ = nullptr;
+    std::array<bound_field, tavimor::record_fields.size()> fields_{};
+};

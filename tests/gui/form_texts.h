@@ -1,0 +1,28 @@
+// The form's own texts that Generate's tests expect, written out once.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace form_texts {
+
+// Follows the label of a mandatory field left empty.
+inline const QString mandatory = " is mandatory! Please, fill this field.";
+inline const QString previous_lab_message =
+    "The previous laboratory acronym is mandatory if its comment is filled in!\n"
+    "Please, fill in the acronym of the laboratory or empty its comment.";
+inline const QString documentation_message =
+    "Documentation name and filename are mandatory together!\nPlease, fill in or empty both fields.";
+inline const QString link_message = "Link name and URL are mandatory together!\nPlease, fill in or empty both fields.";
+
+// The six questions, in the order they are asked.
+inline const QStringList questions = {
+    "Are you sure to leave microscopy imaging empty?",
+    "Are you sure to leave source empty?",
+    "Are you sure to leave source wavelength empty?",
+    "Are you sure to leave source power empty?",
+    "Are you sure to leave no information about spectral analyzers?",
+    "Are you sure to leave no information about detectors?",
+};
+
+}  // namespace form_texts

@@ -1,0 +1,226 @@
+// The form bound to its record: show_record then snapshot gives every record
+// back, each value lands in the field of its name, what the form cannot show
+// is reported, and only the user's edits signal form_edited.
+#include <QComboBox>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QTest>
+#include <QTextEdit>
+
+#include <memory>
+
+#include "form_records.h"
+#include "instrument_GUI/choice_lists.h"
+#include "instrument_GUI/form_binding.h"
+#include "instrument_GUI/line_edit_clickable.h"
+#include "instrument_GUI/main_window.h"
+
+namespace {
+
+using form_records::with;
+
+QString name_of(tavimor::record_value value) { return QString::fromLatin1(tavimor::value_name(value).data()); }
+
+// What the user does to the form.
+using form_action = void (*)(TavimorMainW&);
+
+template <class T>
+T* child(TavimorMainW& window, const char* name) {
+    T* found = window.findChild<T*>(QLatin1String(name));
+    if (found == nullptr) qFatal("no field %s", name);
+    return found;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(form_action)
+
+class test_form_binding : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TavimorMainW> window;
+
+    void add_record_rows() {
+        QTest::addColumn<tavimor::InstrumentRecord>("record");
+        for (const auto& [name, record] : form_records::all()) QTest::newRow(name) << record;
+    }
+
+private slots:
+    void init() {
+        window = std::make_unique<TavimorMainW>();
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    }
+    void cleanup() { window.reset(); }
+
+    void round_trip_data() { add_record_rows(); }
+    void round_trip() {
+        QFETCH(tavimor::InstrumentRecord, record);
+        QVERIFY(window->show_record(record).empty());
+        const form_snapshot form = window->snapshot();
+        QCOMPARE(form_records::differences(form.record, record), QStringList());
+        QCOMPARE(form_records::differences(form.typed, record), QStringList());
+    }
+
+    // Each value is shown by the widget that carries its name: a list by the
+    // entry whose value it is, or by "Other..." and its Other field.
+    void each_value_in_the_field_of_its_name_data() { add_record_rows(); }
+    void each_value_in_the_field_of_its_name() {
+        QFETCH(tavimor::InstrumentRecord, record);
+        window->show_record(record);
+        for (const auto& value : tavimor::record_fields) {
+            const QString name = QString::fromLatin1(value.name.data(), int(value.name.size()));
+            const QString expected = QString::fromStdString(record.*value.member);
+            QWidget* field = window->findChild<QWidget*>(name);
+            QVERIFY2(field != nullptr, qPrintable(name));
+            QString shown;
+            if (auto* line = qobject_cast<QLineEdit*>(field)) shown = line->text();
+            if (auto* text = qobject_cast<QTextEdit*>(field)) shown = text->toPlainText();
+            if (auto* year = qobject_cast<QSpinBox*>(field)) shown = QString::number(year->value());
+            if (auto* list = qobject_cast<QComboBox*>(field)) {
+                auto* other = window->findChild<QLineEdit*>(name + "_other");
+                const bool at_other = other != nullptr && list->currentIndex() == list->count() - 1;
+                shown = at_other ? other->text() : list->currentIndex() == 0 ? QString() : list->currentData().toString();
+                if (other != nullptr && !at_other) QVERIFY2(other->text().isEmpty(), qPrintable(name));
+            }
+            QVERIFY2(shown == expected, qPrintable(name + ": " + shown + " != " + expected));
+        }
+    }
+
+    // A record shown over another replaces every field, Other fields
+    // included, and leaves them in the colours of their lists.
+    void show_record_replaces_the_form() {
+        window->show_record(form_records::other_record());
+        const QString gray = style_color_add("QLineEdit", "gray");
+        for (const auto& value : other_lists)
+            QVERIFY2(child<QLineEdit>(*window, qPrintable(name_of(value) + "_other"))->styleSheet() != gray,
+                     qPrintable(name_of(value)));
+        // Text typed into a gray Other field stays until its list changes; a record shown clears it.
+        child<QComboBox>(*window, "source")->setCurrentIndex(0);
+        window->source_other->setText("typed while gray");
+
+        const tavimor::InstrumentRecord mandatory = form_records::mandatory_record();
+        QVERIFY(window->show_record(mandatory).empty());
+        QCOMPARE(form_records::differences(window->snapshot().record, mandatory), QStringList());
+        for (const auto& value : other_lists) {
+            auto* other = child<QLineEdit>(*window, qPrintable(name_of(value) + "_other"));
+            QCOMPARE(other->styleSheet(), gray);
+            QCOMPARE(other->text(), QString());
+        }
+        // The technique decides the source power's colour as when the user chooses it.
+        window->show_record(form_records::entries_record());
+        QCOMPARE(child<QLineEdit>(*window, "source_power")->styleSheet(), style_color_add("QLineEdit", "yellow"));
+    }
+
+    void findings_data() {
+        QTest::addColumn<record_values>("values");
+        QTest::addColumn<QStringList>("findings");  // "value: reason"
+        QTest::addColumn<record_values>("shown");    // what the snapshot gives for them instead
+        using reason = show_finding::reason;
+        const auto finding = [](const char* value, reason why) {
+            return QString("%1: %2").arg(value).arg(int(why));
+        };
+        QTest::newRow("technique not an entry") << record_values{{"technique", "Raman"}}
+                                                << QStringList{finding("technique", reason::not_an_entry)}
+                                                << record_values{{"technique", ""}};
+        QTest::newRow("microscopy in other case")
+            << record_values{{"microscopy_imaging", "Macroscopic"}}
+            << QStringList{finding("microscopy_imaging", reason::not_an_entry)}
+            << record_values{{"microscopy_imaging", ""}};
+        QTest::newRow("microscopy placeholder text")
+            << record_values{{"microscopy_imaging", "-- select a microscopy imaging type --"}}
+            << QStringList{finding("microscopy_imaging", reason::not_an_entry)}
+            << record_values{{"microscopy_imaging", ""}};
+        QTest::newRow("empty year") << record_values{{"pub_year_1", ""}} << QStringList{}
+                                    << record_values{{"pub_year_1", "1789"}};
+        for (const char* year : {"abc", "1788", "3001", " 2000", "02000", "+2000", "2000.0", "-1", "99999999999"}) {
+            QTest::newRow(qPrintable(QString("year \"%1\"").arg(year)))
+                << record_values{{"pub_year_2", year}} << QStringList{finding("pub_year_2", reason::not_a_year)}
+                << record_values{{"pub_year_2", "1789"}};
+        }
+        QTest::newRow("text box line ends") << record_values{{"comments", "a\r\nb"}}
+                                            << QStringList{finding("comments", reason::changed_by_field)}
+                                            << record_values{{"comments", "a\nb"}};
+        QTest::newRow("no-break space in a text box")
+            << record_values{{"lab_current_comment", "5\xc2\xa0K"}}
+            << QStringList{finding("lab_current_comment", reason::changed_by_field)}
+            << record_values{{"lab_current_comment", "5 K"}};
+        QTest::newRow("several, in record order")
+            << record_values{{"pub_year_3", "x"}, {"technique", "t"}, {"lab_previous_1_comment", "\r"}}
+            << QStringList{finding("lab_previous_1_comment", reason::changed_by_field),
+                           finding("technique", reason::not_an_entry), finding("pub_year_3", reason::not_a_year)}
+            << record_values{{"pub_year_3", "1789"}, {"technique", ""}, {"lab_previous_1_comment", "\n"}};
+    }
+    void findings() {
+        QFETCH(record_values, values);
+        QFETCH(QStringList, findings);
+        QFETCH(record_values, shown);
+        const tavimor::InstrumentRecord record = with(form_records::mandatory_record(), values);
+        QStringList reported;
+        for (const show_finding& finding : window->show_record(record))
+            reported << QString("%1: %2").arg(name_of(finding.value)).arg(int(finding.why));
+        QCOMPARE(reported, findings);
+        // The rest of the record is shown all the same.
+        QCOMPARE(form_records::differences(window->snapshot().record, with(record, shown)), QStringList());
+    }
+
+    void finding_descriptions_data() {
+        QTest::addColumn<record_values>("values");
+        QTest::addColumn<QString>("description");
+        QTest::newRow("not an entry")
+            << record_values{{"technique", "Raman"}}
+            << "technique (1 Description): \"Raman\" is not an entry of the list; the list shows no choice.";
+        QTest::newRow("not a year") << record_values{{"pub_year_3", "3001"}}
+                                    << "pub_year_3 (7 Publications): \"3001\" is not a year from 1789 to 3000; "
+                                       "the field shows 1789.";
+        QTest::newRow("changed by the field")
+            << record_values{{"comments", "%1\r"}}
+            << "comments (1 Description): \"%1\r\" cannot be shown as it is; the field shows \"%1\n\".";
+    }
+    void finding_descriptions() {
+        QFETCH(record_values, values);
+        QFETCH(QString, description);
+        const std::vector<show_finding> found = window->show_record(with(form_records::mandatory_record(), values));
+        QCOMPARE(found.size(), std::size_t(1));
+        QCOMPARE(found.front().description, description);
+    }
+
+    void form_edited_data() {
+        QTest::addColumn<form_action>("action");
+        QTest::addColumn<bool>("edited");
+        QTest::newRow("typing a name") << form_action([](TavimorMainW& w) {
+            QTest::keyClicks(child<QLineEdit>(w, "name"), "V");
+        }) << true;
+        QTest::newRow("typing a comment") << form_action([](TavimorMainW& w) {
+            QTest::keyClicks(child<QTextEdit>(w, "comments"), "c");
+        }) << true;
+        QTest::newRow("choosing in a list") << form_action([](TavimorMainW& w) {
+            QTest::keyClick(child<QComboBox>(w, "microscopy_imaging"), Qt::Key_Down);
+        }) << true;
+        QTest::newRow("typing in an Other field") << form_action([](TavimorMainW& w) {
+            QTest::keyClicks(w.detector_3_other, "x");
+        }) << true;
+        QTest::newRow("stepping a year") << form_action([](TavimorMainW& w) {
+            QTest::keyClick(child<QSpinBox>(w, "pub_year_2"), Qt::Key_Up);
+        }) << true;
+        QTest::newRow("showing a record") << form_action([](TavimorMainW& w) {
+            w.show_record(form_records::other_record());
+        }) << false;
+        QTest::newRow("reading the form") << form_action([](TavimorMainW& w) { w.snapshot(); }) << false;
+    }
+    void form_edited() {
+        QFETCH(form_action, action);
+        QFETCH(bool, edited);
+        QSignalSpy spy(window.get(), &TavimorMainW::form_edited);
+        action(*window);
+        QCOMPARE(!spy.isEmpty(), edited);
+        // An edit after show_record is one again.
+        spy.clear();
+        QTest::keyClicks(child<QLineEdit>(*window, "link_url_3"), "u");
+        QVERIFY(!spy.isEmpty());
+    }
+};
+
+QTEST_MAIN(test_form_binding)
+#include "test_form_binding.moc"

@@ -1,0 +1,172 @@
+// Generate's checks and questions as plain functions of a snapshot, without
+// widgets: which check fails first and whom it blames, which questions are
+// asked and in what order.
+#include <QTest>
+
+#include "form_records.h"
+#include "form_texts.h"
+#include "instrument_GUI/choice_lists.h"
+#include "instrument_GUI/form_checks.h"
+#include "instrument_core/record.h"
+
+namespace {
+
+using namespace form_texts;
+
+QString name_of(tavimor::record_value value) { return QString::fromLatin1(tavimor::value_name(value).data()); }
+
+// The snapshot of a form that passes every check and asks nothing, changed
+// by `typed` (the fields' texts, which also reach the record) and `stored`
+// (the record alone, where the form strips). A list named in `at_other`
+// shows "Other...", with its typed value as the Other field's text.
+form_snapshot snapshot_of(const record_values& typed, const record_values& stored = {},
+                          const QStringList& at_other = {}) {
+    record_values values = {
+        {"name", "Vertex 70v"},           {"instrument_type", "FTIR spectrometer"},
+        {"technique", "transmission"},    {"technique_name", "FTIR transmission"},
+        {"lab_current_acronym", "LAB"},   {"microscopy_imaging", "macroscopic"},
+        {"source", "Globar-IR"},          {"source_wavelength", "MIR"},
+        {"spectral_analyzer_1", "KBr/Ge beamsplitter"}, {"detector_1", "DTGS-KBr"},
+        {"pub_year_1", "1789"},           {"pub_year_2", "1789"}, {"pub_year_3", "1789"}};
+    for (auto it = typed.cbegin(); it != typed.cend(); ++it) values[it.key()] = it.value();
+    form_snapshot form;
+    form.typed = form_records::with({}, values);
+    form.record = form_records::with(form.typed, stored);
+    for (const form_field& field : form_fields) {
+        if (field.list == nullptr) continue;
+        const QString name = name_of(field.value);
+        form.lists[tavimor::value_index(field.value)] = at_other.contains(name) ? list_choice::other
+                                                        : (form.typed.*field.value).empty() ? list_choice::placeholder
+                                                                                            : list_choice::entry;
+    }
+    return form;
+}
+
+} // namespace
+
+class test_form_checks : public QObject {
+    Q_OBJECT
+
+private slots:
+    void checks_data() {
+        QTest::addColumn<record_values>("typed");
+        QTest::addColumn<record_values>("stored");
+        QTest::addColumn<QStringList>("at_other");
+        QTest::addColumn<QString>("message");  // empty: every check passes
+        QTest::addColumn<QString>("blamed");
+        const QStringList none;
+        QTest::newRow("valid") << record_values{} << record_values{} << none << "" << "";
+        QTest::newRow("name empty") << record_values{{"name", ""}} << record_values{} << none
+                                    << "Instrument name" + mandatory << "name";
+        QTest::newRow("name of blanks, stripped") << record_values{{"name", " \t "}} << record_values{{"name", ""}}
+                                                  << none << "Instrument name" + mandatory << "name";
+        QTest::newRow("type placeholder") << record_values{{"instrument_type", ""}} << record_values{} << none
+                                          << "Instrument type" + mandatory << "instrument_type";
+        QTest::newRow("type Other left empty") << record_values{{"instrument_type", ""}} << record_values{}
+                                               << QStringList{"instrument_type"} << "Instrument type" + mandatory
+                                               << "instrument_type";
+        QTest::newRow("type Other of blanks passes") << record_values{{"instrument_type", "  "}} << record_values{}
+                                                     << QStringList{"instrument_type"} << "" << "";
+        QTest::newRow("technique placeholder") << record_values{{"technique", ""}} << record_values{} << none
+                                               << "Instrument technique" + mandatory << "technique";
+        QTest::newRow("technique name empty") << record_values{{"technique_name", ""}} << record_values{} << none
+                                              << "Technique name" + mandatory << "technique_name";
+        QTest::newRow("technique name of blanks passes") << record_values{{"technique_name", "\n"}}
+                                                         << record_values{} << none << "" << "";
+        QTest::newRow("lab acronym empty") << record_values{{"lab_current_acronym", ""}} << record_values{} << none
+                                           << "Current laboratory acronym" + mandatory << "lab_current_acronym";
+        // Tested as typed, though the record gets it stripped, that is empty.
+        QTest::newRow("lab acronym of blanks passes") << record_values{{"lab_current_acronym", "   "}}
+                                                      << record_values{{"lab_current_acronym", ""}} << none << ""
+                                                      << "";
+        QTest::newRow("previous lab 1 comment alone") << record_values{{"lab_previous_1_comment", "until 2001"}}
+                                                      << record_values{} << none << previous_lab_message
+                                                      << "lab_previous_1_acronym";
+        QTest::newRow("previous lab 2 acronym of blanks passes")
+            << record_values{{"lab_previous_2_comment", "x"}, {"lab_previous_2_acronym", " "}}
+            << record_values{{"lab_previous_2_acronym", ""}} << none << "" << "";
+        QTest::newRow("previous lab acronym alone passes") << record_values{{"lab_previous_1_acronym", "OLD"}}
+                                                           << record_values{} << none << "" << "";
+        QTest::newRow("doc 1 file alone") << record_values{{"documentation_file_1", "m.pdf"}} << record_values{}
+                                          << none << documentation_message << "documentation_name_1";
+        QTest::newRow("doc 2 name alone") << record_values{{"documentation_name_2", "Manual"}} << record_values{}
+                                          << none << documentation_message << "documentation_file_2";
+        QTest::newRow("doc 3 complete") << record_values{{"documentation_name_3", "G"}, {"documentation_file_3", "g"}}
+                                        << record_values{} << none << "" << "";
+        QTest::newRow("link 1 name alone") << record_values{{"link_name_1", "Site"}} << record_values{} << none
+                                           << link_message << "link_url_1";
+        QTest::newRow("link 3 URL alone") << record_values{{"link_url_3", "http://example.org"}} << record_values{}
+                                          << none << link_message << "link_name_3";
+        QTest::newRow("publication without year is not checked")
+            << record_values{{"pub_name_1", "Smith"}, {"pub_year_1", ""}} << record_values{} << none << "" << "";
+        QTest::newRow("mandatory before pairs") << record_values{{"name", ""}, {"link_name_1", "Site"}}
+                                                << record_values{} << none << "Instrument name" + mandatory << "name";
+        QTest::newRow("mandatory values in order")
+            << record_values{{"technique_name", ""}, {"instrument_type", ""}} << record_values{} << none
+            << "Instrument type" + mandatory << "instrument_type";
+        QTest::newRow("laboratories before documentations")
+            << record_values{{"documentation_name_1", "M"}, {"lab_previous_2_comment", "x"}} << record_values{}
+            << none << previous_lab_message << "lab_previous_2_acronym";
+        QTest::newRow("documentations before links")
+            << record_values{{"link_name_1", "S"}, {"documentation_file_3", "g"}} << record_values{} << none
+            << documentation_message << "documentation_name_3";
+    }
+    void checks() {
+        QFETCH(record_values, typed);
+        QFETCH(record_values, stored);
+        QFETCH(QStringList, at_other);
+        QFETCH(QString, message);
+        QFETCH(QString, blamed);
+        const form_check_result result = check_form(snapshot_of(typed, stored, at_other));
+        QCOMPARE(bool(result), message.isEmpty());
+        QCOMPARE(result.description(), message);
+        QCOMPARE(result.field ? name_of(result.field) : QString(), blamed);
+    }
+
+    void questions_data() {
+        QTest::addColumn<record_values>("typed");
+        QTest::addColumn<QStringList>("at_other");
+        QTest::addColumn<QStringList>("asked");  // "question -> field shown on No"
+        // Each question with the field shown on No.
+        const QString microscopy = form_texts::questions[0] + " -> microscopy_imaging";
+        const QString source = form_texts::questions[1] + " -> source";
+        const QString wavelength = form_texts::questions[2] + " -> source_wavelength";
+        const QString power = form_texts::questions[3] + " -> source_power";
+        const QString analyzers = form_texts::questions[4] + " -> spectral_analyzer_1";
+        const QString detectors = form_texts::questions[5] + " -> detector_1";
+        const QStringList none;
+        QTest::newRow("nothing to ask") << record_values{} << none << none;
+        QTest::newRow("all six in order")
+            << record_values{{"microscopy_imaging", ""}, {"source", ""}, {"source_wavelength", ""},
+                             {"technique", "Raman scattering"}, {"spectral_analyzer_1", ""}, {"detector_1", ""}}
+            << none << QStringList{microscopy, source, wavelength, power, analyzers, detectors};
+        QTest::newRow("fluorescence without power") << record_values{{"technique", "fluorescence emission"}}
+                                                    << none << QStringList{power};
+        QTest::newRow("power of blanks is given")
+            << record_values{{"technique", "Raman scattering"}, {"source_power", " "}} << none << none;
+        QTest::newRow("power given") << record_values{{"technique", "Raman scattering"}, {"source_power", "5 mW"}}
+                                     << none << none;
+        QTest::newRow("other technique without power") << record_values{{"technique", "thermal emission"}} << none
+                                                       << none;
+        QTest::newRow("source Other left empty") << record_values{{"source", ""}} << QStringList{"source"} << none;
+        QTest::newRow("wavelength placeholder") << record_values{{"source_wavelength", ""}} << none
+                                                << QStringList{wavelength};
+        QTest::newRow("an analyzer other than the first")
+            << record_values{{"spectral_analyzer_1", ""}, {"spectral_analyzer_4", "no"}} << none << none;
+        QTest::newRow("a detector at Other left empty")
+            << record_values{{"detector_1", ""}} << QStringList{"detector_2"} << none;
+        QTest::newRow("no detector") << record_values{{"detector_1", ""}} << none << QStringList{detectors};
+    }
+    void questions() {
+        QFETCH(record_values, typed);
+        QFETCH(QStringList, at_other);
+        QFETCH(QStringList, asked);
+        QStringList seen;
+        for (const form_question& question : questions_for(snapshot_of(typed, {}, at_other)))
+            seen << question.description() + " -> " + name_of(question.field);
+        QCOMPARE(seen, asked);
+    }
+};
+
+QTEST_GUILESS_MAIN(test_form_checks)
+#include "test_form_checks.moc"
