@@ -125,6 +125,7 @@ void TavimorMainW::build_fields() {
         auto* other = new QLineEditClickable(form_child<QWidget>(this, entry.other->page));
         other->setObjectName(QLatin1String(entry.name) + QLatin1String(other_suffix));
         form_child<QGridLayout>(this, entry.other->grid)->addWidget(other, 0, 1, 1, 1);
+        setTabOrder(list, other);
         other->setStyleSheet(line_edit_style(inactive_role));
         other->setPlaceholderText(tr_mw(entry.other->placeholder));
         this->*other_slot_table[next_other].field = other;

@@ -13,6 +13,7 @@
 
 #include <memory>
 
+#include "form_window.h"
 #include "instrument_GUI/choice_lists.h"
 #include "instrument_GUI/line_edit_clickable.h"
 #include "instrument_GUI/main_window.h"
@@ -125,13 +126,11 @@ class test_choice_lists : public QObject {
         for (int i = 0; i < int(std::size(others)); ++i) QTest::newRow(others[i].list) << i;
     }
 
-    // Shows the page of `row`'s list and makes the window active, so focus is real.
-    void show_other(const other_expectation& other) {
-        window->findChild<QTabWidget*>(QStringLiteral("tabWidget"))
-            ->setCurrentWidget(field<QWidget>(QLatin1String(other.page)));
-        QApplication::setActiveWindow(window.get());
-        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    // Shows the tab that holds `widget` and makes the window active, so focus is real.
+    void show_tab_of(const QWidget* widget) {
+        QVERIFY(show_tab(*window, tab_of(*field<QTabWidget>(QStringLiteral("tabWidget")), widget)));
     }
+    void show_other(const other_expectation& other) { show_tab_of(field<QWidget>(QLatin1String(other.page))); }
 
 private slots:
     void init() {
@@ -358,8 +357,9 @@ private slots:
         QCOMPARE(spy.count(), clicks);
         for (const QList<QVariant>& arguments : spy) QCOMPARE(arguments.at(0).toString(), QStringLiteral("Clic"));
         QCOMPARE(field.ultimo, events.contains('p') ? QStringLiteral("Clic") : QString());
-        // The press is the field's own: the cursor does not jump to the pointer.
-        QCOMPARE(field.cursorPosition(), 0);
+        // The press also reaches the line edit, which puts the caret under the pointer.
+        QCOMPARE(field.cursorPosition(), events.contains('p') ? field.cursorPositionAt(middle) : 0);
+        QVERIFY(field.cursorPositionAt(middle) > 0);
     }
 
     void source_power_data() {
