@@ -1,6 +1,7 @@
 #include "instrument_GUI/main_window.h"
 
 #include "instrument_GUI/choice_lists.h"
+#include "instrument_GUI/control_styles.h"
 #include "instrument_GUI/form_access.h"
 #include "instrument_GUI/line_edit_clickable.h"
 #include "ui_mw.h"
@@ -99,6 +100,7 @@ TavimorMainW::TavimorMainW() : QMainWindow(nullptr), ui(std::make_unique<Ui_Main
     setWindowTitle(QCoreApplication::translate("MainWindow", "KORVEL Instrument XML template v") +
                    QLatin1String(tavimor_version));
     build_fields();
+    add_control_styles(this);
     build_help_menu();
     connect_fields();
     connect(ui->fill_btn, &QPushButton::clicked, this, &TavimorMainW::fill_xml_function);

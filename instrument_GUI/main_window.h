@@ -10,6 +10,8 @@
 //   on it switches its list to "Other..." through <list>_toggle, and a change
 //   of the list greys or colours it through <list>_other_toggle. All 22 slots
 //   share other_list_changed / other_field_clicked.
+// - control_styles.h keeps a list's open popup and a spin box's arrows
+//   readable under the colours.
 // - fill_xml_function (generate_and_save.cpp) reads the fields, checks them,
 //   hands an InstrumentRecord to the core's filler and saves the document,
 //   talking to the user through dialog_ok and dialog_critical.
