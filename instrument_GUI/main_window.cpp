@@ -4,6 +4,7 @@
 #include "instrument_GUI/control_styles.h"
 #include "instrument_GUI/form_access.h"
 #include "instrument_GUI/line_edit_clickable.h"
+#include "instrument_GUI/window_fit.h"
 #include "ui_mw.h"
 
 #include <QAction>
@@ -101,6 +102,8 @@ TavimorMainW::TavimorMainW() : QMainWindow(nullptr), ui(std::make_unique<Ui_Main
                    QLatin1String(tavimor_version));
     build_fields();
     add_control_styles(this);
+    make_pages_scroll(ui->tabWidget);
+    fit_to_screen(this);
     build_help_menu();
     connect_fields();
     connect(ui->fill_btn, &QPushButton::clicked, this, &TavimorMainW::fill_xml_function);

@@ -11,7 +11,8 @@
 //   of the list greys or colours it through <list>_other_toggle. All 22 slots
 //   share other_list_changed / other_field_clicked.
 // - control_styles.h keeps a list's open popup and a spin box's arrows
-//   readable under the colours.
+//   readable under the colours; window_fit.h makes the pages scroll and opens
+//   the window inside the screen's available area.
 // - fill_xml_function (generate_and_save.cpp) reads the fields, checks them,
 //   hands an InstrumentRecord to the core's filler and saves the document,
 //   talking to the user through dialog_ok and dialog_critical.
