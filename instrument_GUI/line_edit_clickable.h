@@ -7,7 +7,8 @@
 class QMouseEvent;
 
 // A line edit that emits clicked("Clic") a short moment after each mouse
-// release that follows a press on it. Used as the Other field beside a list.
+// release that follows a press on it; the mouse otherwise places the caret and
+// selects as in any line edit. Used as the Other field beside a list.
 class QLineEditClickable : public QLineEdit {
     Q_OBJECT
 

@@ -1,8 +1,10 @@
 #include "instrument_GUI/main_window.h"
 
 #include "instrument_GUI/choice_lists.h"
+#include "instrument_GUI/control_styles.h"
 #include "instrument_GUI/form_access.h"
 #include "instrument_GUI/line_edit_clickable.h"
+#include "instrument_GUI/window_fit.h"
 #include "ui_mw.h"
 
 #include <QAction>
@@ -95,6 +97,9 @@ TavimorMainW::TavimorMainW() : QMainWindow(nullptr), ui(std::make_unique<Ui_Main
     setWindowTitle(QCoreApplication::translate("MainWindow", "KORVEL Instrument XML template v") +
                    QLatin1String(TAVIMOR_VERSION));
     build_fields();
+    add_control_styles(this);
+    make_pages_scroll(ui->tabWidget);
+    fit_to_screen(this);
     build_help_menu();
     connect_fields();
     connect_edits();
@@ -125,6 +130,7 @@ void TavimorMainW::build_fields() {
         const std::string_view name = tavimor::value_name(entry.value);
         other->setObjectName(QString::fromLatin1(name.data(), int(name.size())) + QLatin1String(other_suffix));
         (ui.get()->*entry.other->grid)->addWidget(other, 0, 1, 1, 1);
+        setTabOrder(list, other);
         other->setStyleSheet(line_edit_style(inactive_role));
         other->setPlaceholderText(tr_mw(entry.other->placeholder));
         this->*other_slot_table[next_other].field = other;

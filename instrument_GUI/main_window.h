@@ -13,6 +13,9 @@
 //   on it switches its list to "Other..." through <list>_toggle, and a change
 //   of the list greys or colours it through <list>_other_toggle. All 22 slots
 //   share other_list_changed / other_field_clicked.
+// - control_styles.h keeps a list's open popup and a spin box's arrows
+//   readable under the colours; window_fit.h makes the pages scroll and opens
+//   the window inside the screen's available area.
 // - fill_xml_function (generate_and_save.cpp) takes a snapshot, runs the
 //   checks and questions of form_checks.h on it, hands its record to the
 //   core's filler and saves the document, talking to the user through

@@ -91,19 +91,19 @@ main=$(wait_window "KORVEL Instrument XML template v0.83")
 sleep 0.5
 
 # The window opens with the keyboard on the tab bar. Each page is entered
-# from the tab bar (Right, then Tab) and left by Shift+Tab back to it.
+# from the tab bar (Right, then Tab) and left by Tab through the Generate
+# button, or by Shift+Tab, back to it. Tab leaves text boxes as any field.
 enter "page 1 Description"
 keys Tab
 typed "Keyboard Spectromètre 70v "
 keys Tab End                       # type: "Other..."
+keys Tab                           # its Other field comes right after the list
+typed "  my own type "
 keys Tab
 choose "Raman"
 keys Tab
 typed "Keyboard Raman"
-keys shift+Tab shift+Tab shift+Tab shift+Tab
-keys shift+Tab                     # backwards from the tab bar: the type's Other field
-typed "  my own type "
-keys Tab                           # on to the tab bar
+keys Tab Tab Tab                   # comments, Generate button, tab bar
 keys Right
 
 enter "page 2 Location"
@@ -111,14 +111,16 @@ keys Tab
 typed " KB-LAB "
 keys Tab
 typed "since 2020"
-keys shift+Tab shift+Tab Right
+keys Tab Tab Tab Tab               # previous laboratories 1 and 2, acronym and comment
+keys Tab Tab                       # Generate button, tab bar
+keys Right
 
 enter "page 3 Technical description"
 keys Tab
 choose "microscopy"
-keys Tab Tab
+keys Tab Tab Tab                   # optical accessory and its Other field, source
 choose "He-Ne"
-keys shift+Tab shift+Tab shift+Tab Right
+keys shift+Tab shift+Tab shift+Tab shift+Tab Right
 
 enter "page 4 Analyzers"
 keys Tab

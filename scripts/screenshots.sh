@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
-# Screenshots of the form for the documentation: each of the eight tabs and
-# one with an Other field in use, taken on a virtual X screen.
+# Screenshots of the form for the documentation, taken on virtual X screens:
+# - on 1280 x 1024: each of the eight tabs, an Other field in use and an open
+#   list (tab1.png ... tab8.png, other_field.png, open_list.png);
+# - on small screens, with a task bar of 40 pixels along the bottom edge
+#   (the screen's work area, as a desktop announces it, drawn in gray):
+#   1366 x 768 (small_1366x768.png) and 1920 x 1080 at 150 % (small_1920x1080_150.png).
 #   scripts/screenshots.sh [BUILD_DIR]    (default: build/)
-# Writes docs/screenshots/tab1.png ... tab8.png and other_field.png.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 out="$root/docs/screenshots"
@@ -11,17 +14,38 @@ if [[ ${1:-} != --on-screen ]]; then
   build_dir="${1:-$root/build}"
   bash "$root/scripts/build.sh" "$build_dir"
   mkdir -p "$out"
-  exec xvfb-run -a -s "-screen 0 1280x1024x24" bash "${BASH_SOURCE[0]}" --on-screen "$build_dir/instrument_GUI/tavimor"
+  program="$build_dir/instrument_GUI/tavimor"
+  # run SCREEN SCALE MODE [NAME]
+  run() {
+    # -noreset: the work area set on the root window outlives the client that sets it.
+    xvfb-run -a -s "-screen 0 $1x24 -noreset" env QT_SCALE_FACTOR="$2" \
+      bash "${BASH_SOURCE[0]}" --on-screen "$program" "${@:3}"
+  }
+  run 1280x1024 1 tabs
+  run 1366x768 1 small small_1366x768
+  run 1920x1080 1.5 small small_1920x1080_150
+  echo "screenshots: wrote $out/{tab1..tab8,other_field,open_list,small_1366x768,small_1920x1080_150}.png"
+  exit 0
 fi
 
 program="$2"
+mode="$3"
+screen_size=$(xdpyinfo | awk '/dimensions:/ {print $2}')
+screen_width=${screen_size%x*}
+screen_height=${screen_size#*x}
+task_bar=40
+if [[ $mode == small ]]; then
+  # What a desktop with a bottom task bar announces; Qt reads it as the available area.
+  xprop -root -f _NET_WORKAREA 32c -set _NET_WORKAREA "0, 0, $screen_width, $((screen_height - task_bar))"
+fi
+
 "$program" &
 form=$!
 trap 'kill $form 2>/dev/null || true' EXIT
 
 window=""
 for _ in $(seq 100); do
-  window=$(xdotool search --name "KORVEL Instrument XML template" 2>/dev/null | head -n1 || true)
+  window=$(xdotool search --onlyvisible --name "KORVEL Instrument XML template" 2>/dev/null | head -n1 || true)
   [[ -n $window ]] && break
   sleep 0.1
 done
@@ -29,12 +53,29 @@ done
 sleep 1
 xdotool windowfocus --sync "$window"
 
+# A palette of 256 colours keeps the files small and the flat colours exact.
+shrink() { convert "$1" -strip PNG8:"$1"; }
 shot() {
   sleep 0.4
   import -window "$window" -strip "$out/$1.png"
-  # A palette of 256 colours keeps the files small and the flat colours exact.
-  convert "$out/$1.png" -strip PNG8:"$out/$1.png"
+  shrink "$out/$1.png"
 }
+# The whole screen, with the task bar's strip drawn in gray.
+screen_shot() {
+  sleep 0.4
+  import -window root -strip "$out/$1.png"
+  convert "$out/$1.png" -fill 'rgb(60,60,60)' \
+    -draw "rectangle 0,$((screen_height - task_bar)) $screen_width,$screen_height" \
+    -fill white -font DejaVu-Sans -pointsize 16 -annotate "+12+$((screen_height - 14))" "task bar" "$out/$1.png"
+  shrink "$out/$1.png"
+}
+
+if [[ $mode == small ]]; then
+  # 1 Description, with the keyboard in the last text box: the page has scrolled.
+  xdotool key Tab Tab Tab Tab Tab Tab
+  screen_shot "$4"
+  exit 0
+fi
 
 # Ctrl+Tab moves the tab widget to its next page.
 for tab in 1 2 3 4 5 6 7 8; do
@@ -51,4 +92,17 @@ sleep 0.5
 xdotool type --delay 30 "Xe-Hg arc lamp, 500 W"
 xdotool mousemove --window "$window" 900 600
 shot other_field
-echo "screenshots: wrote $out/{tab1..tab8,other_field}.png"
+
+# "4 Analyzers": open the first list and move its highlight to "Mylar 20µm beamsplitter".
+xdotool key ctrl+Tab
+sleep 0.4
+xdotool mousemove --window "$window" 190 200 click 1
+sleep 0.5
+xdotool key Down Down Down Down Down
+# The open list is a window of its own: the picture is taken of the screen,
+# trimmed to the form and the list on the black background.
+sleep 0.4
+import -window root -strip "$out/open_list.png"
+convert "$out/open_list.png" -trim +repage "$out/open_list.png"
+shrink "$out/open_list.png"
+xdotool key Escape

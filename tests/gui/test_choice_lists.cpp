@@ -1,19 +1,24 @@
 // The choice lists, colour roles and Other fields of the built window: what
 // each list holds, how each field is painted at start, and how every Other
 // field and the source power follow their lists.
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QSpinBox>
+#include <QStyleOptionSpinBox>
 #include <QTabWidget>
 #include <QTest>
 #include <QTranslator>
 
 #include <memory>
 
+#include "form_window.h"
 #include "instrument_GUI/choice_lists.h"
+#include "instrument_GUI/control_styles.h"
 #include "instrument_GUI/line_edit_clickable.h"
 #include "instrument_GUI/main_window.h"
 #include "translation_marker.h"
@@ -106,6 +111,15 @@ const other_expectation others[] = {
 
 QString line_style(const char* role) { return style_color_add(QStringLiteral("QLineEdit"), QLatin1String(role)); }
 
+// A field's whole style sheet: its colours, and for a list or spin box the
+// addition that keeps its popup or arrows readable.
+QString field_style(const QString& selector, const QString& role) {
+    QString addition;
+    if (selector == QLatin1String("QComboBox")) addition = QLatin1String(list_popup_style);
+    if (selector == QLatin1String("QSpinBox")) addition = QLatin1String(spin_box_arrows_style);
+    return style_color_add(selector, role) + addition;
+}
+
 int click_delay() { return QApplication::doubleClickInterval() / 6; }
 
 } // namespace
@@ -125,13 +139,11 @@ class test_choice_lists : public QObject {
         for (int i = 0; i < int(std::size(others)); ++i) QTest::newRow(others[i].list) << i;
     }
 
-    // Shows the page of `row`'s list and makes the window active, so focus is real.
-    void show_other(const other_expectation& other) {
-        window->findChild<QTabWidget*>(QStringLiteral("tabWidget"))
-            ->setCurrentWidget(field<QWidget>(QLatin1String(other.page)));
-        QApplication::setActiveWindow(window.get());
-        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    // Shows the tab that holds `widget` and makes the window active, so focus is real.
+    void show_tab_of(const QWidget* widget) {
+        QVERIFY(show_tab(*window, tab_of(*field<QTabWidget>(QStringLiteral("tabWidget")), widget)));
     }
+    void show_other(const other_expectation& other) { show_tab_of(field<QWidget>(QLatin1String(other.page))); }
 
 private slots:
     void init() {
@@ -217,7 +229,7 @@ private slots:
         QWidget* widget = field<QWidget>(name);
         QVERIFY(widget != nullptr);
         QVERIFY(widget->inherits(qPrintable(selector)));
-        QCOMPARE(widget->styleSheet(), ::style_color_add(selector, role));
+        QCOMPARE(widget->styleSheet(), field_style(selector, role));
     }
 
     void start_state_of_the_rest() {
@@ -358,8 +370,96 @@ private slots:
         QCOMPARE(spy.count(), clicks);
         for (const QList<QVariant>& arguments : spy) QCOMPARE(arguments.at(0).toString(), QStringLiteral("Clic"));
         QCOMPARE(field.ultimo, events.contains('p') ? QStringLiteral("Clic") : QString());
-        // The press is the field's own: the cursor does not jump to the pointer.
-        QCOMPARE(field.cursorPosition(), 0);
+        // The press also reaches the line edit, which puts the caret under the pointer.
+        QCOMPARE(field.cursorPosition(), events.contains('p') ? field.cursorPositionAt(middle) : 0);
+        QVERIFY(field.cursorPositionAt(middle) > 0);
+    }
+
+    // The open popup highlights its entry in the palette's selection colours,
+    // whatever the list's own colour; the other entries keep the popup's background.
+    void popup_highlight_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("entry");
+        QTest::newRow("red type") << "instrument_type" << 7;
+        QTest::newRow("yellow analyzer, Mylar") << "spectral_analyzer_1" << 5;
+        QTest::newRow("green detector") << "detector_3" << 4;
+    }
+    void popup_highlight() {
+        QFETCH(QString, name);
+        QFETCH(int, entry);
+        auto* list = field<QComboBox>(name);
+        show_tab_of(list);
+        list->showPopup();
+        QAbstractItemView* view = list->view();
+        QTRY_VERIFY(view->isVisible());
+        view->setCurrentIndex(list->model()->index(entry, 0));
+        const QImage shot = view->viewport()->grab().toImage();
+        const QColor highlight = QApplication::palette().color(QPalette::Highlight);
+        const QColor highlighted_text = QApplication::palette().color(QPalette::HighlightedText);
+        const QRect row = view->visualRect(view->currentIndex()) & shot.rect();
+        const int x = row.right() - 4;
+        QCOMPARE(shot.pixelColor(x, row.center().y()), highlight);
+        bool text_seen = false;
+        for (int y = row.top(); y <= row.bottom(); ++y)
+            for (int across = row.left(); across <= row.right(); ++across)
+                text_seen = text_seen || shot.pixelColor(across, y) == highlighted_text;
+        if (!text_seen) shot.save(QStringLiteral("popup_highlight_failure.png"));
+        QVERIFY2(text_seen, "no pixel in the highlighted-text colour; see popup_highlight_failure.png");
+        const QRect placeholder = view->visualRect(list->model()->index(0, 0));
+        QVERIFY(shot.pixelColor(x, placeholder.center().y()) != highlight);
+        list->hidePopup();
+    }
+
+    // The popup's addition leaves the closed list exactly as its colours paint it.
+    void closed_list_look_unchanged_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("role");
+        QTest::newRow("red") << "instrument_type" << "red";
+        QTest::newRow("yellow") << "source" << "yellow";
+        QTest::newRow("green") << "detector_2" << "green";
+    }
+    void closed_list_look_unchanged() {
+        QFETCH(QString, name);
+        QFETCH(QString, role);
+        auto* list = field<QComboBox>(name);
+        show_tab_of(list);
+        list->setCurrentIndex(3);
+        QComboBox colours_only;
+        for (int i = 0; i < list->count(); ++i) colours_only.addItem(list->itemText(i));
+        colours_only.setCurrentIndex(3);
+        colours_only.setStyleSheet(::style_color_add(QStringLiteral("QComboBox"), role));
+        colours_only.resize(list->size());
+        QCOMPARE(list->grab().toImage().convertToFormat(QImage::Format_RGB32),
+                 colours_only.grab().toImage().convertToFormat(QImage::Format_RGB32));
+    }
+
+    // Under the colours, each enabled button of a year box shows its arrow in the
+    // middle, in the colour of the box's text; a disabled one (at the limit) stays fainter.
+    void spin_box_arrows_visible() {
+        auto* year = field<QSpinBox>(QStringLiteral("pub_year_2"));
+        show_tab_of(year);
+        const auto arrow_middles = [year] {
+            QStyleOptionSpinBox option;
+            option.initFrom(year);
+            option.subControls = QStyle::SC_All;
+            option.frame = true;
+            option.stepEnabled = QAbstractSpinBox::StepUpEnabled | QAbstractSpinBox::StepDownEnabled;
+            const auto middle = [&](QStyle::SubControl button) {
+                return year->style()->subControlRect(QStyle::CC_SpinBox, &option, button, year).center();
+            };
+            return std::pair{middle(QStyle::SC_SpinBoxUp), middle(QStyle::SC_SpinBoxDown)};
+        };
+        const auto [up, down] = arrow_middles();
+        const QColor text = year->palette().color(QPalette::Text);
+        year->setValue(2000);
+        QImage shot = year->grab().toImage();
+        QCOMPARE(shot.pixelColor(up), text);
+        QCOMPARE(shot.pixelColor(down), text);
+        year->setValue(year->minimum());
+        shot = year->grab().toImage();
+        QCOMPARE(shot.pixelColor(up), text);
+        QVERIFY(shot.pixelColor(down) != text);
+        QVERIFY(shot.pixelColor(down) != year->palette().color(QPalette::Base));
     }
 
     void source_power_data() {

@@ -1,5 +1,6 @@
 // The form layout as the user meets it: pages, fields, texts, tooltips,
 // sizes, grid cells and the keyboard focus chain.
+#include <QClipboard>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QLabel>
@@ -175,9 +176,11 @@ private slots:
         QTest::newRow("author to year") << 6 << "pub_name_1" << "pub_year_1";
         QTest::newRow("year to next author") << 6 << "pub_year_1" << "pub_name_2";
         QTest::newRow("last URL to button") << 7 << "link_url_3" << "fill_btn";
-        // In a text edit the Tab key types a tab character.
-        QTest::newRow("technique name keeps tab") << 0 << "technique_name" << "technique_name";
-        QTest::newRow("comment keeps tab") << 1 << "lab_previous_2_comment" << "lab_previous_2_comment";
+        // A text box passes Tab on instead of typing a tab character.
+        QTest::newRow("technique name to comments") << 0 << "technique_name" << "comments";
+        QTest::newRow("current comment to previous acronym") << 1 << "lab_current_comment"
+                                                             << "lab_previous_1_acronym";
+        QTest::newRow("last comment to button") << 1 << "lab_previous_2_comment" << "fill_btn";
     }
     void tab_key() {
         QFETCH(int, page);
@@ -192,7 +195,19 @@ private slots:
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QWidget* target = child(to);
         QTRY_VERIFY(target->hasFocus());
-        if (from == to) QCOMPARE(qobject_cast<QTextEdit*>(target)->toPlainText(), QString("\t"));
+        if (auto* text_box = qobject_cast<QTextEdit*>(start)) QVERIFY(text_box->toPlainText().isEmpty());
+    }
+
+    // Tab moves on from every text box, but a tab character pasted into one is kept.
+    void text_boxes_keep_pasted_tabs() {
+        const QList<QTextEdit*> boxes = window->findChildren<QTextEdit*>();
+        QCOMPARE(boxes.size(), 5);
+        QApplication::clipboard()->setText(QStringLiteral("FTIR\ttransmission"));
+        for (QTextEdit* box : boxes) {
+            QVERIFY2(box->tabChangesFocus(), qPrintable(box->objectName()));
+            box->paste();
+            QCOMPARE(box->toPlainText(), QStringLiteral("FTIR\ttransmission"));
+        }
     }
 
     void year_boxes_data() {
