@@ -6,6 +6,7 @@
 //   text_rules.h  transliteration, value-encoding rule, the four UID rules
 //   document_places.h  where each value lives in a document (filler and reader)
 //   filler.h      xml_parse_and_fill and its helpers (this file)
+//   reader.h      read_instrument_document: a document back into a record
 //   validation.h  headless checks of a record and the sample run
 //
 // Data flow: the caller hands a record and the template to
