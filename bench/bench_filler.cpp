@@ -16,6 +16,7 @@
 #include "instrument_core/reader.h"
 #include "instrument_core/template.h"
 #include "instrument_core/validation.h"
+#include "documents.h"
 
 using namespace tavimor;
 
@@ -77,13 +78,7 @@ BENCHMARK(read_kibibyte_document);
 
 // A billion-laughs document: refused at its DOCTYPE, before any entity.
 void read_entity_bomb(benchmark::State& state) {
-    std::string bomb = "<?xml version='1.0'?>\n<!DOCTYPE import [\n<!ENTITY l0 'ha'>\n";
-    for (int level = 1; level <= 9; ++level) {
-        bomb += "<!ENTITY l" + std::to_string(level) + " '";
-        for (int i = 0; i < 10; ++i) bomb += "&l" + std::to_string(level - 1) + ";";
-        bomb += "'>\n";
-    }
-    bomb += "]>\n<import>&l9;</import>\n";
+    const std::string bomb = test_documents::entity_bomb();
     for (auto _ : state) benchmark::DoNotOptimize(read_instrument_document(bomb));
 }
 BENCHMARK(read_entity_bomb);

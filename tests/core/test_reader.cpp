@@ -14,6 +14,7 @@
 #include "instrument_core/template.h"
 #include "instrument_core/text_rules.h"
 #include "instrument_core/validation.h"
+#include "documents.h"
 #include "records.h"
 
 using namespace tavimor;
@@ -417,13 +418,6 @@ TEST(reader, edits_that_keep_the_record_give_no_finding) {
 TEST(reader, hostile_files_are_refused_with_a_clear_error) {
     const std::string golden = fill(worked_example());
     const std::string root = golden.substr(golden.find("<import"));
-    std::string bomb = "<?xml version='1.0'?>\n<!DOCTYPE import [\n<!ENTITY l0 'ha'>\n";
-    for (int level = 1; level <= 9; ++level) {
-        bomb += "<!ENTITY l" + std::to_string(level) + " '";
-        for (int i = 0; i < 10; ++i) bomb += "&l" + std::to_string(level - 1) + ";";
-        bomb += "'>\n";
-    }
-    bomb += "]>\n<import>&l9;</import>\n";
     struct hostile_case {
         const char* title;
         std::string bytes;
@@ -435,7 +429,7 @@ TEST(reader, hostile_files_are_refused_with_a_clear_error) {
         {"external entity",
          "<?xml version='1.0'?>\n<!DOCTYPE import [<!ENTITY x SYSTEM 'file:///etc/passwd'>]>\n<import>&x;</import>",
          document_read_status::has_doctype, "line 2, column 18: " + doctype_refused},
-        {"entity expansion bomb", bomb, document_read_status::has_doctype, "line 2, column 18: " + doctype_refused},
+        {"entity expansion bomb", test_documents::entity_bomb(), document_read_status::has_doctype, "line 2, column 18: " + doctype_refused},
         {"external DTD", "<!DOCTYPE import SYSTEM 'http://korvel.example.org/import.dtd'>" + root,
          document_read_status::has_doctype, "line 1, column 63: " + doctype_refused},
         {"wrong root", "<html><body/></html>", document_read_status::not_instrument,
