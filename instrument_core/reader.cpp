@@ -74,7 +74,12 @@ struct template_facts {
         std::string value;
     };
 
-    std::vector<std::string> comments;  // ordered by size, then text
+    struct comment {
+        std::string text;
+        std::size_t characters;  // as the parser counts columns
+    };
+
+    std::vector<comment> comments;  // ordered by size, then text
     std::vector<attribute> root_attributes;
     std::array<std::string, fixed_elements.size()> fixed_texts;
 
@@ -83,9 +88,11 @@ struct template_facts {
         return a.size() != b.size() ? a.size() < b.size() : a < b;
     }
 
-    bool has_comment(std::string_view text) const {
-        auto found = std::lower_bound(comments.begin(), comments.end(), text, size_then_text);
-        return found != comments.end() && *found == text;
+    // The template's comment with this text, or nullptr.
+    const comment* find_comment(std::string_view text) const {
+        auto found = std::lower_bound(comments.begin(), comments.end(), text,
+                                      [](const comment& a, std::string_view b) { return size_then_text(a.text, b); });
+        return found != comments.end() && found->text == text ? &*found : nullptr;
     }
 
     const attribute* root_attribute(std::string_view ns, std::string_view name) const {
@@ -97,7 +104,12 @@ struct template_facts {
 
 void collect_facts(xmlNodePtr first, template_facts& facts) {
     for (xmlNodePtr node = first; node != nullptr; node = node->next) {
-        if (node->type == XML_COMMENT_NODE) facts.comments.emplace_back(view(node->content));
+        if (node->type == XML_COMMENT_NODE) {
+            const std::string_view text = view(node->content);
+            std::size_t characters = 0;
+            for (char c : text) characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80;  // lead bytes
+            facts.comments.push_back({std::string(text), characters});
+        }
         if (node->type != XML_ELEMENT_NODE) continue;
         for (std::size_t i = 0; i < fixed_elements.size(); ++i) {
             if (view(node->name) != fixed_elements[i]) continue;
@@ -121,7 +133,10 @@ template_facts read_template_facts() {
             {std::string(a->ns != nullptr ? view(a->ns->href) : ""), std::string(view(a->name)),
              std::string(view(value.get()))});
     }
-    std::sort(facts.comments.begin(), facts.comments.end(), template_facts::size_then_text);
+    std::sort(facts.comments.begin(), facts.comments.end(),
+              [](const template_facts::comment& a, const template_facts::comment& b) {
+                  return template_facts::size_then_text(a.text, b.text);
+              });
     return facts;
 }
 
@@ -130,53 +145,90 @@ const template_facts& facts() {
     return instance;
 }
 
-// Every XML parser turns a carriage return into a line feed, inside CDATA
-// sections too. A CDATA section holds its content unescaped, so the content
-// of those that hold a carriage return is taken from the bytes themselves.
-// The scan runs only for a document with a carriage return in it.
-class cdata_with_carriage_returns {
+// One pass over the bytes before parsing, for two things the parser alone
+// does not give:
+// - The content of a CDATA section with a carriage return in it. Every XML
+//   parser turns a carriage return into a line feed, in CDATA sections too;
+//   a section holds its content unescaped, so it is taken from the bytes.
+// - Which comments are the template's own. They are skipped, and the parser
+//   gets a placeholder instead, which it reads many times faster than text
+//   with non-ASCII letters (the template's comments are well-formed wherever
+//   they stand). Every line and column the parser reports stays the same: a
+//   comment that ends its line, as the filler writes them, becomes an empty
+//   comment; any other one as many blanks as it has characters.
+// Comments and processing instructions are passed over whole, since either
+// may quote "<![CDATA[" or "<!--".
+class prepared_bytes {
 public:
-    explicit cdata_with_carriage_returns(std::string_view bytes) {
-        if (bytes.find('\r') == std::string_view::npos) return;
-        std::size_t ordinal = 0;
+    explicit prepared_bytes(std::string_view bytes) : bytes_(bytes) {
+        const bool carriage_returns = bytes.find('\r') != std::string_view::npos;
+        std::size_t copied = 0;  // bytes_ up to here are in placeholders_
+        std::size_t comment = 0;
+        std::size_t cdata = 0;
         for (std::size_t at = bytes.find('<'); at != std::string_view::npos; at = bytes.find('<', at)) {
             const std::string_view rest = bytes.substr(at);
-            std::string_view close = ">";
-            std::size_t open = 1;
-            if (starts_with(rest, "<!--")) {  // a comment or instruction may quote "<![CDATA["
-                close = "-->";
-                open = 4;
+            std::string_view open = "<";
+            std::string_view close;
+            if (starts_with(rest, "<!--")) {
+                open = "<!--", close = "-->";
             } else if (starts_with(rest, "<?")) {
-                close = "?>";
-                open = 2;
+                open = "<?", close = "?>";
             } else if (starts_with(rest, "<![CDATA[")) {
-                close = "]]>";
-                open = 9;
+                open = "<![CDATA[", close = "]]>";
             } else {
                 ++at;
                 continue;
             }
-            const std::size_t end = bytes.find(close, at + open);
-            if (end == std::string_view::npos) return;
-            if (close == "]]>") {
-                const std::string_view content = bytes.substr(at + open, end - at - open);
-                if (content.find('\r') != std::string_view::npos) sections_.push_back({ordinal, content});
-                ++ordinal;
+            const std::size_t begin = at + open.size();
+            const std::size_t end = bytes.find(close, begin);
+            if (end == std::string_view::npos) break;
+            const std::string_view content = bytes.substr(begin, end - begin);
+            const template_facts::comment* known = open == "<!--" ? facts().find_comment(content) : nullptr;
+            if (known != nullptr) {
+                if (placeholders_.empty()) placeholders_.reserve(bytes.size());
+                placeholders_.append(bytes.substr(copied, begin - copied));
+                if (!ends_its_line(bytes.substr(end + close.size()))) placeholders_.append(known->characters, ' ');
+                copied = end;
+                template_comments_.push_back(comment);
             }
+            if (open == "<![CDATA[" && carriage_returns && content.find('\r') != std::string_view::npos)
+                sections_.push_back({cdata, content});
+            comment += open == "<!--";
+            cdata += open == "<![CDATA[";
             at = end + close.size();
         }
+        if (!template_comments_.empty()) placeholders_.append(bytes.substr(copied));
+    }
+
+    // The bytes to parse.
+    std::string_view for_parser() const { return template_comments_.empty() ? bytes_ : placeholders_; }
+
+    // True when the next comment the parser reports is one of the template's.
+    bool next_comment_is_the_templates() {
+        const std::size_t ordinal = comments_reported_++;
+        if (next_template_comment_ == template_comments_.size() ||
+            template_comments_[next_template_comment_] != ordinal)
+            return false;
+        ++next_template_comment_;
+        return true;
     }
 
     // The content of the next CDATA section the parser reports, given as
     // parsed: the raw bytes when they hold a carriage return, else parsed.
-    std::string_view next(std::string_view parsed) {
-        const std::size_t ordinal = reported_++;
-        if (next_ == sections_.size() || sections_[next_].ordinal != ordinal) return parsed;
-        const std::string_view raw = sections_[next_++].content;
+    std::string_view next_cdata(std::string_view parsed) {
+        const std::size_t ordinal = cdata_reported_++;
+        if (next_section_ == sections_.size() || sections_[next_section_].ordinal != ordinal) return parsed;
+        const std::string_view raw = sections_[next_section_++].content;
         return normalises_to(raw, parsed) ? raw : parsed;
     }
 
 private:
+    // True when only blanks stand before the next line feed.
+    static bool ends_its_line(std::string_view after) {
+        const std::size_t end = after.find_first_not_of(" \t\r");
+        return end != std::string_view::npos && after[end] == '\n';
+    }
+
     // True when the parser's line-end handling turns raw into parsed.
     static bool normalises_to(std::string_view raw, std::string_view parsed) {
         std::size_t j = 0;
@@ -195,9 +247,15 @@ private:
         std::size_t ordinal;
         std::string_view content;
     };
-    std::vector<section> sections_;
-    std::size_t next_ = 0;
-    std::size_t reported_ = 0;
+
+    std::string_view bytes_;
+    std::string placeholders_;                   // the bytes with the template's comments as placeholders
+    std::vector<std::size_t> template_comments_;  // their ordinals among the comments
+    std::vector<section> sections_;              // the CDATA sections holding a carriage return
+    std::size_t comments_reported_ = 0;
+    std::size_t next_template_comment_ = 0;
+    std::size_t cdata_reported_ = 0;
+    std::size_t next_section_ = 0;
 };
 
 // The author and year a publication uid holds, and the uid they give again.
@@ -343,14 +401,15 @@ struct open_block {
 // Reads one document with libxml2's SAX2 interface into a document_read_result.
 class document_reader {
 public:
-    document_reader(std::string_view bytes, document_read_result& result) : bytes_(bytes), result_(result), cdata_(bytes) {
+    document_reader(std::string_view bytes, document_read_result& result) : result_(result), bytes_(bytes) {
         stack_.reserve(16);
         sibling_counts_.reserve(64);
         stack_.push_back({{place::document}, {}, 1, 0});
     }
 
     void run() {
-        parser_ptr parser(xmlCreateMemoryParserCtxt(bytes_.data(), static_cast<int>(bytes_.size())),
+        const std::string_view bytes = bytes_.for_parser();
+        parser_ptr parser(xmlCreateMemoryParserCtxt(bytes.data(), static_cast<int>(bytes.size())),
                           &xmlFreeParserCtxt);
         if (!parser) return fail(document_read_status::out_of_memory, "out of memory");
         parser_ = parser.get();
@@ -572,12 +631,13 @@ private:
         }
     }
 
-    void cdata(std::string_view parsed) { text(cdata_.next(parsed)); }
+    void cdata(std::string_view parsed) { text(bytes_.next_cdata(parsed)); }
 
     void comment(std::string_view text) {
-        if (stack_.back().where.kind == place::skipped || text == review_comment || facts().has_comment(text))
+        if (bytes_.next_comment_is_the_templates() || stack_.back().where.kind == place::skipped ||
+            text == review_comment || facts().find_comment(text) != nullptr)
             return;
-        find("comment " + quoted(text) + " of its own; not kept");
+        find("comment " + quoted(text) + " that the template does not have; not kept");
     }
 
     void processing_instruction(std::string_view target) {
@@ -698,9 +758,8 @@ private:
                                               quoted(again));
     }
 
-    std::string_view bytes_;
     document_read_result& result_;
-    cdata_with_carriage_returns cdata_;
+    prepared_bytes bytes_;
     xmlParserCtxtPtr parser_ = nullptr;
 
     std::vector<frame> stack_;

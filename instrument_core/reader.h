@@ -6,8 +6,9 @@
 // document byte for byte, unless the result holds findings: one for each
 // thing in the document that a record cannot carry (an element or attribute
 // the document has no place for, a fifth analyzer, text where the template
-// has none, a comment of its own, a changed fixed text, an identifier that
-// would be written differently). Findings read "element path: what and why".
+// has none, a comment the template does not have, a changed fixed text, an
+// identifier that would be written differently). Findings read
+// "element path: what and why".
 //
 // Each value is read from the element the filler writes it to, text and CDATA
 // alike (consecutive sections joined, a carriage return inside a CDATA

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <libxml/parser.h>
+
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <random>
 #include <sstream>
 #include <string>
@@ -111,6 +114,20 @@ document_read_result round_trip(const InstrumentRecord& r) {
     EXPECT_EQ(fill(result.record), document);
     EXPECT_EQ(differences(without_identifier_values(result.record), kept_values(r)), strings{});
     return result;
+}
+
+// Where libxml2 puts the first error of these bytes, parsing them as they are.
+std::pair<int, int> first_error_place(std::string_view bytes) {
+    std::pair<int, int> place{0, 0};
+    std::unique_ptr<xmlParserCtxt, decltype(&xmlFreeParserCtxt)> parser(xmlNewParserCtxt(), &xmlFreeParserCtxt);
+    parser->sax->serror = [](void* user, xmlErrorPtr error) {
+        auto* first = static_cast<std::pair<int, int>*>(static_cast<xmlParserCtxtPtr>(user)->_private);
+        if (error->level >= XML_ERR_ERROR && first->first == 0) *first = {error->line, error->int2};
+    };
+    parser->_private = &place;
+    xmlFreeDoc(xmlCtxtReadMemory(parser.get(), bytes.data(), static_cast<int>(bytes.size()), nullptr, nullptr,
+                                 XML_PARSE_NONET));
+    return place;
 }
 
 // Replaces the one occurrence of each `from` by its `to`.
@@ -305,14 +322,14 @@ TEST(reader, hand_edited_documents_give_one_finding_per_thing_not_carried) {
         {"schema version changed",
          {{"kvdm_version=\"0.9.0\"", "kvdm_version=\"0.9.1\""}},
          {"/import/@kvdm_version: \"0.9.1\" is not kept; the document is written with \"0.9.0\""}},
-        {"comment of its own and instruction",
+        {"comment and instruction of the user",
          {{"<comments>AT&amp;T cell</comments>", "<comments>AT&amp;T cell</comments><!-- checked by A. Smith -->"},
           {"<detectors>", "<detectors><?editor cursor?>"}},
          {"/import/instrument/detectors: processing instruction <?editor?>; not kept",
-          "/import/instrument: comment \" checked by A. Smith \" of its own; not kept"}},
+          "/import/instrument: comment \" checked by A. Smith \" that the template does not have; not kept"}},
         {"comment before the root",
          {{"?>\n<import", "?>\n<!-- note -->\n<import"}},
-         {"/: comment \" note \" of its own; not kept"}},
+         {"/: comment \" note \" that the template does not have; not kept"}},
         {"second current laboratory",
          {{"</laboratories>", "<laboratory current=\"true\"><uid>LAB_X</uid></laboratory></laboratories>"}},
          {"/import/instrument/laboratories/laboratory[3]: a second current laboratory; not kept"}},
@@ -477,16 +494,41 @@ TEST(reader, hostile_files_are_refused_with_a_clear_error) {
     }
 }
 
-// Cut anywhere, a document is an error, never a record read from half of it.
-TEST(reader, a_document_cut_at_any_byte_is_an_error) {
+// Cut anywhere, a document is an error, never a record read from half of it,
+// and the error stands where libxml2 itself puts it in the bytes as given.
+TEST(reader, a_document_cut_at_any_byte_is_an_error_at_libxml2s_own_place) {
     const std::string document = fill(sample_record());
     const std::size_t end = document.rfind('>') + 1;
-    for (std::size_t size = 0; size < end; ++size) {
-        const document_read_result result = read_instrument_document(std::string_view(document).substr(0, size));
+    for (std::size_t size = 1; size < end; ++size) {
+        const std::string_view cut = std::string_view(document).substr(0, size);
+        const document_read_result result = read_instrument_document(cut);
         ASSERT_FALSE(result) << size;
-        ASSERT_FALSE(result.error.empty()) << size;
+        const std::pair<int, int> place = first_error_place(cut);
+        ASSERT_EQ(std::make_pair(result.line, result.column), place) << size << ": " << result.description();
     }
     EXPECT_TRUE(read_instrument_document(std::string_view(document).substr(0, end)));
+}
+
+// The template's comments are read fast in place of what they say; errors on
+// their lines still stand where libxml2 puts them in the bytes as given.
+TEST(reader, errors_beside_template_comments_keep_their_place) {
+    const std::string golden = fill(worked_example());
+    const std::string comment = "<!-- **ABS MANDATORY** Specific name and model of the instrument -->";
+    const std::vector<std::pair<const char*, std::string>> cases{
+        {"tag mismatch after a comment on its line", edited(golden, {{comment, comment + "<x></y>"}})},
+        {"tag mismatch before it", edited(golden, {{comment, "<x></y>" + comment}})},
+        {"two comments and an error on one line",
+         edited(golden, {{comment + "\n", comment + "<!-- multiple --> &bad;"}})},
+        {"cut after a comment's blanks", golden.substr(0, golden.find(comment) + comment.size() + 3)},
+        {"comment with non-ASCII letters before an error",
+         edited(golden, {{"-->\n    <!-- INSTRUMENT LOCATION -->", "--> <a b='1' b='2'/>"}})},
+    };
+    for (const auto& [title, document] : cases) {
+        SCOPED_TRACE(title);
+        const document_read_result result = read_instrument_document(document);
+        ASSERT_FALSE(result);
+        EXPECT_EQ(std::make_pair(result.line, result.column), first_error_place(document)) << result.description();
+    }
 }
 
 // A carriage return inside a CDATA section is taken from the bytes, also
