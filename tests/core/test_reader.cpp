@@ -157,6 +157,30 @@ TEST(reader, worked_example_reads_back_with_identifier_values_as_the_identifiers
     EXPECT_EQ(fill(result.record), golden);
 }
 
+// The values that live only in identifiers come back as the identifiers hold them.
+TEST(reader, identifier_values_come_back_as_the_identifiers_hold_them) {
+    struct identifier_case {
+        record_value value;
+        std::string given;
+        std::string read;
+    };
+    const std::vector<identifier_case> cases{
+        {&InstrumentRecord::lab_current_acronym, "  GéoLab-2 x ", "GEOLAB_2_X"},
+        {&InstrumentRecord::lab_previous_1_acronym, " Lab-é 2 ", "Lab-e 2"},
+        {&InstrumentRecord::lab_previous_2_acronym, "o'lab", "olab"},
+        {&InstrumentRecord::pub_name_1, "DUPONT-marin o'tarrin ß", "Dupont-Marin-Otarrin-Ss"},
+        {&InstrumentRecord::pub_year_1, "2001", "2001"},
+        {&InstrumentRecord::pub_name_2, "grössel ß", "grossel ss"},
+        {&InstrumentRecord::pub_year_2, "", ""},
+        {&InstrumentRecord::pub_name_3, "smith_jones", "smith_jones_19"},  // a year holding "_" is split
+        {&InstrumentRecord::pub_year_3, "19_99", "99"},                   // at its last "_": same uid
+    };
+    InstrumentRecord r = minimal_record();
+    for (const identifier_case& c : cases) r.*c.value = c.given;
+    const document_read_result result = round_trip(r);
+    for (const identifier_case& c : cases) EXPECT_EQ(result.record.*c.value, c.read) << c.given;
+}
+
 TEST(reader, edge_records_round_trip) {
     struct edge_case {
         const char* title;
@@ -236,17 +260,6 @@ TEST(reader, edge_records_round_trip) {
         r.comments = "a\x01" "b\xEF\xBF\xBE";
         r.detector_1 = "\x02";
         r.name = "\xFF name";
-    });
-    add("identifier values in every form", [](InstrumentRecord& r) {
-        r.lab_current_acronym = "  GéoLab-2 x ";
-        r.lab_previous_1_acronym = " Lab-é 2 ";
-        r.lab_previous_2_acronym = "o'lab";
-        r.pub_name_1 = "DUPONT-marin o'tarrin ß";
-        r.pub_year_1 = "2001";
-        r.pub_name_2 = "grössel ß";
-        r.pub_year_2 = "20_01";
-        r.pub_name_3 = "x_y";
-        r.pub_year_3 = "a_b/c";
     });
     add("first author with a year holding _", [](InstrumentRecord& r) {
         r.pub_name_1 = "smith";
