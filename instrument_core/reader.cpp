@@ -5,8 +5,11 @@
 #include <libxml/parserInternals.h>
 #include <libxml/tree.h>
 
+#include <libxml/encoding.h>
+
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <memory>
 #include <new>
 #include <utility>
@@ -41,6 +44,48 @@ bool is_xml_blank(std::string_view text) {
     for (char c : text)
         if (c != ' ' && c != '\n' && c != '\t' && c != '\r') return false;
     return true;
+}
+
+bool equals_ignoring_case(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+// The encoding named by the XML declaration the bytes begin with; empty when
+// there is none. Only the declaration's encoding is looked at here: the
+// parser reads the declaration itself and reports what is wrong with it.
+std::string_view declared_encoding(std::string_view bytes) {
+    if (starts_with(bytes, "\xEF\xBB\xBF")) bytes.remove_prefix(3);  // a UTF-8 byte order mark
+    if (!starts_with(bytes, "<?xml") || bytes.size() < 6 || !is_xml_blank(bytes.substr(5, 1))) return {};
+    const std::string_view declaration = bytes.substr(0, bytes.find("?>"));
+    std::size_t at = declaration.find("encoding");
+    if (at == std::string_view::npos) return {};
+    at = declaration.find_first_not_of(" \t\r\n", at + 8);
+    if (at == std::string_view::npos || declaration[at] != '=') return {};
+    at = declaration.find_first_not_of(" \t\r\n", at + 1);
+    if (at == std::string_view::npos || (declaration[at] != '"' && declaration[at] != '\'')) return {};
+    const std::size_t end = declaration.find(declaration[at], at + 1);
+    return end == std::string_view::npos ? std::string_view() : declaration.substr(at + 1, end - at - 1);
+}
+
+// The encoding of bytes that are not UTF-8, by their first bytes (a byte
+// order mark, or "<?xml" in UTF-16, UCS-4 or EBCDIC) or their declaration;
+// empty for UTF-8. Such a document is refused before the parser converts it:
+// libxml2 reports conversion failures outside any parser, on standard error.
+std::string other_encoding(std::string_view bytes) {
+    const int first = static_cast<int>(std::min<std::size_t>(bytes.size(), 4));
+    const xmlCharEncoding detected = xmlDetectCharEncoding(reinterpret_cast<const xmlChar*>(bytes.data()), first);
+    if (detected != XML_CHAR_ENCODING_NONE && detected != XML_CHAR_ENCODING_UTF8) {
+        const char* name = xmlGetCharEncodingName(detected);
+        return name != nullptr ? name : "another than UTF-8";
+    }
+    const std::string_view declared = declared_encoding(bytes);
+    if (declared.empty() || equals_ignoring_case(declared, "UTF-8") || equals_ignoring_case(declared, "UTF8"))
+        return {};
+    return std::string(declared);
 }
 
 // A value shown in a finding: quoted, control characters escaped, and cut
@@ -413,7 +458,8 @@ public:
                           &xmlFreeParserCtxt);
         if (!parser) return fail(document_read_status::out_of_memory, "out of memory");
         parser_ = parser.get();
-        xmlCtxtUseOptions(parser_, XML_PARSE_NONET);
+        // The encoding was checked before: a declaration never switches it.
+        xmlCtxtUseOptions(parser_, XML_PARSE_NONET | XML_PARSE_IGNORE_ENC);
         *parser_->sax = handler();
         parser_->userData = this;
         xmlParseDocument(parser_);
@@ -828,6 +874,9 @@ document_read_result read_instrument_document(std::string_view bytes) {
         } else if (bytes.empty()) {
             result.status = document_read_status::not_well_formed;
             result.error = "the document is empty";
+        } else if (const std::string encoding = other_encoding(bytes); !encoding.empty()) {
+            result.status = document_read_status::not_utf8;
+            result.error = "in the encoding " + encoding + "; only UTF-8 documents are read";
         } else {
             document_reader(bytes, result).run();
         }

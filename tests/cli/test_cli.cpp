@@ -63,6 +63,7 @@ protected:
                                             golden_.substr(golden_.find("<type>")));
         write_file(dir_ / "foreign.xml", "<html/>\n");
         write_file(dir_ / "cut.xml", golden_.substr(0, 600));
+        write_file(dir_ / "utf16.xml", std::string("\xFF\xFE<\0i\0/\0>\0\xFF\xDB", 12));
         fs::create_directory(dir_ / "out");
         good_ = read_file(dir_ / "good.json");
     }
@@ -151,6 +152,8 @@ TEST_F(cli, command_table_exit_codes_messages_and_no_output_file) {
          false},
         {"read a cut document", {"read", "cut.xml"}, "", 2, "",
          "cut.xml: line 8, column 16: Comment not terminated\n", false},
+        {"read UTF-16, nothing but the error said", {"read", "utf16.xml"}, "", 2, "",
+         "utf16.xml: in the encoding UTF-16; only UTF-8 documents are read\n", false},
         {"read a missing file", {"read", "missing.xml"}, "", 3, "",
          "missing.xml: cannot read: No such file or directory\n", false},
         {"read without a document", {"read"}, "", 2, "", "tavimor-cli: ", true},
