@@ -517,6 +517,7 @@ private:
         result_.column = error.int2;
     }
 
+    // A safety net: the bytes were checked for another encoding before parsing.
     void start_document() {
         const xmlParserInputPtr input = parser_->input;
         if (input != nullptr && input->buf != nullptr && input->buf->encoder != nullptr)
