@@ -19,6 +19,7 @@
 #include "cli/atomic_write.h"
 #include "cli/record_json.h"
 #include "instrument_core/filler.h"
+#include "instrument_core/reader.h"
 #include "instrument_core/template.h"
 #include "instrument_core/text_rules.h"
 #include "instrument_core/validation.h"
@@ -334,6 +335,38 @@ int run_generate(const generate_options& options) {
     return run.finish();
 }
 
+struct read_options {
+    std::string input;
+    std::string output;
+    bool force = false;
+};
+
+// Reads a document back into a record: the record as JSON on standard output
+// or in the output file, each finding on standard error.
+int run_read(const read_options& options) {
+    const read_result content = read_input(options.input);
+    if (!content.error.empty()) {
+        print_error(content.error);
+        return exit_file_system;
+    }
+    const std::string shown = shown_input(options.input);
+    const document_read_result document = read_instrument_document(content.text);
+    if (!document) {
+        print_error(shown + ": " + document.description());
+        return document.status == document_read_status::out_of_memory ? exit_file_system : exit_bad_input;
+    }
+    for (const std::string& finding : document.findings) print_error(shown + ": " + finding);
+    const std::string json = record_to_json(document.record);
+    if (!options.output.empty() && options.output != "-") {
+        const write_result written = write_file_atomically(options.output, json, options.force);
+        if (!written.ok()) return write_failure_code(written);
+    } else {
+        std::fwrite(json.data(), 1, json.size(), stdout);
+        if (const int code = flush_stdout()) return code;
+    }
+    return document.findings.empty() ? exit_ok : exit_not_carried;
+}
+
 }  // namespace
 
 int run_cli(int argc, char** argv) {
@@ -356,10 +389,14 @@ int run_cli(int argc, char** argv) {
     ::_setmode(::_fileno(stdin), _O_BINARY);
     ::_setmode(::_fileno(stdout), _O_BINARY);
 #endif
-    CLI::App app{"Builds instrument import documents for the KORVEL database from records in JSON.", program};
+    CLI::App app{"Builds instrument import documents for the KORVEL database from records in JSON, and reads them "
+                 "back.",
+                 program};
     app.set_version_flag("--version", TAVIMOR_VERSION, "Print the version and exit");
     app.require_subcommand(1);
-    app.footer("Exit codes: 0 done, 1 a record failed validation, 2 bad input, 3 file system error.");
+    app.footer(
+        "Exit codes: 0 done, 1 a record failed validation (read: the document holds what a record cannot carry), "
+        "2 bad input, 3 file system error.");
 
     fill_options fill;
     CLI::App* fill_cmd = app.add_subcommand("fill", "Fill the template with one record, without validating it");
@@ -390,6 +427,13 @@ int run_cli(int argc, char** argv) {
     generate_cmd->add_option("--out-dir", generate.out_dir, "Folder to write into (default: the working directory)");
     generate_cmd->add_flag("--force", generate.force, "Replace existing files");
 
+    read_options read;
+    CLI::App* read_cmd = app.add_subcommand(
+        "read", "Read an instrument document back into a record in JSON; say on standard error what it cannot carry");
+    read_cmd->add_option("document", read.input, "Instrument document (- reads standard input)")->required();
+    read_cmd->add_option("-o,--output", read.output, "Write the record to FILE instead of standard output");
+    read_cmd->add_flag("--force", read.force, "Replace FILE if it exists");
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -401,6 +445,7 @@ int run_cli(int argc, char** argv) {
     if (fill_cmd->parsed()) return run_fill(fill);
     if (validate_cmd->parsed()) return run_validate(validate);
     if (sample_cmd->parsed()) return run_sample(sample_dir);
+    if (read_cmd->parsed()) return run_read(read);
     return run_generate(generate);
 }
 

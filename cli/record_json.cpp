@@ -1,8 +1,11 @@
 #include "cli/record_json.h"
 
 #include <bitset>
+#include <charconv>
+#include <cstdint>
 #include <cstdio>
 #include <nlohmann/json.hpp>
+#include <optional>
 
 #include "instrument_core/text_rules.h"
 
@@ -102,7 +105,38 @@ private:
     std::bitset<record_fields.size()> seen_;
 };
 
+// A year as the JSON number the reader above turns back into the same text;
+// nothing for any other text.
+std::optional<nlohmann::ordered_json> year_number(std::string_view text) {
+    const bool negative = !text.empty() && text.front() == '-';
+    const std::string_view digits = negative ? text.substr(1) : text;
+    if (digits.empty() || (digits.front() == '0' && (digits.size() > 1 || negative))) return std::nullopt;
+    for (char c : digits)
+        if (c < '0' || c > '9') return std::nullopt;
+    const char* end = text.data() + text.size();
+    if (negative) {
+        std::int64_t value = 0;
+        const auto [stop, error] = std::from_chars(text.data(), end, value);
+        if (error != std::errc() || stop != end) return std::nullopt;
+        return nlohmann::ordered_json(value);
+    }
+    std::uint64_t value = 0;
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    if (error != std::errc() || stop != end) return std::nullopt;
+    return nlohmann::ordered_json(value);
+}
+
 }  // namespace
+
+std::string record_to_json(const InstrumentRecord& record) {
+    nlohmann::ordered_json object = nlohmann::ordered_json::object();
+    for (const auto& field : record_fields) {
+        const std::string& value = record.*field.member;
+        std::optional<nlohmann::ordered_json> number = is_year_value(field.member) ? year_number(value) : std::nullopt;
+        object[std::string(field.name)] = number ? std::move(*number) : nlohmann::ordered_json(value);
+    }
+    return object.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
+}
 
 record_parse_result parse_record_json(std::string_view text, bool one_line) {
     record_reader reader(one_line);

@@ -1,10 +1,11 @@
-// Reading an InstrumentRecord from a JSON object.
+// An InstrumentRecord as a JSON object, read and written.
 //
 // The object's keys are the 41 value names of the record; a missing key is
 // the empty text. Every value is a string, except pub_year_N, which may also
 // be a whole number (kept as its decimal digits). Anything else (another key,
 // a key given twice, another type, malformed JSON or invalid UTF-8) is an
-// error whose message names the key or the position.
+// error whose message names the key or the position. Written, a record has
+// all 41 keys in record order, and reads back as the same record.
 #pragma once
 
 #include <cstddef>
@@ -30,5 +31,12 @@ record_parse_result parse_record_json(std::string_view text, bool one_line = fal
 
 // True when text holds nothing but JSON white space (a blank line).
 bool is_blank_json(std::string_view text);
+
+// The record as a JSON object with the 41 keys in record order, indented by
+// two blanks and ended by a line feed. A year is written as a number when its
+// text is the decimal of a whole number that reads back as the same text (no
+// sign but "-", no leading zero, within 64 bits), else as a string. Invalid
+// UTF-8, which JSON cannot hold, is written as U+FFFD.
+std::string record_to_json(const InstrumentRecord& record);
 
 }  // namespace tavimor::cli

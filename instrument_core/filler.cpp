@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include "instrument_core/document_places.h"
 #include "instrument_core/template.h"
 #include "instrument_core/text_rules.h"
 
@@ -126,35 +127,9 @@ int add_pair(int already_one_filled, xmlNodePtr block, const char* block_name, c
     return 1;
 }
 
-// Elements that take one record value; an empty value stays empty, or becomes
-// "NULL" for the searchable values. source_power is "NULL" only for the two
-// techniques that need it.
-enum class when_empty { keep, null, null_for_power_techniques };
-
-struct value_element {
-    const char* name;
-    std::string R::*value;
-    when_empty rule;
-};
-
-constexpr std::array<value_element, 10> value_elements{{
-    {"type", &R::instrument_type, when_empty::keep},
-    {"name", &R::name, when_empty::keep},
-    {"technique", &R::technique, when_empty::keep},
-    {"technique_name", &R::technique_name, when_empty::keep},
-    {"optical_accessory", &R::optical_accessory, when_empty::keep},
-    {"comments", &R::comments, when_empty::keep},
-    {"microscopy_imaging", &R::microscopy_imaging, when_empty::null},
-    {"source", &R::source, when_empty::null},
-    {"source_wavelength", &R::source_wavelength, when_empty::null},
-    {"source_power", &R::source_power, when_empty::null_for_power_techniques},
-}};
-
 void fill_value_element(xmlNodePtr element, const value_element& entry, const R& record) {
     const std::string& value = record.*entry.value;
-    bool null_when_empty = entry.rule == when_empty::null ||
-                           (entry.rule == when_empty::null_for_power_techniques &&
-                            needs_source_power(record.technique));
+    const bool null_when_empty = writes_null_when_empty(entry.rule, record.technique);
     fill_child_action(element, value.empty() && null_when_empty ? "NULL" : std::string_view(value));
 }
 

@@ -4,7 +4,9 @@
 //   record.h      InstrumentRecord, the 41 values, and the table of their names
 //   template.h    the stored template text and the namespace constants
 //   text_rules.h  transliteration, value-encoding rule, the four UID rules
+//   document_places.h  where each value lives in a document (filler and reader)
 //   filler.h      xml_parse_and_fill and its helpers (this file)
+//   reader.h      read_instrument_document: a document back into a record
 //   validation.h  headless checks of a record and the sample run
 //
 // Data flow: the caller hands a record and the template to

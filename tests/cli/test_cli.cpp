@@ -3,12 +3,14 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "cli/record_json.h"
 #include "cli_runner.h"
 #include "instrument_core/filler.h"
+#include "instrument_core/reader.h"
 #include "instrument_core/template.h"
 #include "instrument_core/text_rules.h"
 #include "instrument_core/validation.h"
@@ -55,6 +57,13 @@ protected:
         write_file(dir_ / "wrongtype.json", R"({"pub_year_1": 2000.5})");
         write_file(dir_ / "malformed.json", "{\n  \"name\": \"x\"\n  \"technique\": \"t\"\n}\n");
         write_file(dir_ / "a_file", "not a folder");
+        golden_ = read_file(examples / "worked_example.xml");
+        write_file(dir_ / "doc.xml", golden_);
+        write_file(dir_ / "edited.xml", golden_.substr(0, golden_.find("<type>")) + "<colour>red</colour>" +
+                                            golden_.substr(golden_.find("<type>")));
+        write_file(dir_ / "foreign.xml", "<html/>\n");
+        write_file(dir_ / "cut.xml", golden_.substr(0, 600));
+        write_file(dir_ / "utf16.xml", std::string("\xFF\xFE<\0i\0/\0>\0\xFF\xDB", 12));
         fs::create_directory(dir_ / "out");
         good_ = read_file(dir_ / "good.json");
     }
@@ -71,6 +80,7 @@ protected:
 
     fs::path dir_;
     std::string good_;
+    std::string golden_;  // examples/worked_example.xml
 };
 
 struct command_case {
@@ -87,6 +97,7 @@ struct command_case {
 // code, prints the expected lines and writes no file anywhere.
 TEST_F(cli, command_table_exit_codes_messages_and_no_output_file) {
     const std::string number_year = "{" + std::string(mandatory_values) + R"(, "name": "n", "pub_year_1": 2000})";
+    const std::string golden_record = record_to_json(read_instrument_document(golden_).record);
     const std::vector<command_case> cases{
         {"version", {"--version"}, "", 0, "0.83\n", "", false},
         {"valid record", {"validate", "good.json"}, "", 0, "", "", false},
@@ -131,6 +142,21 @@ TEST_F(cli, command_table_exit_codes_messages_and_no_output_file) {
         {"unknown option", {"validate", "good.json", "--jsn"}, "", 2, "", "tavimor-cli: ", true},
         {"missing record argument", {"fill"}, "", 2, "", "tavimor-cli: ", true},
         {"generate without inputs", {"generate"}, "", 2, "", "tavimor-cli: ", true},
+        {"read a document", {"read", "doc.xml"}, "", 0, golden_record.c_str(), "", false},
+        {"read standard input", {"read", "-"}, golden_.c_str(), 0, golden_record.c_str(), "", false},
+        {"read what a record cannot carry", {"read", "edited.xml"}, "", 1, golden_record.c_str(),
+         "edited.xml: /import/instrument/colour: element not in an instrument document; not kept\n", false},
+        {"read a foreign document", {"read", "foreign.xml"}, "", 2, "",
+         "foreign.xml: line 1, column 6: not an instrument document: the root element is <html> in no namespace, "
+         "not <import> in the namespace \"http://korvel.example.org/schema/import\"\n",
+         false},
+        {"read a cut document", {"read", "cut.xml"}, "", 2, "",
+         "cut.xml: line 8, column 16: Comment not terminated\n", false},
+        {"read UTF-16, nothing but the error said", {"read", "utf16.xml"}, "", 2, "",
+         "utf16.xml: in the encoding UTF-16; only UTF-8 documents are read\n", false},
+        {"read a missing file", {"read", "missing.xml"}, "", 3, "",
+         "missing.xml: cannot read: No such file or directory\n", false},
+        {"read without a document", {"read"}, "", 2, "", "tavimor-cli: ", true},
     };
     const auto before = folder_contents(dir_);
     for (const auto& c : cases) {
@@ -153,9 +179,9 @@ TEST_F(cli, command_table_exit_codes_messages_and_no_output_file) {
 TEST_F(cli, help_lists_every_subcommand_and_exits_0) {
     const run_output top = run({"--help"});
     EXPECT_EQ(top.exit_code, 0);
-    for (const char* name : {"fill", "validate", "sample", "generate", "--version"})
+    for (const char* name : {"fill", "validate", "sample", "generate", "read", "--version"})
         EXPECT_NE(top.out.find(name), std::string::npos) << name;
-    for (const char* name : {"fill", "validate", "sample", "generate"}) {
+    for (const char* name : {"fill", "validate", "sample", "generate", "read"}) {
         const run_output sub = run({name, "--help"});
         EXPECT_EQ(sub.exit_code, 0) << name;
         EXPECT_NE(sub.out.find(name), std::string::npos) << name;
@@ -185,7 +211,7 @@ TEST_F(cli, a_full_stdout_is_an_error_not_a_success) {
     run_options full;
     full.stdout_path = "/dev/full";
     for (const std::vector<std::string>& args :
-         {std::vector<std::string>{"fill", "good.json"}, {"validate", "--json", "good.json"}}) {
+         {std::vector<std::string>{"fill", "good.json"}, {"validate", "--json", "good.json"}, {"read", "doc.xml"}}) {
         const run_output result = run(args, full);
         EXPECT_EQ(result.exit_code, 3) << args[0];
         EXPECT_EQ(result.err, "<stdout>: cannot write: No space left on device\n");
@@ -258,6 +284,46 @@ TEST_F(cli, generate_exit_code_is_the_most_serious_failure) {
     }
 }
 
+// Every example comes back through read: the record read fills into the
+// same document again, with nothing said on standard error.
+TEST_F(cli, read_round_trips_every_example_and_the_sample_document) {
+    std::vector<std::string> documents{golden_};
+    std::vector<std::string> records;
+    for (const char* name : {"worked_example.json", "sample_record.json", "minimal.json", "incomplete.json"})
+        records.push_back(read_file(examples / name));
+    std::istringstream batch(read_file(examples / "batch.jsonl"));
+    for (std::string line; std::getline(batch, line);)
+        if (!is_blank_json(line)) records.push_back(line);
+    for (const std::string& record : records) documents.push_back(document_of(record));
+    ASSERT_EQ(run({"sample", "--dir", "out"}).exit_code, 0);
+    documents.push_back(read_file(dir_ / "out" / "instrument_transmission_full_Brucker_Vertex_70v.xml"));
+    for (std::size_t i = 0; i < documents.size(); ++i) {
+        SCOPED_TRACE(i);
+        run_options document;
+        document.stdin_text = documents[i];
+        const run_output read = run({"read", "-"}, document);
+        EXPECT_EQ(read.exit_code, 0);
+        EXPECT_EQ(read.err, "");
+        run_options record;
+        record.stdin_text = read.out;
+        EXPECT_EQ(run({"fill", "-"}, record).out, documents[i]);
+    }
+}
+
+TEST_F(cli, read_writes_the_record_to_a_file_replacing_it_only_with_force) {
+    const std::string record = record_to_json(read_instrument_document(golden_).record);
+    EXPECT_EQ(run({"read", "doc.xml", "-o", "out/record.json"}).exit_code, 0);
+    EXPECT_EQ(folder_contents(dir_ / "out"), (std::map<std::string, std::string>{{"record.json", record}}));
+    write_file(dir_ / "out" / "record.json", "precious");
+    const run_output kept = run({"read", "edited.xml", "-o", "out/record.json"});
+    EXPECT_EQ(kept.exit_code, 3);
+    EXPECT_EQ(kept.err, "edited.xml: /import/instrument/colour: element not in an instrument document; not kept\n"
+                        "out/record.json: already exists; use --force to replace it\n");
+    EXPECT_EQ(read_file(dir_ / "out" / "record.json"), "precious");
+    EXPECT_EQ(run({"read", "edited.xml", "-o", "out/record.json", "--force"}).exit_code, 1);
+    EXPECT_EQ(read_file(dir_ / "out" / "record.json"), record);
+}
+
 TEST_F(cli, existing_file_is_kept_without_force_and_replaced_with_it) {
     const std::string target = file_name_of(good_);
     struct writer_case {
@@ -289,7 +355,8 @@ TEST_F(cli, existing_file_is_kept_without_force_and_replaced_with_it) {
 std::vector<std::vector<std::string>> writing_commands(const std::string& target) {
     return {{"generate", "good.json", "--out-dir", "out", "--force"},
             {"fill", "good.json", "-o", "out/" + target, "--force"},
-            {"sample", "--dir", "out"}};
+            {"sample", "--dir", "out"},
+            {"read", "doc.xml", "-o", "out/" + target, "--force"}};
 }
 
 TEST_F(cli, write_that_fails_midway_leaves_the_old_file_intact) {

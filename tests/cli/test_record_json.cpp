@@ -5,6 +5,7 @@
 #include <iterator>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cli/record_json.h"
@@ -138,6 +139,46 @@ TEST(record_json, example_records_parse_and_sample_matches_the_core) {
     const InstrumentRecord expected = sample_record();
     for (const auto& field : record_fields)
         EXPECT_EQ(sample.record.*field.member, expected.*field.member) << field.name;
+}
+
+// A written record reads back as the same record; a year is a number only
+// where the number reads back as the same text.
+TEST(record_json, written_records_read_back_the_same_with_canonical_years_as_numbers) {
+    const std::vector<std::pair<std::string, std::string>> years{
+        {"2000", "2000"},       {"0", "0"},
+        {"-5", "-5"},           {"18446744073709551615", "18446744073709551615"},
+        {"-9223372036854775808", "-9223372036854775808"},
+        {"18446744073709551616", "\"18446744073709551616\""},
+        {"-9223372036854775809", "\"-9223372036854775809\""},
+        {"02000", "\"02000\""}, {"-0", "\"-0\""},
+        {"+5", "\"+5\""},       {"20 00", "\"20 00\""},
+        {"", "\"\""},           {"2000a", "\"2000a\""},
+        {"-", "\"-\""},
+    };
+    for (const auto& [year, written] : years) {
+        SCOPED_TRACE(year);
+        InstrumentRecord record = sample_record();
+        record.pub_year_3 = year;
+        record.comments = "a" + std::string(1, '\0') + "\"\\\n\x01 é 😀";
+        const std::string json = record_to_json(record);
+        EXPECT_NE(json.find("\n  \"pub_year_3\": " + written + ",\n"), std::string::npos) << json;
+        const record_parse_result parsed = parse_record_json(json);
+        ASSERT_TRUE(parsed) << parsed.error;
+        for (const auto& field : record_fields)
+            EXPECT_EQ(parsed.record.*field.member, record.*field.member) << field.name;
+    }
+    // All 41 keys, in record order, even the empty ones.
+    const auto object = nlohmann::ordered_json::parse(record_to_json(InstrumentRecord()));
+    ASSERT_EQ(object.size(), record_fields.size());
+    std::size_t i = 0;
+    for (const auto& [name, value] : object.items()) {
+        EXPECT_EQ(name, record_fields[i++].name);
+        EXPECT_EQ(value, "");
+    }
+    // JSON holds no invalid UTF-8: such bytes are written as U+FFFD.
+    InstrumentRecord invalid;
+    invalid.name = "a\xFF" "b";
+    EXPECT_EQ(parse_record_json(record_to_json(invalid)).record.name, "a\xEF\xBF\xBD" "b");
 }
 
 // The schema shipped for users names exactly the record's values, in order,

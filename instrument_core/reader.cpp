@@ -1,0 +1,895 @@
+#include "instrument_core/reader.h"
+
+#include <libxml/SAX2.h>
+#include <libxml/parser.h>
+#include <libxml/parserInternals.h>
+#include <libxml/tree.h>
+
+#include <libxml/encoding.h>
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <memory>
+#include <new>
+#include <utility>
+
+#include "instrument_core/document_places.h"
+#include "instrument_core/filler.h"
+#include "instrument_core/template.h"
+#include "instrument_core/text_rules.h"
+
+namespace tavimor {
+namespace {
+
+using parser_ptr = std::unique_ptr<xmlParserCtxt, decltype(&xmlFreeParserCtxt)>;
+using doc_ptr = std::unique_ptr<xmlDoc, decltype(&xmlFreeDoc)>;
+
+constexpr std::string_view lab_prefix = "LAB_";
+constexpr std::string_view publication_prefix = "PUBLI_";
+
+std::string_view view(const xmlChar* text) {
+    return text != nullptr ? std::string_view(reinterpret_cast<const char*>(text)) : std::string_view();
+}
+
+std::string_view view(const xmlChar* text, std::size_t length) {
+    return {reinterpret_cast<const char*>(text), length};
+}
+
+bool starts_with(std::string_view text, std::string_view prefix) {
+    return text.substr(0, prefix.size()) == prefix;
+}
+
+bool is_xml_blank(std::string_view text) {
+    for (char c : text)
+        if (c != ' ' && c != '\n' && c != '\t' && c != '\r') return false;
+    return true;
+}
+
+bool equals_ignoring_case(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+// The encoding named by the XML declaration the bytes begin with; empty when
+// there is none. Only the declaration's encoding is looked at here: the
+// parser reads the declaration itself and reports what is wrong with it.
+std::string_view declared_encoding(std::string_view bytes) {
+    if (starts_with(bytes, "\xEF\xBB\xBF")) bytes.remove_prefix(3);  // a UTF-8 byte order mark
+    if (!starts_with(bytes, "<?xml") || bytes.size() < 6 || !is_xml_blank(bytes.substr(5, 1))) return {};
+    const std::string_view declaration = bytes.substr(0, bytes.find("?>"));
+    std::size_t at = declaration.find("encoding");
+    if (at == std::string_view::npos) return {};
+    at = declaration.find_first_not_of(" \t\r\n", at + 8);
+    if (at == std::string_view::npos || declaration[at] != '=') return {};
+    at = declaration.find_first_not_of(" \t\r\n", at + 1);
+    if (at == std::string_view::npos || (declaration[at] != '"' && declaration[at] != '\'')) return {};
+    const std::size_t end = declaration.find(declaration[at], at + 1);
+    return end == std::string_view::npos ? std::string_view() : declaration.substr(at + 1, end - at - 1);
+}
+
+// The encoding of bytes that are not UTF-8, by their first bytes (a byte
+// order mark, or "<?xml" in UTF-16, UCS-4 or EBCDIC) or their declaration;
+// empty for UTF-8. Such a document is refused before the parser converts it:
+// libxml2 reports conversion failures outside any parser, on standard error.
+std::string other_encoding(std::string_view bytes) {
+    const int first = static_cast<int>(std::min<std::size_t>(bytes.size(), 4));
+    const xmlCharEncoding detected = xmlDetectCharEncoding(reinterpret_cast<const xmlChar*>(bytes.data()), first);
+    if (detected != XML_CHAR_ENCODING_NONE && detected != XML_CHAR_ENCODING_UTF8) {
+        const char* name = xmlGetCharEncodingName(detected);
+        return name != nullptr ? name : "another than UTF-8";
+    }
+    const std::string_view declared = declared_encoding(bytes);
+    if (declared.empty() || equals_ignoring_case(declared, "UTF-8") || equals_ignoring_case(declared, "UTF8"))
+        return {};
+    return std::string(declared);
+}
+
+// A value shown in a finding: quoted, control characters escaped, and cut
+// (at a character boundary) past 60 bytes.
+std::string quoted(std::string_view text) {
+    constexpr std::size_t shown = 60;
+    std::string out = "\"";
+    std::size_t end = std::min(text.size(), shown);
+    while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+    for (char c : text.substr(0, end)) {
+        switch (c) {
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            default: out += c;
+        }
+    }
+    out += end < text.size() ? "\xE2\x80\xA6\"" : "\"";  // an ellipsis marks the cut
+    return out;
+}
+
+// What the template fixes and every document keeps: its comments, the
+// attributes of its root and the texts of the elements the filler never
+// changes. Read once from the template itself.
+struct template_facts {
+    struct attribute {
+        std::string ns;
+        std::string name;
+        std::string value;
+    };
+
+    struct comment {
+        std::string text;
+        std::size_t characters;  // as the parser counts columns
+    };
+
+    std::vector<comment> comments;  // ordered by size, then text
+    std::vector<attribute> root_attributes;
+    std::array<std::string, fixed_elements.size()> fixed_texts;
+
+    // Comments compare by size first: most differ there, without reading their text.
+    static bool size_then_text(std::string_view a, std::string_view b) {
+        return a.size() != b.size() ? a.size() < b.size() : a < b;
+    }
+
+    // The template's comment with this text, or nullptr.
+    const comment* find_comment(std::string_view text) const {
+        auto found = std::lower_bound(comments.begin(), comments.end(), text,
+                                      [](const comment& a, std::string_view b) { return size_then_text(a.text, b); });
+        return found != comments.end() && found->text == text ? &*found : nullptr;
+    }
+
+    const attribute* root_attribute(std::string_view ns, std::string_view name) const {
+        for (const attribute& a : root_attributes)
+            if (a.ns == ns && a.name == name) return &a;
+        return nullptr;
+    }
+};
+
+void collect_facts(xmlNodePtr first, template_facts& facts) {
+    for (xmlNodePtr node = first; node != nullptr; node = node->next) {
+        if (node->type == XML_COMMENT_NODE) {
+            const std::string_view text = view(node->content);
+            std::size_t characters = 0;
+            for (char c : text) characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80;  // lead bytes
+            facts.comments.push_back({std::string(text), characters});
+        }
+        if (node->type != XML_ELEMENT_NODE) continue;
+        for (std::size_t i = 0; i < fixed_elements.size(); ++i) {
+            if (view(node->name) != fixed_elements[i]) continue;
+            std::unique_ptr<xmlChar, decltype(xmlFree)> text(xmlNodeGetContent(node), xmlFree);
+            facts.fixed_texts[i] = std::string(view(text.get()));
+        }
+        collect_facts(node->children, facts);
+    }
+}
+
+template_facts read_template_facts() {
+    template_facts facts;
+    doc_ptr doc(xmlReadMemory(instrument_template.data(), static_cast<int>(instrument_template.size()), nullptr,
+                              "UTF-8", XML_PARSE_NOCDATA | XML_PARSE_NONET),
+                &xmlFreeDoc);
+    if (!doc) throw std::bad_alloc();  // the template is known to parse: only memory can fail
+    collect_facts(doc->children, facts);
+    for (xmlAttrPtr a = xmlDocGetRootElement(doc.get())->properties; a != nullptr; a = a->next) {
+        std::unique_ptr<xmlChar, decltype(xmlFree)> value(xmlNodeListGetString(doc.get(), a->children, 1), xmlFree);
+        facts.root_attributes.push_back(
+            {std::string(a->ns != nullptr ? view(a->ns->href) : ""), std::string(view(a->name)),
+             std::string(view(value.get()))});
+    }
+    std::sort(facts.comments.begin(), facts.comments.end(),
+              [](const template_facts::comment& a, const template_facts::comment& b) {
+                  return template_facts::size_then_text(a.text, b.text);
+              });
+    return facts;
+}
+
+const template_facts& facts() {
+    static const template_facts instance = read_template_facts();
+    return instance;
+}
+
+// One pass over the bytes before parsing, for two things the parser alone
+// does not give:
+// - The content of a CDATA section with a carriage return in it. Every XML
+//   parser turns a carriage return into a line feed, in CDATA sections too;
+//   a section holds its content unescaped, so it is taken from the bytes.
+// - Which comments are the template's own. They are skipped, and the parser
+//   gets a placeholder instead, which it reads many times faster than text
+//   with non-ASCII letters (the template's comments are well-formed wherever
+//   they stand). Every line and column the parser reports stays the same: a
+//   comment that ends its line, as the filler writes them, becomes an empty
+//   comment; any other one as many blanks as it has characters.
+// Comments and processing instructions are passed over whole, since either
+// may quote "<![CDATA[" or "<!--".
+class prepared_bytes {
+public:
+    explicit prepared_bytes(std::string_view bytes) : bytes_(bytes) {
+        const bool carriage_returns = bytes.find('\r') != std::string_view::npos;
+        std::size_t copied = 0;  // bytes_ up to here are in placeholders_
+        std::size_t comment = 0;
+        std::size_t cdata = 0;
+        for (std::size_t at = bytes.find('<'); at != std::string_view::npos; at = bytes.find('<', at)) {
+            const std::string_view rest = bytes.substr(at);
+            std::string_view open = "<";
+            std::string_view close;
+            if (starts_with(rest, "<!--")) {
+                open = "<!--", close = "-->";
+            } else if (starts_with(rest, "<?")) {
+                open = "<?", close = "?>";
+            } else if (starts_with(rest, "<![CDATA[")) {
+                open = "<![CDATA[", close = "]]>";
+            } else {
+                ++at;
+                continue;
+            }
+            const std::size_t begin = at + open.size();
+            const std::size_t end = bytes.find(close, begin);
+            if (end == std::string_view::npos) break;
+            const std::string_view content = bytes.substr(begin, end - begin);
+            const template_facts::comment* known = open == "<!--" ? facts().find_comment(content) : nullptr;
+            if (known != nullptr) {
+                if (placeholders_.empty()) placeholders_.reserve(bytes.size());
+                placeholders_.append(bytes.substr(copied, begin - copied));
+                if (!ends_its_line(bytes.substr(end + close.size()))) placeholders_.append(known->characters, ' ');
+                copied = end;
+                template_comments_.push_back(comment);
+            }
+            if (open == "<![CDATA[" && carriage_returns && content.find('\r') != std::string_view::npos)
+                sections_.push_back({cdata, content});
+            comment += open == "<!--";
+            cdata += open == "<![CDATA[";
+            at = end + close.size();
+        }
+        if (!template_comments_.empty()) placeholders_.append(bytes.substr(copied));
+    }
+
+    // The bytes to parse.
+    std::string_view for_parser() const { return template_comments_.empty() ? bytes_ : placeholders_; }
+
+    // True when the next comment the parser reports is one of the template's.
+    bool next_comment_is_the_templates() {
+        const std::size_t ordinal = comments_reported_++;
+        if (next_template_comment_ == template_comments_.size() ||
+            template_comments_[next_template_comment_] != ordinal)
+            return false;
+        ++next_template_comment_;
+        return true;
+    }
+
+    // The content of the next CDATA section the parser reports, given as
+    // parsed: the raw bytes when they hold a carriage return, else parsed.
+    std::string_view next_cdata(std::string_view parsed) {
+        const std::size_t ordinal = cdata_reported_++;
+        if (next_section_ == sections_.size() || sections_[next_section_].ordinal != ordinal) return parsed;
+        const std::string_view raw = sections_[next_section_++].content;
+        return normalises_to(raw, parsed) ? raw : parsed;
+    }
+
+private:
+    // True when only blanks stand before the next line feed.
+    static bool ends_its_line(std::string_view after) {
+        const std::size_t end = after.find_first_not_of(" \t\r");
+        return end != std::string_view::npos && after[end] == '\n';
+    }
+
+    // True when the parser's line-end handling turns raw into parsed.
+    static bool normalises_to(std::string_view raw, std::string_view parsed) {
+        std::size_t j = 0;
+        for (std::size_t i = 0; i < raw.size(); ++i, ++j) {
+            char c = raw[i];
+            if (c == '\r') {
+                c = '\n';
+                if (i + 1 < raw.size() && raw[i + 1] == '\n') ++i;
+            }
+            if (j == parsed.size() || parsed[j] != c) return false;
+        }
+        return j == parsed.size();
+    }
+
+    struct section {
+        std::size_t ordinal;
+        std::string_view content;
+    };
+
+    std::string_view bytes_;
+    std::string placeholders_;                   // the bytes with the template's comments as placeholders
+    std::vector<std::size_t> template_comments_;  // their ordinals among the comments
+    std::vector<section> sections_;              // the CDATA sections holding a carriage return
+    std::size_t comments_reported_ = 0;
+    std::size_t next_template_comment_ = 0;
+    std::size_t cdata_reported_ = 0;
+    std::size_t next_section_ = 0;
+};
+
+// The author and year a publication uid holds, and the uid they give again.
+struct publication_parts {
+    std::string author;
+    std::string year;
+    std::string uid_again;  // empty when the author is: such a publication is not written
+};
+
+// Splits "PUBLI_<author>_<year>" at the last "_" that gives the same uid
+// again (an author may hold "_", and so may a year); without one, at the
+// last "_".
+publication_parts publication_from_uid(std::string_view uid, bool first) {
+    auto split_at = [&](std::string_view rest, std::size_t at) {
+        publication_parts parts{std::string(rest.substr(0, at)),
+                                at == std::string_view::npos ? std::string() : std::string(rest.substr(at + 1)), {}};
+        if (!parts.author.empty())
+            parts.uid_again = first ? publication_first_uid(parts.author, parts.year)
+                                    : publication_later_uid(parts.author, parts.year);
+        return parts;
+    };
+    if (!starts_with(uid, publication_prefix)) return split_at(uid, std::string_view::npos);
+    const std::string_view rest = uid.substr(publication_prefix.size());
+    const std::size_t last = rest.rfind('_');
+    for (std::size_t at = last; at != 0 && at != std::string_view::npos; at = rest.rfind('_', at - 1))
+        if (publication_parts parts = split_at(rest, at); parts.uid_again == uid) return parts;
+    return split_at(rest, last);
+}
+
+// The acronym a laboratory uid holds: what follows "LAB_".
+std::string_view acronym_from_uid(std::string_view uid) {
+    return starts_with(uid, lab_prefix) ? uid.substr(lab_prefix.size()) : uid;
+}
+
+// The elements of an instrument document, by what they hold.
+enum class place : unsigned char {
+    document,
+    root,
+    instrument,
+    value,           // a value_elements entry (arg: its index)
+    fixed,           // a fixed_elements entry (arg: its index)
+    instrument_uid,
+    manager_databases,
+    laboratories,
+    laboratory,
+    laboratory_uid,
+    laboratory_comments,
+    value_list,  // a value_list_places block (arg: its index)
+    value_item,
+    pair_list,  // a pair_places block (arg: its index)
+    pair_item,
+    pair_first,
+    pair_second,
+    publications,
+    publication,
+    skipped,  // not part of an instrument document (reported once, content not read)
+};
+
+bool holds_value(place kind) {
+    switch (kind) {
+        case place::value:
+        case place::fixed:
+        case place::instrument_uid:
+        case place::laboratory_uid:
+        case place::laboratory_comments:
+        case place::value_item:
+        case place::pair_first:
+        case place::pair_second:
+        case place::publication: return true;
+        default: return false;
+    }
+}
+
+struct placed {
+    place kind;
+    unsigned char arg = 0;
+};
+
+// Where a child element of the given name stands below its parent.
+placed place_of_child(placed parent, std::string_view name) {
+    switch (parent.kind) {
+        case place::root:
+            if (name == "instrument") return {place::instrument};
+            break;
+        case place::instrument:
+            for (std::size_t i = 0; i < value_elements.size(); ++i)
+                if (name == value_elements[i].name) return {place::value, static_cast<unsigned char>(i)};
+            for (std::size_t i = 0; i < value_list_places.size(); ++i)
+                if (name == value_list_places[i].block) return {place::value_list, static_cast<unsigned char>(i)};
+            for (std::size_t i = 0; i < pair_places.size(); ++i)
+                if (name == pair_places[i].block) return {place::pair_list, static_cast<unsigned char>(i)};
+            if (name == fixed_elements[0]) return {place::fixed, 0};  // import_mode
+            if (name == "uid") return {place::instrument_uid};
+            if (name == "manager_databases") return {place::manager_databases};
+            if (name == "laboratories") return {place::laboratories};
+            if (name == "publications") return {place::publications};
+            break;
+        case place::manager_databases:
+            if (name == fixed_elements[1]) return {place::fixed, 1};  // database_uid
+            break;
+        case place::laboratories:
+            if (name == "laboratory") return {place::laboratory};
+            break;
+        case place::laboratory:
+            if (name == "uid") return {place::laboratory_uid};
+            if (name == "comments") return {place::laboratory_comments};
+            break;
+        case place::value_list:
+            if (name == value_list_places[parent.arg].item) return {place::value_item, parent.arg};
+            break;
+        case place::pair_list:
+            if (name == pair_places[parent.arg].item) return {place::pair_item, parent.arg};
+            break;
+        case place::pair_item:
+            if (name == pair_places[parent.arg].first) return {place::pair_first, parent.arg};
+            if (name == pair_places[parent.arg].second) return {place::pair_second, parent.arg};
+            break;
+        case place::publications:
+            if (name == "publication_uid") return {place::publication};
+            break;
+        default: break;
+    }
+    return {place::skipped};
+}
+
+// One open element.
+struct frame {
+    placed where;
+    std::string_view name;
+    int index;                  // among its siblings of the same name, from 1
+    std::size_t counts_begin;   // where its children's counts start in sibling_counts_
+    bool text_reported = false;
+};
+
+// A laboratory or documentation/link block being read: its two values.
+struct open_block {
+    std::string first;
+    std::string second;
+    std::string first_path;  // where the first value stood, for findings
+    bool current = false;    // laboratories only
+};
+
+// Reads one document with libxml2's SAX2 interface into a document_read_result.
+class document_reader {
+public:
+    document_reader(std::string_view bytes, document_read_result& result) : result_(result), bytes_(bytes) {
+        stack_.reserve(16);
+        sibling_counts_.reserve(64);
+        stack_.push_back({{place::document}, {}, 1, 0});
+    }
+
+    void run() {
+        const std::string_view bytes = bytes_.for_parser();
+        parser_ptr parser(xmlCreateMemoryParserCtxt(bytes.data(), static_cast<int>(bytes.size())),
+                          &xmlFreeParserCtxt);
+        if (!parser) return fail(document_read_status::out_of_memory, "out of memory");
+        parser_ = parser.get();
+        // The encoding was checked before: a declaration never switches it.
+        xmlCtxtUseOptions(parser_, XML_PARSE_NONET | XML_PARSE_IGNORE_ENC);
+        *parser_->sax = handler();
+        parser_->userData = this;
+        xmlParseDocument(parser_);
+        if (parser_->myDoc != nullptr) xmlFreeDoc(parser_->myDoc);
+        parser_ = nullptr;
+        if (result_.status == document_read_status::ok && !parser->wellFormed)
+            fail(document_read_status::not_well_formed, "not well-formed XML");
+        if (result_.status == document_read_status::ok) finish();
+    }
+
+private:
+    static xmlSAXHandler handler();
+
+    template <typename F>
+    static void with_reader(void* user, F&& f) {
+        auto& reader = *static_cast<document_reader*>(user);
+        if (reader.result_.status != document_read_status::ok) return;
+        try {
+            f(reader);
+        } catch (const std::bad_alloc&) {
+            reader.fail(document_read_status::out_of_memory, "out of memory");
+        }
+    }
+
+    void fail(document_read_status status, std::string message, bool with_position = true) {
+        if (result_.status != document_read_status::ok) return;
+        result_.status = status;
+        result_.error = std::move(message);
+        if (with_position && parser_ != nullptr) {
+            result_.line = xmlSAX2GetLineNumber(parser_);
+            result_.column = xmlSAX2GetColumnNumber(parser_);
+        }
+        // No callback after this one. The parser is not halted: halting frees
+        // the input under the feet of the parse step that called back, so it
+        // reads on to the end of the bytes, which are bounded, reporting nothing.
+        if (parser_ != nullptr) parser_->disableSAX = 1;
+    }
+
+    void libxml2_error(const xmlError& error) {
+        if (error.level < XML_ERR_ERROR) return;  // warnings change nothing read
+        std::string message(view(reinterpret_cast<const xmlChar*>(error.message)));
+        std::replace(message.begin(), message.end(), '\n', ' ');
+        while (!message.empty() && message.back() == ' ') message.pop_back();
+        document_read_status status = document_read_status::not_well_formed;
+        if (error.code == XML_ERR_NO_MEMORY) {
+            status = document_read_status::out_of_memory;
+        } else if (starts_with(message, "Input is not proper UTF-8")) {
+            const std::size_t bytes = message.find("Bytes: ");
+            status = document_read_status::not_utf8;
+            message = "not UTF-8" + (bytes == std::string::npos ? std::string() : " (" + message.substr(bytes) + ")") +
+                      "; only UTF-8 documents are read";
+        }
+        fail(status, std::move(message), false);
+        result_.line = error.line;
+        result_.column = error.int2;
+    }
+
+    // A safety net: the bytes were checked for another encoding before parsing.
+    void start_document() {
+        const xmlParserInputPtr input = parser_->input;
+        if (input != nullptr && input->buf != nullptr && input->buf->encoder != nullptr)
+            fail(document_read_status::not_utf8,
+                 std::string("in the encoding ") + input->buf->encoder->name + "; only UTF-8 documents are read",
+                 false);
+    }
+
+    void doctype() {
+        fail(document_read_status::has_doctype,
+             "a DOCTYPE declaration; instrument documents have none, and it is not read");
+    }
+
+    // "/import/instrument/spectral_analyzers/spectral_analyzer[5]"
+    std::string path() const {
+        std::string out;
+        for (std::size_t i = 1; i < stack_.size(); ++i) {
+            out += '/';
+            out += stack_[i].name;
+            if (stack_[i].index > 1) out += "[" + std::to_string(stack_[i].index) + "]";
+        }
+        return out.empty() ? "/" : out;
+    }
+
+    void find(std::string what) { find_at(path(), std::move(what)); }
+    void find_at(const std::string& where, std::string what) {
+        result_.findings.push_back(where + ": " + std::move(what));
+    }
+
+    int next_index(std::string_view name) {
+        const std::size_t begin = stack_.back().counts_begin;
+        for (std::size_t i = begin; i < sibling_counts_.size(); ++i)
+            if (sibling_counts_[i].first == name) return ++sibling_counts_[i].second;
+        sibling_counts_.emplace_back(name, 1);
+        return 1;
+    }
+
+    void start_element(const xmlChar* local_name, const xmlChar* prefix, const xmlChar* uri, int attribute_count,
+                       const xmlChar** attributes) {
+        const std::string_view name = view(local_name);
+        const placed parent = stack_.back().where;
+        // Paths show the name as written; the parser's dictionary keeps it for the whole parse.
+        const xmlChar* written = prefix != nullptr ? xmlDictQLookup(parser_->dict, prefix, local_name) : local_name;
+        if (written == nullptr) throw std::bad_alloc();
+        const int index = next_index(view(written));
+        placed where{place::skipped};
+        if (parent.kind == place::document) {
+            where = {place::root};
+        } else if (parent.kind != place::skipped && view(uri) == import_namespace) {
+            where = place_of_child(parent, name);
+            if (where.kind == place::instrument && instrument_seen_) where = {place::skipped};
+        }
+        stack_.push_back({where, view(written), index, sibling_counts_.size()});
+
+        if (where.kind == place::root) return check_root(name, view(uri), attribute_count, attributes);
+        if (where.kind == place::skipped) {
+            if (parent.kind == place::skipped) return;
+            if (parent.kind == place::root && name == "instrument" && view(uri) == import_namespace)
+                return find("a second instrument; only the first is read");
+            if (view(uri) != import_namespace)
+                return find("element in " + namespace_text(view(uri)) + ", not in an instrument document; not kept");
+            return find("element not in an instrument document; not kept");
+        }
+        if (where.kind == place::instrument) instrument_seen_ = true;
+        if (holds_value(where.kind)) text_.clear();
+        if (where.kind == place::laboratory || where.kind == place::pair_item) block_ = open_block{};
+        check_attributes(where.kind, attribute_count, attributes);
+    }
+
+    static std::string namespace_text(std::string_view uri) {
+        return uri.empty() ? std::string("no namespace") : "the namespace " + quoted(uri);
+    }
+
+    void check_root(std::string_view name, std::string_view uri, int attribute_count, const xmlChar** attributes) {
+        if (name != "import" || uri != import_namespace)
+            return fail(document_read_status::not_instrument, "not an instrument document: the root element is <" +
+                                                         std::string(name) + "> in " + namespace_text(uri) +
+                                                         ", not <import> in the namespace " +
+                                                         quoted(import_namespace));
+        bool typed = false;
+        for (int i = 0; i < attribute_count; ++i) {
+            const xmlChar** a = attributes + 5 * i;
+            const std::string_view local = view(a[0]), ns = view(a[2]);
+            const std::string_view value = view(a[3], static_cast<std::size_t>(a[4] - a[3]));
+            const template_facts::attribute* known = facts().root_attribute(ns, local);
+            if (ns.empty() && local == "type") {
+                if (known != nullptr && value != known->value)
+                    return fail(document_read_status::not_instrument,
+                                "not an instrument document: its type is " + quoted(value) + ", not " +
+                                    quoted(known->value));
+                typed = true;
+            } else if (known == nullptr) {
+                find_at(attribute_path(a), "attribute not in an instrument document; not kept");
+            } else if (value != known->value) {
+                find_at(attribute_path(a),
+                        quoted(value) + " is not kept; the document is written with " + quoted(known->value));
+            }
+        }
+        if (!typed) fail(document_read_status::not_instrument, "not an instrument document: the root has no type=\"instrument\"");
+    }
+
+    std::string attribute_path(const xmlChar** attribute) const {
+        std::string name(view(attribute[0]));
+        if (attribute[1] != nullptr) name = std::string(view(attribute[1])) + ":" + name;
+        return path() + "/@" + name;
+    }
+
+    void check_attributes(place kind, int attribute_count, const xmlChar** attributes) {
+        bool role_given = false;
+        for (int i = 0; i < attribute_count; ++i) {
+            const xmlChar** a = attributes + 5 * i;
+            const std::string_view value = view(a[3], static_cast<std::size_t>(a[4] - a[3]));
+            if (kind == place::laboratory && a[2] == nullptr && view(a[0]) == "current") {
+                role_given = true;
+                block_.current = value == "true";
+                if (value != "true" && value != "false")
+                    find_at(attribute_path(a),
+                            quoted(value) + " is neither \"true\" nor \"false\"; read as a previous laboratory");
+                continue;
+            }
+            find_at(attribute_path(a), "attribute not in an instrument document; not kept");
+        }
+        if (kind == place::laboratory && !role_given) find("no current attribute; read as a previous laboratory");
+    }
+
+    void end_element() {
+        const frame& top = stack_.back();
+        const std::string_view name = top.name;
+        switch (top.where.kind) {
+            case place::value: take_value(top.where.arg); break;
+            case place::fixed: check_fixed(top.where.arg); break;
+            case place::instrument_uid: take_once(instrument_uid_, name, &instrument_uid_path_); break;
+            case place::laboratory_uid: take_once(block_.first, name, &block_.first_path); break;
+            case place::laboratory_comments: take_once(block_.second, name); break;
+            case place::laboratory: close_laboratory(); break;
+            case place::value_item: take_item(top.where.arg); break;
+            case place::pair_first: take_once(block_.first, name); break;
+            case place::pair_second: take_once(block_.second, name); break;
+            case place::pair_item: close_pair(top.where.arg); break;
+            case place::publication: take_publication(); break;
+            default: break;
+        }
+        sibling_counts_.resize(top.counts_begin);
+        stack_.pop_back();
+    }
+
+    // Text of a container: only white space, which lays the document out.
+    void text(std::string_view text) {
+        frame& top = stack_.back();
+        if (holds_value(top.where.kind)) {
+            text_ += text;
+        } else if (top.where.kind != place::skipped && !top.text_reported && !is_xml_blank(text)) {
+            top.text_reported = true;
+            const std::size_t begin = text.find_first_not_of(" \t\r\n");
+            const std::size_t end = text.find_last_not_of(" \t\r\n");
+            find("text " + quoted(text.substr(begin, end + 1 - begin)) +
+                 " where an instrument document has none; not kept");
+        }
+    }
+
+    void cdata(std::string_view parsed) { text(bytes_.next_cdata(parsed)); }
+
+    void comment(std::string_view text) {
+        if (bytes_.next_comment_is_the_templates() || stack_.back().where.kind == place::skipped ||
+            text == review_comment || facts().find_comment(text) != nullptr)
+            return;
+        find("comment " + quoted(text) + " that the template does not have; not kept");
+    }
+
+    void processing_instruction(std::string_view target) {
+        if (stack_.back().where.kind != place::skipped)
+            find("processing instruction <?" + std::string(target) + "?>; not kept");
+    }
+
+    // A value given in one element only; a second one with a value is
+    // reported. slot_path, when given, keeps where the value stood.
+    void take_once(std::string& slot, std::string_view name, std::string* slot_path = nullptr) {
+        if (text_.empty()) return;
+        if (!slot.empty())
+            return find("a second <" + std::string(name) + "> with a value; " + quoted(text_) + " is not kept");
+        slot = std::move(text_);
+        if (slot_path != nullptr) *slot_path = path();
+    }
+
+    void take_value(std::size_t index) {
+        take_once(result_.record.*value_elements[index].value, value_elements[index].name);
+    }
+
+    void check_fixed(std::size_t index) {
+        const std::string& fixed = facts().fixed_texts[index];
+        if (!text_.empty() && text_ != fixed)
+            find(quoted(text_) + " is not kept; the document is written with " + quoted(fixed));
+    }
+
+    void take_item(std::size_t list) {
+        if (text_.empty()) return;
+        const value_list_place& places = value_list_places[list];
+        const std::size_t n = ++list_counts_[list];
+        if (n > places.capacity)
+            return find("more than " + std::to_string(places.capacity) + " <" + std::string(places.item) +
+                        "> with a value; " + quoted(text_) + " is not kept");
+        result_.record.*places.values[n - 1] = std::move(text_);
+    }
+
+    void close_laboratory() {
+        open_block& lab = block_;
+        if (lab.first.empty() && lab.second.empty()) return;
+        if (lab.current) {
+            if (current_seen_) return find("a second current laboratory; not kept");
+            current_seen_ = true;
+            const std::string_view acronym = acronym_from_uid(lab.first);
+            check_identifier(lab, lab_current_uid(acronym), "acronym " + quoted(acronym));
+            result_.record.lab_current_acronym = std::string(acronym);
+            result_.record.lab_current_comment = std::move(lab.second);
+            return;
+        }
+        const std::size_t n = ++previous_count_;
+        if (n > lab_previous_pairs.size())
+            return find("more than " + std::to_string(lab_previous_pairs.size()) + " previous laboratories; " +
+                        quoted(lab.first) + " is not kept");
+        const std::string_view acronym = acronym_from_uid(lab.first);
+        if (acronym.empty())
+            find_at(lab.first_path.empty() ? path() : lab.first_path,
+                    "names no laboratory; a previous laboratory without an acronym is not written again");
+        else
+            check_identifier(lab, lab_previous_uid(acronym), "acronym " + quoted(acronym));
+        result_.record.*lab_previous_pairs[n - 1].first = std::string(acronym);
+        result_.record.*lab_previous_pairs[n - 1].second = std::move(lab.second);
+    }
+
+    // An identifier read gives a value that must give the same identifier again.
+    void check_identifier(const open_block& block, const std::string& again, const std::string& read) {
+        if (block.first.empty() || again == block.first) return;
+        find_at(block.first_path, quoted(block.first) + " would be written again as " + quoted(again) + " (" +
+                                      read + " read from it)");
+    }
+
+    void close_pair(std::size_t list) {
+        open_block& pair = block_;
+        if (pair.first.empty() && pair.second.empty()) return;  // the template's empty block
+        const pair_place& places = pair_places[list];
+        const std::size_t n = ++pair_counts_[list];
+        if (n > places.capacity)
+            return find("more than " + std::to_string(places.capacity) + " <" + std::string(places.item) +
+                        "> with a value; " + quoted(pair.first.empty() ? pair.second : pair.first) + " is not kept");
+        if (pair.first.empty())
+            find("a <" + std::string(places.second) + "> without a <" + std::string(places.first) + ">; a <" +
+                 std::string(places.item) + "> without one is not written again");
+        result_.record.*places.pairs[n - 1].first = std::move(pair.first);
+        result_.record.*places.pairs[n - 1].second = std::move(pair.second);
+    }
+
+    void take_publication() {
+        if (text_.empty()) return;
+        const std::size_t n = ++publication_count_;
+        if (n > publication_pairs.size())
+            return find("more than " + std::to_string(publication_pairs.size()) +
+                        " <publication_uid> with a value; " + quoted(text_) + " is not kept");
+        publication_parts parts = publication_from_uid(text_, n == 1);
+        if (parts.author.empty())
+            find(quoted(text_) + " names no author; a publication without one is not written again");
+        else if (parts.uid_again != text_)
+            find(quoted(text_) + " would be written again as " + quoted(parts.uid_again) + " (author " +
+                 quoted(parts.author) + " and year " + quoted(parts.year) + " read from it)");
+        result_.record.*publication_pairs[n - 1].first = std::move(parts.author);
+        result_.record.*publication_pairs[n - 1].second = std::move(parts.year);
+    }
+
+    // What needs the whole document: the "NULL" placeholders and the instrument's uid.
+    void finish() {
+        InstrumentRecord& record = result_.record;
+        if (!instrument_seen_)
+            return fail(document_read_status::not_instrument, "not an instrument document: <import> holds no <instrument>");
+        for (const value_element& element : value_elements)
+            if (record.*element.value == "NULL" && writes_null_when_empty(element.rule, record.technique))
+                (record.*element.value).clear();
+        for (std::size_t list = 0; list < value_list_places.size(); ++list)
+            if (list_counts_[list] == 1 && record.*value_list_places[list].values[0] == "NULL")
+                (record.*value_list_places[list].values[0]).clear();
+        if (instrument_uid_.empty()) return;
+        const std::string again = instrument_uid(record.name, record.technique, record.lab_current_acronym);
+        if (again != instrument_uid_)
+            find_at(instrument_uid_path_, quoted(instrument_uid_) + " is not the identifier of the values read; it "
+                                                                    "would be written again as " +
+                                              quoted(again));
+    }
+
+    document_read_result& result_;
+    prepared_bytes bytes_;
+    xmlParserCtxtPtr parser_ = nullptr;
+
+    std::vector<frame> stack_;
+    std::vector<std::pair<std::string_view, int>> sibling_counts_;  // per open element, its children's names
+    std::string text_;                                               // of the open value element
+
+    bool instrument_seen_ = false;
+    bool current_seen_ = false;
+    std::string instrument_uid_;
+    std::string instrument_uid_path_;
+    open_block block_;
+    std::size_t previous_count_ = 0;
+    std::size_t publication_count_ = 0;
+    std::array<std::size_t, value_list_places.size()> list_counts_{};
+    std::array<std::size_t, pair_places.size()> pair_counts_{};
+};
+
+xmlSAXHandler document_reader::handler() {
+    xmlSAXHandler h{};
+    h.initialized = XML_SAX2_MAGIC;
+    h.startDocument = [](void* user) { with_reader(user, [](document_reader& r) { r.start_document(); }); };
+    h.internalSubset = [](void* user, const xmlChar*, const xmlChar*, const xmlChar*) {
+        with_reader(user, [](document_reader& r) { r.doctype(); });
+    };
+    h.startElementNs = [](void* user, const xmlChar* local_name, const xmlChar* prefix, const xmlChar* uri, int,
+                          const xmlChar**, int attribute_count, int, const xmlChar** attributes) {
+        with_reader(user, [&](document_reader& r) {
+            r.start_element(local_name, prefix, uri, attribute_count, attributes);
+        });
+    };
+    h.endElementNs = [](void* user, const xmlChar*, const xmlChar*, const xmlChar*) {
+        with_reader(user, [](document_reader& r) { r.end_element(); });
+    };
+    // White space is never "ignorable": in a value it is part of the value.
+    h.characters = h.ignorableWhitespace = [](void* user, const xmlChar* text, int length) {
+        with_reader(user, [&](document_reader& r) { r.text(view(text, static_cast<std::size_t>(length))); });
+    };
+    h.cdataBlock = [](void* user, const xmlChar* text, int length) {
+        with_reader(user, [&](document_reader& r) { r.cdata(view(text, static_cast<std::size_t>(length))); });
+    };
+    h.comment = [](void* user, const xmlChar* text) {
+        with_reader(user, [&](document_reader& r) { r.comment(view(text)); });
+    };
+    h.processingInstruction = [](void* user, const xmlChar* target, const xmlChar*) {
+        with_reader(user, [&](document_reader& r) { r.processing_instruction(view(target)); });
+    };
+    h.serror = [](void* user, xmlErrorPtr error) {
+        with_reader(user, [&](document_reader& r) { r.libxml2_error(*error); });
+    };
+    return h;
+}
+
+}  // namespace
+
+std::string document_read_result::description() const {
+    if (line <= 0) return error;
+    return "line " + std::to_string(line) + ", column " + std::to_string(column) + ": " + error;
+}
+
+document_read_result read_instrument_document(std::string_view bytes) {
+    document_read_result result;
+    try {
+        if (bytes.size() > max_document_size) {
+            result.status = document_read_status::too_large;
+            result.error = "larger than 64 MiB (" + std::to_string(bytes.size()) + " bytes)";
+        } else if (bytes.empty()) {
+            result.status = document_read_status::not_well_formed;
+            result.error = "the document is empty";
+        } else if (const std::string encoding = other_encoding(bytes); !encoding.empty()) {
+            result.status = document_read_status::not_utf8;
+            result.error = "in the encoding " + encoding + "; only UTF-8 documents are read";
+        } else {
+            document_reader(bytes, result).run();
+        }
+    } catch (const std::bad_alloc&) {
+        result.status = document_read_status::out_of_memory;
+        result.error = "out of memory";
+    }
+    if (!result) {
+        result.record = InstrumentRecord();
+        result.findings.clear();
+    }
+    return result;
+}
+
+}  // namespace tavimor

@@ -1,0 +1,92 @@
+// Reading an instrument document back into a record.
+//
+// read_instrument_document takes the bytes of a document, normally one the
+// filler wrote and perhaps edited by hand since, and gives back the
+// InstrumentRecord it describes. Writing that record again gives the same
+// document byte for byte, unless the result holds findings: one for each
+// thing in the document that a record cannot carry (an element or attribute
+// the document has no place for, a fifth analyzer, text where the template
+// has none, a comment the template does not have, a changed fixed text, an
+// identifier that would be written differently). Findings read
+// "element path: what and why".
+//
+// Each value is read from the element the filler writes it to, text and CDATA
+// alike (consecutive sections joined, a carriage return inside a CDATA
+// section kept as it is). The template's fixed parts, its comments and the
+// review comments are skipped. Repeated items come back packed in document
+// order: a second analyzer given without a first comes back as the first.
+// "NULL" reads as "not given" where the filler writes it for an empty value:
+// microscopy_imaging, source, source_wavelength, source_power for the
+// techniques that need one, and an analyzer or detector list holding only
+// "NULL".
+//
+// Values that live only in an identifier come back in the form the
+// identifier holds them:
+//   lab_current_acronym      the current laboratory's uid after "LAB_",
+//                            upper-cased and with "_" for blanks and hyphens
+//                            ("GéoLab" comes back as "GEOLAB");
+//   lab_previous_N_acronym   a previous laboratory's uid after "LAB_",
+//                            transliterated ("Ærø-lab" comes back as
+//                            "Aero-lab");
+//   pub_name_N, pub_year_N   the publication uid after "PUBLI_", split at the
+//                            last "_" that gives the same uid again; the
+//                            first publication's author comes back
+//                            title-cased with hyphens for blanks ("van der
+//                            kolm", 2000 comes back as "Van-Der-Kolm", "2000"),
+//                            the others transliterated.
+// Where such a value would give another identifier when written again (a
+// letter whose case changes again, an identifier edited into another form),
+// the value read is returned with a finding naming both identifiers. The
+// instrument's uid gives no value: a uid other than the one the values read
+// give is a finding.
+//
+// The bytes may come from anywhere. They are parsed by libxml2 without
+// network access, DTD or entity substitution, and with libxml2's limits on
+// huge input kept; a document with a DOCTYPE is refused (instrument documents
+// never have one, and so no entity can be declared), as is one larger than
+// max_document_size or in an encoding other than UTF-8.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "instrument_core/record.h"
+
+namespace tavimor {
+
+// The largest document read, in bytes (64 MiB).
+inline constexpr std::size_t max_document_size = std::size_t{64} << 20;
+
+// Why a document could not be read.
+enum class document_read_status {
+    ok,
+    too_large,        // more than max_document_size bytes
+    not_well_formed,  // not XML, or not namespace-well-formed
+    not_utf8,         // declares or is in another encoding
+    has_doctype,      // a DOCTYPE declaration, refused unread
+    not_instrument,   // another root, namespace or type, or no instrument element
+    out_of_memory,
+};
+
+// The record a document describes and what it could not carry, or why it
+// could not be read.
+struct document_read_result {
+    document_read_status status = document_read_status::ok;
+    int line = 0;  // where the error was found (from 1); 0 when it has no place
+    int column = 0;
+    std::string error;                  // what is wrong; empty when read
+    InstrumentRecord record;            // the values read; empty on an error
+    std::vector<std::string> findings;  // "element path: what and why", in the order found
+
+    explicit operator bool() const { return status == document_read_status::ok; }
+
+    // "line 3, column 7: <error>", or the error alone when it has no place.
+    std::string description() const;
+};
+
+// Reads the bytes of an instrument document.
+document_read_result read_instrument_document(std::string_view bytes);
+
+}  // namespace tavimor

@@ -1,0 +1,607 @@
+#include <gtest/gtest.h>
+
+#include <libxml/parser.h>
+
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <random>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "instrument_core/document_places.h"
+#include "instrument_core/filler.h"
+#include "instrument_core/reader.h"
+#include "instrument_core/template.h"
+#include "instrument_core/text_rules.h"
+#include "instrument_core/validation.h"
+#include "documents.h"
+#include "records.h"
+
+using namespace tavimor;
+using strings = std::vector<std::string>;
+
+namespace {
+
+using test_records::minimal_record;
+using test_records::worked_example;
+
+std::string fill(const InstrumentRecord& record) { return xml_parse_and_fill(instrument_template, record); }
+
+std::string read_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    return buffer.str();
+}
+
+// The values of a record that differ between a and b, as "name: a | b".
+strings differences(const InstrumentRecord& a, const InstrumentRecord& b) {
+    strings out;
+    for (const auto& field : record_fields)
+        if (a.*field.member != b.*field.member)
+            out.push_back(std::string(field.name) + ": " + a.*field.member + " | " + b.*field.member);
+    return out;
+}
+
+// The values that live only in identifiers.
+constexpr record_value identifier_values[] = {
+    &InstrumentRecord::lab_current_acronym, &InstrumentRecord::lab_previous_1_acronym,
+    &InstrumentRecord::lab_previous_2_acronym, &InstrumentRecord::pub_name_1, &InstrumentRecord::pub_year_1,
+    &InstrumentRecord::pub_name_2, &InstrumentRecord::pub_year_2, &InstrumentRecord::pub_name_3,
+    &InstrumentRecord::pub_year_3,
+};
+
+InstrumentRecord without_identifier_values(InstrumentRecord record) {
+    for (record_value value : identifier_values) (record.*value).clear();
+    return record;
+}
+
+// Packs the given values of a group into its first places, in order.
+template <typename Values>
+void pack_values(InstrumentRecord& to, const InstrumentRecord& from, const Values& values) {
+    std::size_t n = 0;
+    for (record_value value : values)
+        if (!(from.*value).empty()) to.*values[n++] = from.*value;
+}
+
+template <typename Pairs>
+void pack_pairs(InstrumentRecord& to, const InstrumentRecord& from, const Pairs& pairs) {
+    std::size_t n = 0;
+    for (const value_pair& pair : pairs)
+        if (!(from.*pair.first).empty()) {
+            to.*pairs[n].first = from.*pair.first;
+            to.*pairs[n++].second = from.*pair.second;
+        }
+}
+
+// What reading the document of r gives for every value the document keeps as
+// it is: r cleaned of what XML cannot hold, groups packed, "NULL"
+// placeholders read as not given. Identifier values stay empty.
+InstrumentRecord kept_values(const InstrumentRecord& r) {
+    InstrumentRecord s;
+    for (const auto& field : record_fields) s.*field.member = xml_safe_text(r.*field.member);
+    InstrumentRecord kept;
+    for (const value_element& element : value_elements) {
+        const std::string& value = s.*element.value;
+        const bool placeholder = value == "NULL" && writes_null_when_empty(element.rule, s.technique);
+        kept.*element.value = placeholder ? "" : value;
+    }
+    kept.lab_current_comment = s.lab_current_comment;
+    InstrumentRecord previous;
+    pack_pairs(previous, s, lab_previous_pairs);
+    kept.lab_previous_1_comment = previous.lab_previous_1_comment;
+    kept.lab_previous_2_comment = previous.lab_previous_2_comment;
+    pack_values(kept, s, spectral_analyzer_values);
+    pack_values(kept, s, detector_values);
+    for (const value_list_place& list : value_list_places)
+        if (kept.*list.values[0] == "NULL" && (list.capacity < 2 || (kept.*list.values[1]).empty()))
+            (kept.*list.values[0]).clear();
+    pack_pairs(kept, s, documentation_pairs);
+    pack_pairs(kept, s, link_pairs);
+    return kept;
+}
+
+// Fills r, reads the document back and checks the round trip: no findings,
+// the same document again, every kept value as it was.
+document_read_result round_trip(const InstrumentRecord& r) {
+    const std::string document = fill(r);
+    document_read_result result = read_instrument_document(document);
+    EXPECT_TRUE(result) << result.description();
+    EXPECT_EQ(result.findings, strings{});
+    EXPECT_EQ(fill(result.record), document);
+    EXPECT_EQ(differences(without_identifier_values(result.record), kept_values(r)), strings{});
+    return result;
+}
+
+// Where libxml2 puts the first error of these bytes, parsing them as they are.
+std::pair<int, int> first_error_place(std::string_view bytes) {
+    std::pair<int, int> place{0, 0};
+    std::unique_ptr<xmlParserCtxt, decltype(&xmlFreeParserCtxt)> parser(xmlNewParserCtxt(), &xmlFreeParserCtxt);
+    parser->sax->serror = [](void* user, xmlErrorPtr error) {
+        auto* first = static_cast<std::pair<int, int>*>(static_cast<xmlParserCtxtPtr>(user)->_private);
+        if (error->level >= XML_ERR_ERROR && first->first == 0) *first = {error->line, error->int2};
+    };
+    parser->_private = &place;
+    xmlFreeDoc(xmlCtxtReadMemory(parser.get(), bytes.data(), static_cast<int>(bytes.size()), nullptr, nullptr,
+                                 XML_PARSE_NONET));
+    return place;
+}
+
+// Replaces the one occurrence of each `from` by its `to`.
+std::string edited(std::string document, const std::vector<std::pair<std::string, std::string>>& edits) {
+    for (const auto& [from, to] : edits) {
+        const std::size_t at = document.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        EXPECT_EQ(document.find(from, at + 1), std::string::npos) << from << " is not unique";
+        if (at != std::string::npos) document.replace(at, from.size(), to);
+    }
+    return document;
+}
+
+}  // namespace
+
+TEST(reader, worked_example_reads_back_with_identifier_values_as_the_identifiers_hold_them) {
+    const std::string golden = read_file(TAVIMOR_SOURCE_DIR "/examples/worked_example.xml");
+    const document_read_result result = read_instrument_document(golden);
+    ASSERT_TRUE(result) << result.description();
+    EXPECT_EQ(result.findings, strings{});
+    InstrumentRecord expected = worked_example();
+    expected.lab_current_acronym = "GEOLAB";    // from LAB_GEOLAB
+    expected.lab_previous_1_acronym = "Aero-lab";  // from LAB_Aero-lab
+    expected.pub_name_1 = "Van-Der-Kolm";       // from PUBLI_Van-Der-Kolm_2000
+    expected.pub_name_2 = "otarrin";            // from PUBLI_otarrin_2000
+    EXPECT_EQ(differences(result.record, expected), strings{});
+    EXPECT_EQ(fill(result.record), golden);
+}
+
+// The values that live only in identifiers come back as the identifiers hold them.
+TEST(reader, identifier_values_come_back_as_the_identifiers_hold_them) {
+    struct identifier_case {
+        record_value value;
+        std::string given;
+        std::string read;
+    };
+    const std::vector<identifier_case> cases{
+        {&InstrumentRecord::lab_current_acronym, "  GéoLab-2 x ", "GEOLAB_2_X"},
+        {&InstrumentRecord::lab_previous_1_acronym, " Lab-é 2 ", "Lab-e 2"},
+        {&InstrumentRecord::lab_previous_2_acronym, "o'lab", "olab"},
+        {&InstrumentRecord::pub_name_1, "DUPONT-marin o'tarrin ß", "Dupont-Marin-Otarrin-Ss"},
+        {&InstrumentRecord::pub_year_1, "2001", "2001"},
+        {&InstrumentRecord::pub_name_2, "grössel ß", "grossel ss"},
+        {&InstrumentRecord::pub_year_2, "", ""},
+        {&InstrumentRecord::pub_name_3, "smith_jones", "smith_jones_19"},  // a year holding "_" is split
+        {&InstrumentRecord::pub_year_3, "19_99", "99"},                   // at its last "_": same uid
+    };
+    InstrumentRecord r = minimal_record();
+    for (const identifier_case& c : cases) r.*c.value = c.given;
+    const document_read_result result = round_trip(r);
+    for (const identifier_case& c : cases) EXPECT_EQ(result.record.*c.value, c.read) << c.given;
+}
+
+TEST(reader, edge_records_round_trip) {
+    struct edge_case {
+        const char* title;
+        InstrumentRecord record;
+    };
+    std::vector<edge_case> cases{{"worked example", worked_example()},
+                                 {"sample record", sample_record()},
+                                 {"mandatory values only", minimal_record()},
+                                 {"nothing at all", InstrumentRecord()}};
+    auto add = [&](const char* title, auto change) {
+        InstrumentRecord r = minimal_record();
+        change(r);
+        cases.push_back({title, r});
+    };
+    add("every group full", [](InstrumentRecord& r) {
+        for (const auto& field : record_fields)
+            if ((r.*field.member).empty()) r.*field.member = std::string(field.name) + " value";
+        for (const value_pair& pair : publication_pairs) r.*pair.second = "1999";
+    });
+    add("gaps in every group", [](InstrumentRecord& r) {
+        r.lab_previous_2_acronym = "P2";
+        r.lab_previous_2_comment = "second only";
+        r.lab_previous_1_comment = "a comment without its acronym";
+        r.spectral_analyzer_2 = "Si beamsplitter";
+        r.spectral_analyzer_4 = "CaF2 beamsplitter";
+        r.detector_3 = "InGaAs";
+        r.documentation_file_1 = "orphan.pdf";
+        r.documentation_name_3 = "Notes";
+        r.link_name_2 = "Page";
+        r.pub_year_1 = "1999";
+        r.pub_name_3 = "third only";
+        r.pub_year_3 = "2003";
+    });
+    add("values holding ]]>", [](InstrumentRecord& r) {
+        r.comments = "a]]>b]]>";
+        r.spectral_analyzer_1 = "]]>";
+        r.lab_current_comment = "x]]]]>>y]]";
+        r.link_url_1 = "https://example.org/?q=]]>";
+        r.link_name_1 = "]]>";
+    });
+    add("carriage returns in plain text and in CDATA", [](InstrumentRecord& r) {
+        r.optical_accessory = "a\rb";
+        r.source = "a/\rb";
+        r.comments = "line 1/\r\nline 2\r";
+        r.lab_current_comment = "\r";
+        r.spectral_analyzer_1 = "\r/";
+        r.documentation_name_1 = "\r\n\r\n'";
+        r.detector_2 = "\n\r\r\n/";
+    });
+    add("non-BMP characters", [](InstrumentRecord& r) {
+        r.name = "𝔸 😀 Vertex";
+        r.spectral_analyzer_1 = "😀/𝔸";
+        r.lab_current_acronym = "𝔸LAB";
+        r.lab_previous_1_acronym = "😀-lab";
+        r.pub_name_1 = "𝔸uthor 😀";
+        r.pub_year_1 = "2000";
+    });
+    add("NULL given as a value", [](InstrumentRecord& r) {
+        r.microscopy_imaging = "NULL";
+        r.source_power = "NULL";  // kept: the technique needs no power
+        r.spectral_analyzer_1 = "NULL";
+        r.detector_2 = "NULL";
+        r.detector_3 = "InGaAs";
+    });
+    add("power technique without a power", [](InstrumentRecord& r) { r.technique = "Raman scattering"; });
+    add("power technique with NULL", [](InstrumentRecord& r) {
+        r.technique = "fluorescence emission";
+        r.source_power = "NULL";
+    });
+    add("white space values", [](InstrumentRecord& r) {
+        r.name = "  ";
+        r.comments = " \n\t ";
+        r.spectral_analyzer_1 = " ";
+        r.lab_current_comment = "\n";
+    });
+    add("characters XML cannot hold", [](InstrumentRecord& r) {
+        r.comments = "a\x01" "b\xEF\xBF\xBE";
+        r.detector_1 = "\x02";
+        r.name = "\xFF name";
+    });
+    add("first author with a year holding _", [](InstrumentRecord& r) {
+        r.pub_name_1 = "smith";
+        r.pub_year_1 = "x_y";
+    });
+    for (const edge_case& c : cases) {
+        SCOPED_TRACE(c.title);
+        round_trip(c.record);
+    }
+}
+
+// Hand-edited documents: each holds something a record cannot carry, and
+// each such thing is one finding; the rest of the record is still read.
+TEST(reader, hand_edited_documents_give_one_finding_per_thing_not_carried) {
+    struct edit_case {
+        const char* title;
+        std::vector<std::pair<std::string, std::string>> edits;
+        strings findings;
+    };
+    const std::string analyzer = "<spectral_analyzer>Si beamsplitter</spectral_analyzer>";
+    const std::string previous_lab = "<laboratory current=\"false\">";
+    const std::string publication_2 = "PUBLI_otarrin_2000";
+    const std::vector<edit_case> cases{
+        {"fifth analyzer",
+         {{analyzer, analyzer + "<spectral_analyzer>A3</spectral_analyzer><spectral_analyzer></spectral_analyzer>"
+                                "<spectral_analyzer>A4</spectral_analyzer><spectral_analyzer>A5</spectral_analyzer>"}},
+         {"/import/instrument/spectral_analyzers/spectral_analyzer[6]: more than 4 <spectral_analyzer> with a "
+          "value; \"A5\" is not kept"}},
+        {"fourth detector",
+         {{"<detector>NULL</detector>",
+           "<detector>D1</detector><detector>D2</detector><detector>D3</detector><detector>D4</detector>"}},
+         {"/import/instrument/detectors/detector[4]: more than 3 <detector> with a value; \"D4\" is not kept"}},
+        {"unknown element",
+         {{"<type>FTIR spectrometer</type>", "<type>FTIR spectrometer</type><colour>red</colour>"}},
+         {"/import/instrument/colour: element not in an instrument document; not kept"}},
+        {"element of another namespace",
+         {{"<type>", "<x:name xmlns:x=\"urn:other\">Y</x:name><type>"}},
+         {"/import/instrument/x:name: element in the namespace \"urn:other\", not in an instrument document; "
+          "not kept"}},
+        {"element inside a value",
+         {{"<name>Vertex 70v</name>", "<name>Vertex 70v<b>bold</b></name>"}},
+         {"/import/instrument/name/b: element not in an instrument document; not kept"}},
+        {"changed instrument UID",
+         {{"INSTRU_VERTEX_70V_TRANSMISSION_GEOLAB", "INSTRU_VERTEX_80V_TRANSMISSION_GEOLAB"}},
+         {"/import/instrument/uid: \"INSTRU_VERTEX_80V_TRANSMISSION_GEOLAB\" is not the identifier of the values "
+          "read; it would be written again as \"INSTRU_VERTEX_70V_TRANSMISSION_GEOLAB\""}},
+        {"laboratory UID in another case",
+         {{"LAB_GEOLAB<", "LAB_GeoLab<"}},
+         {"/import/instrument/laboratories/laboratory/uid: \"LAB_GeoLab\" would be written again as "
+          "\"LAB_GEOLAB\" (acronym \"GeoLab\" read from it)"}},
+        {"laboratory UID without its prefix",
+         {{"LAB_GEOLAB<", "GEOLAB<"}},
+         {"/import/instrument/laboratories/laboratory/uid: \"GEOLAB\" would be written again as \"LAB_GEOLAB\" "
+          "(acronym \"GEOLAB\" read from it)"}},
+        {"previous laboratory UID without an acronym",
+         {{"LAB_Aero-lab", "LAB_"}},
+         {"/import/instrument/laboratories/laboratory[2]/uid: names no laboratory; a previous laboratory "
+          "without an acronym is not written again"}},
+        {"text where the template has none",
+         {{"<laboratories>", "<laboratories>\n  stray words"}},
+         {"/import/instrument/laboratories: text \"stray words\" where an instrument document has none; not kept"}},
+        {"import mode changed",
+         {{"<import_mode>first import", "<import_mode>correction"}},
+         {"/import/instrument/import_mode: \"correction\" is not kept; the document is written with \"first "
+          "import\""}},
+        {"database UID changed and repeated",
+         {{"<database_uid>DB_</database_uid>", "<database_uid>DB_</database_uid><database_uid>DB_KORVEL</database_uid>"}},
+         {"/import/instrument/manager_databases/database_uid[2]: \"DB_KORVEL\" is not kept; the document is "
+          "written with \"DB_\""}},
+        {"unknown attribute",
+         {{"<name>Vertex", "<name lang=\"en\">Vertex"}},
+         {"/import/instrument/name/@lang: attribute not in an instrument document; not kept"}},
+        {"schema version changed",
+         {{"kvdm_version=\"0.9.0\"", "kvdm_version=\"0.9.1\""}},
+         {"/import/@kvdm_version: \"0.9.1\" is not kept; the document is written with \"0.9.0\""}},
+        {"comment and instruction of the user",
+         {{"<comments>AT&amp;T cell</comments>", "<comments>AT&amp;T cell</comments><!-- checked by A. Smith -->"},
+          {"<detectors>", "<detectors><?editor cursor?>"}},
+         {"/import/instrument/detectors: processing instruction <?editor?>; not kept",
+          "/import/instrument: comment \" checked by A. Smith \" that the template does not have; not kept"}},
+        {"comment before the root",
+         {{"?>\n<import", "?>\n<!-- note -->\n<import"}},
+         {"/: comment \" note \" that the template does not have; not kept"}},
+        {"second current laboratory",
+         {{"</laboratories>", "<laboratory current=\"true\"><uid>LAB_X</uid></laboratory></laboratories>"}},
+         {"/import/instrument/laboratories/laboratory[3]: a second current laboratory; not kept"}},
+        {"third previous laboratory",
+         {{"</laboratories>",
+           "<laboratory current=\"false\"><uid>LAB_P2</uid></laboratory>"
+           "<laboratory current=\"false\"><uid>LAB_P3</uid><comments>3</comments></laboratory></laboratories>"}},
+         {"/import/instrument/laboratories/laboratory[4]: more than 2 previous laboratories; \"LAB_P3\" is not "
+          "kept"}},
+        {"laboratory without current",
+         {{previous_lab, "<laboratory>"}},
+         {"/import/instrument/laboratories/laboratory[2]: no current attribute; read as a previous laboratory"}},
+        {"laboratory with current=yes",
+         {{previous_lab, "<laboratory current=\"yes\">"}},
+         {"/import/instrument/laboratories/laboratory[2]/@current: \"yes\" is neither \"true\" nor \"false\"; "
+          "read as a previous laboratory"}},
+        {"file name without a name",
+         {{"<filename></filename>", "<filename>manual.pdf</filename>"}},
+         {"/import/instrument/documentations/documentation: a <filename> without a <name>; a <documentation> "
+          "without one is not written again"}},
+        {"fourth link",
+         {{"</links>", "<link><name>2</name></link><link><name>3</name></link><link><name>4</name></link>"
+                       "<link><url>u5</url></link></links>"}},
+         {"/import/instrument/links/link[5]: more than 3 <link> with a value; \"u5\" is not kept"}},
+        {"publication without an author",
+         {{publication_2, "PUBLI__2000"}},
+         {"/import/instrument/publications/publication_uid[2]: \"PUBLI__2000\" names no author; a publication "
+          "without one is not written again"}},
+        {"publication UID of another form",
+         {{publication_2, "Otarrin 2000"}},
+         {"/import/instrument/publications/publication_uid[2]: \"Otarrin 2000\" would be written again as "
+          "\"PUBLI_Otarrin 2000_\" (author \"Otarrin 2000\" and year \"\" read from it)"}},
+        {"first publication not title-cased",
+         {{"PUBLI_Van-Der-Kolm_2000", "PUBLI_van-der-kolm_2000"}},
+         {"/import/instrument/publications/publication_uid: \"PUBLI_van-der-kolm_2000\" would be written again "
+          "as \"PUBLI_Van-Der-Kolm_2000\" (author \"van-der-kolm\" and year \"2000\" read from it)"}},
+        {"fourth publication",
+         {{"</publications>",
+           "<publication_uid>PUBLI_c_1</publication_uid><publication_uid>PUBLI_d_2</publication_uid></publications>"}},
+         {"/import/instrument/publications/publication_uid[4]: more than 3 <publication_uid> with a value; "
+          "\"PUBLI_d_2\" is not kept"}},
+        {"second name",
+         {{"<technique>", "<name>Vertex 80v</name><name></name><technique>"}},
+         {"/import/instrument/name[2]: a second <name> with a value; \"Vertex 80v\" is not kept"}},
+        {"second instrument",
+         {{"</import>", "<instrument><name>Other</name></instrument></import>"}},
+         {"/import/instrument[2]: a second instrument; only the first is read"}},
+    };
+    const std::string golden = fill(worked_example());
+    const InstrumentRecord read_golden = read_instrument_document(golden).record;
+    for (const edit_case& c : cases) {
+        SCOPED_TRACE(c.title);
+        const document_read_result result = read_instrument_document(edited(golden, c.edits));
+        ASSERT_TRUE(result) << result.description();
+        EXPECT_EQ(result.findings, c.findings);
+        // Nothing else is lost: apart from what the edit touched, the record is the golden's.
+        EXPECT_LE(differences(result.record, read_golden).size(), 3u);
+    }
+}
+
+// Edits that change the document's bytes but nothing a record holds.
+TEST(reader, edits_that_keep_the_record_give_no_finding) {
+    const std::string golden = fill(sample_record());
+    const document_read_result expected = read_instrument_document(golden);
+    std::string crlf;
+    for (char c : golden) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    const std::vector<std::pair<const char*, std::string>> cases{
+        {"CRLF line ends", crlf},
+        {"no declaration, other indentation",
+         edited(golden, {{"<?xml version='1.0' encoding='utf-8'?>\n", ""}, {"\n    <type>", "\n\t<type>"}})},
+        {"values as CDATA and as text",
+         edited(golden, {{"<name>full Brucker Vertex 70v</name>", "<name><![CDATA[full Brucker]]> Vertex 70v</name>"},
+                         {"<source><![CDATA[Tungsten/Halogen lamp]]></source>",
+                          "<source>Tungsten&#47;Halogen lamp</source>"}})},
+        {"review comments removed", edited(golden, {{"LAB_FULL<!-- %%% TO VERIFY --></uid>", "LAB_FULL</uid>"}})},
+        {"elements reordered, empty ones added",
+         edited(golden, {{"<type>FTIR spectrometer</type>", ""},
+                         {"</technique_name>", "</technique_name><type>FTIR spectrometer</type>"},
+                         {"<detector>InGaAs</detector>", "<detector/><detector>InGaAs</detector><detector></detector>"},
+                         {"</documentations>", "<documentation><name/><filename/></documentation></documentations>"}})},
+        {"previous laboratory first",
+         edited(golden, {{"      <laboratory current=\"false\">\n        <uid>LAB_VoID<!-- %%% TO VERIFY --></uid>\n"
+                          "        <comments>2009-2011</comments>\n      </laboratory>\n",
+                          ""},
+                         {"<laboratory current=\"true\">", "<laboratory current=\"false\"><uid>LAB_VoID</uid>"
+                                                           "<comments>2009-2011</comments></laboratory>"
+                                                           "<laboratory current=\"true\">"}})},
+        {"a prefix bound to the import namespace",
+         edited(golden, {{"<name>full Brucker Vertex 70v</name>",
+                          "<k:name xmlns:k=\"http://korvel.example.org/schema/import\">full Brucker Vertex 70v</k:name>"}})},
+    };
+    for (const auto& [title, document] : cases) {
+        SCOPED_TRACE(title);
+        const document_read_result result = read_instrument_document(document);
+        ASSERT_TRUE(result) << result.description();
+        EXPECT_EQ(result.findings, strings{});
+        EXPECT_EQ(differences(result.record, expected.record), strings{});
+    }
+}
+
+// Files from anywhere: each is refused with a clear error naming the place or
+// the reason, before anything is expanded, loaded or kept.
+TEST(reader, hostile_files_are_refused_with_a_clear_error) {
+    const std::string golden = fill(worked_example());
+    const std::string root = golden.substr(golden.find("<import"));
+    struct hostile_case {
+        const char* title;
+        std::string bytes;
+        document_read_status status;
+        std::string description;
+    };
+    const std::string doctype_refused = "a DOCTYPE declaration; instrument documents have none, and it is not read";
+    std::vector<hostile_case> cases{
+        {"external entity",
+         "<?xml version='1.0'?>\n<!DOCTYPE import [<!ENTITY x SYSTEM 'file:///etc/passwd'>]>\n<import>&x;</import>",
+         document_read_status::has_doctype, "line 2, column 18: " + doctype_refused},
+        {"entity expansion bomb", test_documents::entity_bomb(), document_read_status::has_doctype, "line 2, column 18: " + doctype_refused},
+        {"external DTD", "<!DOCTYPE import SYSTEM 'http://korvel.example.org/import.dtd'>" + root,
+         document_read_status::has_doctype, "line 1, column 63: " + doctype_refused},
+        {"wrong root", "<html><body/></html>", document_read_status::not_instrument,
+         "line 1, column 6: not an instrument document: the root element is <html> in no namespace, not <import> "
+         "in the namespace \"http://korvel.example.org/schema/import\""},
+        {"wrong namespace", "<import xmlns='http://korvel.example.org/schema/export' type='instrument'/>",
+         document_read_status::not_instrument,
+         "line 1, column 74: not an instrument document: the root element is <import> in the namespace "
+         "\"http://korvel.example.org/schema/export\", not <import> in the namespace "
+         "\"http://korvel.example.org/schema/import\""},
+        {"another type", edited(golden, {{"type=\"instrument\"", "type=\"spectrum\""}}), document_read_status::not_instrument,
+         "line 2, column 256: not an instrument document: its type is \"spectrum\", not \"instrument\""},
+        {"no type", edited(golden, {{"type=\"instrument\" ", ""}}), document_read_status::not_instrument,
+         "line 2, column 240: not an instrument document: the root has no type=\"instrument\""},
+        {"no instrument", edited(golden, {{"<instrument>", "<instrumentation>"}, {"</instrument>", "</instrumentation>"}}),
+         document_read_status::not_instrument, "not an instrument document: <import> holds no <instrument>"},
+        {"truncated file", golden.substr(0, 5000), document_read_status::not_well_formed,
+         "line 48, column 190: Comment not terminated"},
+        {"mismatched tags", edited(golden, {{"Vertex 70v</name>", "Vertex 70v</nmae>"}}), document_read_status::not_well_formed,
+         "line 34, column 28: Opening and ending tag mismatch: name line 34 and nmae"},
+        {"Latin-1 declared", "<?xml version='1.0' encoding='ISO-8859-1'?>\n" + root, document_read_status::not_utf8,
+         "in the encoding ISO-8859-1; only UTF-8 documents are read"},
+        {"UTF-16", std::string("\xFF\xFE<\0i\0/\0>\0", 10), document_read_status::not_utf8,
+         "in the encoding UTF-16; only UTF-8 documents are read"},
+        {"UCS-4 without a mark", std::string("\0\0\0<\0\0\0i\0\0\0>", 12), document_read_status::not_utf8,
+         "in the encoding ISO-10646-UCS-4; only UTF-8 documents are read"},
+        {"Shift_JIS declared, with bytes it cannot hold",
+         "<?xml version = \"1.0\" encoding = \"Shift_JIS\" ?>\n<import>\xFF\xFF</import>",
+         document_read_status::not_utf8, "in the encoding Shift_JIS; only UTF-8 documents are read"},
+        {"Latin-1 bytes undeclared", edited(golden, {{"Vertex 70v</name>", "V\xE9rtex 70v</name>"}}),
+         document_read_status::not_utf8,
+         "line 34, column 12: not UTF-8 (Bytes: 0xE9 0x72 0x74 0x65); only UTF-8 documents are read"},
+        {"undefined entity", edited(golden, {{"AT&amp;T", "AT&nbsp;T"}}), document_read_status::not_well_formed,
+         "line 64, column 23: Entity 'nbsp' not defined"},
+        {"forbidden character", edited(golden, {{"AT&amp;T", "AT&#1;T"}}), document_read_status::not_well_formed,
+         "line 64, column 21: xmlParseCharRef: invalid xmlChar value 1"},
+        {"empty file", "", document_read_status::not_well_formed, "the document is empty"},
+        {"blank file", " \n", document_read_status::not_well_formed, "line 2, column 1: Start tag expected, '<' not found"},
+    };
+    cases.push_back({"100 MB of text", "<import>", document_read_status::too_large, "larger than 64 MiB (104857617 bytes)"});
+    cases.back().bytes.append(100 << 20, 'x').append("</import>");
+    for (const hostile_case& c : cases) {
+        SCOPED_TRACE(c.title);
+        const document_read_result result = read_instrument_document(c.bytes);
+        EXPECT_FALSE(result);
+        EXPECT_EQ(result.status, c.status);
+        EXPECT_EQ(result.description(), c.description);
+        EXPECT_EQ(differences(result.record, InstrumentRecord()), strings{});
+        EXPECT_EQ(result.findings, strings{});
+    }
+}
+
+// Cut anywhere, a document is an error, never a record read from half of it,
+// and the error stands where libxml2 itself puts it in the bytes as given.
+TEST(reader, a_document_cut_at_any_byte_is_an_error_at_libxml2s_own_place) {
+    const std::string document = fill(sample_record());
+    const std::size_t end = document.rfind('>') + 1;
+    for (std::size_t size = 1; size < end; ++size) {
+        const std::string_view cut = std::string_view(document).substr(0, size);
+        const document_read_result result = read_instrument_document(cut);
+        ASSERT_FALSE(result) << size;
+        const std::pair<int, int> place = first_error_place(cut);
+        ASSERT_EQ(std::make_pair(result.line, result.column), place) << size << ": " << result.description();
+    }
+    EXPECT_TRUE(read_instrument_document(std::string_view(document).substr(0, end)));
+}
+
+// The template's comments are read fast in place of what they say; errors on
+// their lines still stand where libxml2 puts them in the bytes as given.
+TEST(reader, errors_beside_template_comments_keep_their_place) {
+    const std::string golden = fill(worked_example());
+    const std::string comment = "<!-- **ABS MANDATORY** Specific name and model of the instrument -->";
+    const std::vector<std::pair<const char*, std::string>> cases{
+        {"tag mismatch after a comment on its line", edited(golden, {{comment, comment + "<x></y>"}})},
+        {"tag mismatch before it", edited(golden, {{comment, "<x></y>" + comment}})},
+        {"two comments and an error on one line",
+         edited(golden, {{comment + "\n", comment + "<!-- multiple --> &bad;"}})},
+        {"cut after a comment's blanks", golden.substr(0, golden.find(comment) + comment.size() + 3)},
+        {"comment with non-ASCII letters before an error",
+         edited(golden, {{"-->\n    <!-- INSTRUMENT LOCATION -->", "--> <a b='1' b='2'/>"}})},
+    };
+    for (const auto& [title, document] : cases) {
+        SCOPED_TRACE(title);
+        const document_read_result result = read_instrument_document(document);
+        ASSERT_FALSE(result);
+        EXPECT_EQ(std::make_pair(result.line, result.column), first_error_place(document)) << result.description();
+    }
+}
+
+// A carriage return inside a CDATA section is taken from the bytes, also
+// after a comment or instruction that quotes "<![CDATA[" and after empty
+// sections.
+TEST(reader, carriage_returns_in_cdata_are_read_as_written) {
+    const std::string golden = fill(minimal_record());
+    const std::string document = edited(
+        golden, {{"<comments></comments>\n        <!-- Additional", "<comments><![CDATA[]]><!-- <![CDATA[ \r --><?pi <![CDATA[?>"
+                                           "<![CDATA[a\r\nb\rc/]]>&#13;<![CDATA[\r]]></comments>\n        <!-- Additional"},
+                 {"<optical_accessory></optical_accessory>", "<optical_accessory>x\r\ny</optical_accessory>"}});
+    const document_read_result result = read_instrument_document(document);
+    ASSERT_TRUE(result) << result.description();
+    EXPECT_EQ(result.record.lab_current_comment, "a\r\nb\rc/\r\r");
+    EXPECT_EQ(result.record.optical_accessory, "x\ny");  // raw in plain text: the parser's line end
+    EXPECT_EQ(result.findings.size(), 2u);
+}
+
+// Random records over awkward characters: reading the document of any record
+// gives back every value it keeps, and writing the record read gives the same
+// document exactly when there is no finding. Findings come only from
+// identifiers whose values do not survive a second derivation.
+TEST(reader, property_fill_read_fill_is_the_same_document_unless_a_finding_says_why) {
+    const std::vector<std::string> pieces = {
+        "é", "Ç", "ÿ", "Æ", "æ", "þ", "Þ", ">", "<", "\\", "/", "'", "\"", "&", "µ", " ", "  ", "\t", "\r", "\n",
+        "\r\n", "]]>", "]]", "]", "\x01", "\x7F", "𝔸", "😀", "\xFF", "\xC3", "\xEF\xBF\xBE", "a", "Z", "0", "-",
+        "_", "ß", "İ", "ǆ", "Σ", "ΣΑΣ", "ΐ", "Å", "Ÿ", "ﬀ", "ŉ", "NULL", "LAB_", "PUBLI_", "2000", "Raman scattering",
+    };
+    std::mt19937 random(20261216);
+    auto random_value = [&] {
+        std::string value;
+        for (int n = std::uniform_int_distribution<int>(0, 5)(random); n > 0; --n)
+            value += pieces[std::uniform_int_distribution<std::size_t>(0, pieces.size() - 1)(random)];
+        return value;
+    };
+    int with_findings = 0;
+    constexpr int rounds = 3000;
+    for (int round = 0; round < rounds; ++round) {
+        InstrumentRecord r;
+        for (const auto& field : record_fields)
+            if (std::uniform_int_distribution<int>(0, 2)(random) != 0) r.*field.member = random_value();
+        const std::string document = fill(r);
+        const document_read_result result = read_instrument_document(document);
+        ASSERT_TRUE(result) << "round " << round << ": " << result.description();
+        SCOPED_TRACE(round);
+        EXPECT_EQ(differences(without_identifier_values(result.record), kept_values(r)), strings{});
+        EXPECT_EQ(result.findings.empty(), fill(result.record) == document);
+        for (const std::string& finding : result.findings)
+            EXPECT_TRUE(finding.rfind("/import/instrument/uid: ", 0) == 0 ||
+                        finding.rfind("/import/instrument/laboratories/laboratory", 0) == 0 ||
+                        finding.rfind("/import/instrument/publications/publication_uid", 0) == 0)
+                << finding;
+        with_findings += !result.findings.empty();
+        if (HasFailure()) break;
+    }
+    std::cout << "[          ] " << with_findings << " of " << rounds
+              << " random records hold identifier values that do not survive a second derivation\n";
+}
