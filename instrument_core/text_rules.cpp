@@ -6,6 +6,7 @@
 #include <unicode/utf8.h>
 
 #include <array>
+#include <new>
 
 namespace tavimor {
 namespace {
@@ -63,6 +64,7 @@ std::string map_case(std::string_view text, CaseFunction function) {
     icu::StringByteSink<std::string> sink(&out);
     UErrorCode status = U_ZERO_ERROR;
     function(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())), sink, status);
+    if (status == U_MEMORY_ALLOCATION_ERROR) throw std::bad_alloc();
     if (U_FAILURE(status)) return std::string(text);
     return out;
 }
@@ -239,6 +241,12 @@ std::string xml_safe_text(std::string_view text) {
         if (!forbidden) out.append(text.substr(static_cast<size_t>(start), static_cast<size_t>(i - start)));
     }
     return out;
+}
+
+InstrumentRecord xml_safe_record(const InstrumentRecord& record) {
+    InstrumentRecord safe;
+    for (const auto& field : record_fields) safe.*field.member = xml_safe_text(record.*field.member);
+    return safe;
 }
 
 }  // namespace tavimor

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "instrument_core/record.h"
+
 namespace tavimor {
 
 // Replaces the accented Latin letters U+00C0..U+00FF (except × and ÷) by
@@ -50,5 +52,10 @@ bool is_xml_safe(std::string_view text);
 // become U+FFFD and characters XML forbids (C0 controls other than tab, line
 // feed and carriage return; U+FFFE, U+FFFF) are dropped.
 std::string xml_safe_text(std::string_view text);
+
+// The record with every value made XML-safe by xml_safe_text: the one record
+// that validation, the instrument UID, a file name and the document all use,
+// so that a value of dropped characters alone counts as not given.
+InstrumentRecord xml_safe_record(const InstrumentRecord& record);
 
 }  // namespace tavimor

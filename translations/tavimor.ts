@@ -1135,5 +1135,17 @@ Please, fill in or empty both fields.</source>
         <source>Error!</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Out of memory.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Internal error.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The XML could not be generated!</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 </TS>

@@ -145,3 +145,16 @@ TEST(xml_safe_text, every_truncation_of_a_multibyte_character_becomes_one_replac
         EXPECT_EQ(xml_safe_text(full), full);
     }
 }
+
+TEST(xml_safe_text, record_is_cleaned_value_by_value) {
+    InstrumentRecord record;
+    record.name = "\x01\xEF\xBF\xBE";  // dropped characters only: not given
+    record.technique = "tab\tkept";
+    record.comments = "bell\x07 and \xFF";
+    const InstrumentRecord safe = xml_safe_record(record);
+    for (const auto& field : record_fields)
+        EXPECT_EQ(safe.*field.member, xml_safe_text(record.*field.member)) << field.name;
+    EXPECT_EQ(safe.name, "");
+    EXPECT_EQ(safe.technique, "tab\tkept");
+    EXPECT_EQ(safe.comments, "bell and \xEF\xBF\xBD");
+}

@@ -18,6 +18,8 @@
 #include <QTextEdit>
 #include <QTimer>
 
+#include <libxml/xmlmemory.h>
+
 #include <memory>
 
 #include "instrument_GUI/generate_and_save.h"
@@ -201,6 +203,29 @@ struct read_only_file {
 };
 
 answer yes() { return {answer::yes}; }
+
+// While it lives, libxml2 gets no memory: the core cannot make a document.
+class libxml2_without_memory {
+public:
+    libxml2_without_memory() {
+        xmlGcMemGet(&free_, &malloc_, &malloc_atomic_, &realloc_, &strdup_);
+        xmlGcMemSetup(free_, refuse, refuse, refuse_realloc, refuse_strdup);
+    }
+    ~libxml2_without_memory() { xmlGcMemSetup(free_, malloc_, malloc_atomic_, realloc_, strdup_); }
+    libxml2_without_memory(const libxml2_without_memory&) = delete;
+    libxml2_without_memory& operator=(const libxml2_without_memory&) = delete;
+
+private:
+    static void* refuse(size_t) { return nullptr; }
+    static void* refuse_realloc(void*, size_t) { return nullptr; }
+    static char* refuse_strdup(const char*) { return nullptr; }
+
+    xmlFreeFunc free_ = nullptr;
+    xmlMallocFunc malloc_ = nullptr;
+    xmlMallocFunc malloc_atomic_ = nullptr;
+    xmlReallocFunc realloc_ = nullptr;
+    xmlStrdupFunc strdup_ = nullptr;
+};
 
 }  // namespace
 
@@ -509,6 +534,22 @@ private slots:
         apply(valid_form);
         apply({{"name", name}, {"technique", technique}, {"lab_current_acronym", acronym}});
         QCOMPARE(press({{answer::cancel}}), QStringList{"save: " + suggested});
+    }
+
+    // A document the core cannot make: an error box, no save dialog, no file.
+    void fill_failure_writes_nothing() {
+        apply(valid_form);
+        window->findChild<QWidget*>("pub_name_1")->setFocus();
+        QStringList seen;
+        {
+            const libxml2_without_memory no_memory;
+            seen = press({});
+        }
+        QCOMPARE(seen, QStringList());
+        QCOMPARE(take_boxes(window.get()), QStringList{"Error!: The XML could not be generated!\nOut of memory."});
+        QVERIFY(files().isEmpty());
+        QCOMPARE(tabs()->currentIndex(), start_tab);
+        QCOMPARE(focused(), QString("pub_name_1"));
     }
 
     void unwritable_target_data() {
