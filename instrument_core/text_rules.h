@@ -24,7 +24,9 @@ std::string strip(std::string_view text);
 std::string to_upper(std::string_view text);
 
 // A character after a cased letter takes its lower-case form, every other
-// character its title-case form (mcdonald2x -> Mcdonald2X).
+// character its title-case form (mcdonald2x -> Mcdonald2X). Each word's tail
+// is lower-cased as a whole, so a capital sigma ending it becomes final
+// sigma (ΠΑΠΑΔΟΠΟΥΛΟΣ -> Παπαδοπουλος).
 std::string to_title(std::string_view text);
 
 // "INSTRU_" + P(name) + "_" + P(technique) + "_" + P(lab acronym), where P is
