@@ -4,11 +4,15 @@
 //   validate  record -> "<message> Focus on <key>" when it fails
 //   sample    the built-in sample record -> its document in a folder
 //   generate  records (.json, .jsonl, - for JSON Lines on standard input)
-//             -> "<instrument UID>.xml" each, after validation
+//             -> "<instrument UID>.xml" each, after validation; a name is
+//             written once per run (claimed_names.h), existing files are
+//             kept, replaced (--force) or skipped (--skip-existing)
 //
-// Records are read by record_json.h, documents made by the core's filler and
-// written by atomic_write.h. Errors go to standard error, one line each,
-// naming the input and the reason.
+// Inputs are read by record_input.h (at most 64 MiB a record) and parsed by
+// record_json.h; each record is cleaned once (xml_safe_record) for its
+// validation, file name and document; documents are made by the core's
+// checked filler and written by atomic_write.h. Errors go to standard error,
+// one line each, naming the input and the reason (messages.h).
 #pragma once
 
 namespace tavimor::cli {
@@ -18,7 +22,8 @@ enum exit_code : int {
     exit_ok = 0,
     exit_invalid_record = 1,  // validation failed
     exit_bad_input = 2,       // bad command line, malformed JSON, unknown key, wrong type
-    exit_file_system = 3,     // unreadable input, unwritable output, existing output kept
+    exit_file_system = 3,     // unreadable input, unwritable output, existing output kept, name taken in the run
+    exit_no_document = 4,     // a document could not be made: out of memory, internal error
 };
 
 // Parses the command line, runs the subcommand and returns the exit code.
