@@ -4,8 +4,10 @@
 #include <libxml/globals.h>
 #include <libxml/xmlsave.h>
 
+#include <algorithm>
 #include <array>
 #include <climits>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <optional>
@@ -298,6 +300,20 @@ private:
     bool out_of_memory_ = false;
 };
 
+// The template text handed to libxml2's parser piece by piece: its copy of
+// a whole text in memory leaks when it cannot grow.
+struct template_reader {
+    std::string_view rest;
+
+    static int read(void* context, char* buffer, int length) {
+        auto* reader = static_cast<template_reader*>(context);
+        const size_t n = std::min(reader->rest.size(), static_cast<size_t>(length));
+        std::memcpy(buffer, reader->rest.data(), n);
+        reader->rest.remove_prefix(n);
+        return static_cast<int>(n);
+    }
+};
+
 // Parses the template text as UTF-8 whatever its declaration says (read as
 // UTF-8 from the start: a switch to it that fails for want of memory is
 // reported as an encoder error). libxml2 reports some failed allocations as
@@ -308,8 +324,8 @@ private:
 doc_ptr parse_template(std::string_view template_text) {
     constexpr int options = XML_PARSE_NOBLANKS | XML_PARSE_NOCDATA | XML_PARSE_NONET | XML_PARSE_IGNORE_ENC;
     parser_ptr parser(made(xmlNewParserCtxt()), &xmlFreeParserCtxt);
-    doc_ptr doc(xmlCtxtReadMemory(parser.get(), template_text.data(), xml_length(template_text), nullptr, nullptr,
-                                  options),
+    template_reader reader{template_text};
+    doc_ptr doc(xmlCtxtReadIO(parser.get(), template_reader::read, nullptr, &reader, nullptr, nullptr, options),
                 &xmlFreeDoc);
     if (parser->errNo == XML_ERR_OK && doc) return doc;
     if (parser->errNo == XML_ERR_NO_MEMORY || template_text == instrument_template) throw std::bad_alloc();

@@ -18,8 +18,6 @@
 #include <QTextEdit>
 #include <QTimer>
 
-#include <libxml/xmlmemory.h>
-
 #include <memory>
 
 #include "instrument_GUI/generate_and_save.h"
@@ -27,6 +25,7 @@
 #include "instrument_core/filler.h"
 #include "instrument_core/record.h"
 #include "instrument_core/template.h"
+#include "tests/failing_libxml2_allocator.h"
 
 // Field settings applied in order: a list takes an int (index) or a text
 // (entry), a spin box an int, a line or text edit a text.
@@ -204,28 +203,6 @@ struct read_only_file {
 
 answer yes() { return {answer::yes}; }
 
-// While it lives, libxml2 gets no memory: the core cannot make a document.
-class libxml2_without_memory {
-public:
-    libxml2_without_memory() {
-        xmlGcMemGet(&free_, &malloc_, &malloc_atomic_, &realloc_, &strdup_);
-        xmlGcMemSetup(free_, refuse, refuse, refuse_realloc, refuse_strdup);
-    }
-    ~libxml2_without_memory() { xmlGcMemSetup(free_, malloc_, malloc_atomic_, realloc_, strdup_); }
-    libxml2_without_memory(const libxml2_without_memory&) = delete;
-    libxml2_without_memory& operator=(const libxml2_without_memory&) = delete;
-
-private:
-    static void* refuse(size_t) { return nullptr; }
-    static void* refuse_realloc(void*, size_t) { return nullptr; }
-    static char* refuse_strdup(const char*) { return nullptr; }
-
-    xmlFreeFunc free_ = nullptr;
-    xmlMallocFunc malloc_ = nullptr;
-    xmlMallocFunc malloc_atomic_ = nullptr;
-    xmlReallocFunc realloc_ = nullptr;
-    xmlStrdupFunc strdup_ = nullptr;
-};
 
 }  // namespace
 
@@ -542,7 +519,8 @@ private slots:
         window->findChild<QWidget*>("pub_name_1")->setFocus();
         QStringList seen;
         {
-            const libxml2_without_memory no_memory;
+            test_memory::failing_libxml2_allocator no_memory;
+            no_memory.refuse(0, true);
             seen = press({});
         }
         QCOMPARE(seen, QStringList());
