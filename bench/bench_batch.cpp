@@ -8,6 +8,12 @@
 // both alike; the medians and their ratio are printed. Last, the peak
 // resident memory of `generate` for 1,000 and for N records.
 //
+// The peak memory that wait4 reports for a child includes the memory of the
+// process it was forked from (Linux keeps it across exec). So `generate` is
+// started by a small launcher forked at the very beginning, before this
+// program holds its records; the launcher's own size, printed beside the
+// figures, is the floor of what can be measured.
+//
 // Usage: bench_batch [RECORDS (10000)] [PARENT_FOLDER (temp folder)] [ROUNDS (3)]
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -54,26 +60,99 @@ struct run_figures {
     int exit_code = -1;
 };
 
-run_figures run_generate(const fs::path& input, const fs::path& out_dir) {
-    const auto start = clock_type::now();
-    const pid_t pid = ::fork();
-    if (pid < 0) die("fork");
-    if (pid == 0) {
-        const int null = ::open("/dev/null", O_WRONLY);
-        if (null < 0 || ::dup2(null, 1) < 0) _exit(127);
-        ::execl(TAVIMOR_CLI, TAVIMOR_CLI, "generate", input.c_str(), "--out-dir", out_dir.c_str(),
-                static_cast<char*>(nullptr));
-        _exit(127);
+bool read_all(int fd, void* data, std::size_t size) {
+    auto* bytes = static_cast<char*>(data);
+    while (size > 0) {
+        const ssize_t n = ::read(fd, bytes, size);
+        if (n <= 0) return false;
+        bytes += n;
+        size -= static_cast<std::size_t>(n);
     }
-    int status = 0;
-    rusage usage{};
-    if (::wait4(pid, &status, 0, &usage) != pid) die("wait4");
-    run_figures figures;
-    figures.seconds = std::chrono::duration<double>(clock_type::now() - start).count();
-    figures.peak_rss_kib = usage.ru_maxrss;
-    figures.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return figures;
+    return true;
 }
+
+bool write_all(int fd, const void* data, std::size_t size) {
+    return ::write(fd, data, size) == static_cast<ssize_t>(size);
+}
+
+// Runs `generate` from a process forked while this one is small; see the top.
+class launcher {
+public:
+    launcher() {
+        int requests[2];
+        int replies[2];
+        if (::pipe(requests) != 0 || ::pipe(replies) != 0) die("pipe");
+        pid_ = ::fork();
+        if (pid_ < 0) die("fork");
+        if (pid_ == 0) {
+            ::close(requests[1]);
+            ::close(replies[0]);
+            serve(requests[0], replies[1]);
+            _exit(0);
+        }
+        ::close(requests[0]);
+        ::close(replies[1]);
+        requests_ = requests[1];
+        replies_ = replies[0];
+        rusage usage{};
+        ::getrusage(RUSAGE_SELF, &usage);
+        floor_kib_ = usage.ru_maxrss;
+    }
+    ~launcher() {
+        ::close(requests_);
+        ::close(replies_);
+        ::waitpid(pid_, nullptr, 0);
+    }
+    launcher(const launcher&) = delete;
+    launcher& operator=(const launcher&) = delete;
+
+    // The launcher's own peak, below which no figure can go.
+    long floor_kib() const { return floor_kib_; }
+
+    run_figures run_generate(const fs::path& input, const fs::path& out_dir) {
+        const std::string request = input.string() + '\0' + out_dir.string();
+        const std::size_t size = request.size();
+        run_figures figures;
+        if (!write_all(requests_, &size, sizeof size) || !write_all(requests_, request.data(), size) ||
+            !read_all(replies_, &figures, sizeof figures))
+            die("launcher");
+        return figures;
+    }
+
+private:
+    static void serve(int requests, int replies) {
+        std::size_t size = 0;
+        while (read_all(requests, &size, sizeof size)) {
+            std::string request(size, '\0');
+            if (!read_all(requests, request.data(), size)) return;
+            const std::string input = request.substr(0, request.find('\0'));
+            const std::string out_dir = request.substr(request.find('\0') + 1);
+            const auto start = clock_type::now();
+            const pid_t pid = ::fork();
+            if (pid < 0) _exit(1);
+            if (pid == 0) {
+                const int null = ::open("/dev/null", O_WRONLY);
+                if (null < 0 || ::dup2(null, 1) < 0) _exit(127);
+                ::execl(TAVIMOR_CLI, TAVIMOR_CLI, "generate", input.c_str(), "--out-dir", out_dir.c_str(),
+                        static_cast<char*>(nullptr));
+                _exit(127);
+            }
+            int status = 0;
+            rusage usage{};
+            if (::wait4(pid, &status, 0, &usage) != pid) _exit(1);
+            run_figures figures;
+            figures.seconds = std::chrono::duration<double>(clock_type::now() - start).count();
+            figures.peak_rss_kib = usage.ru_maxrss;
+            figures.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            if (!write_all(replies, &figures, sizeof figures)) return;
+        }
+    }
+
+    pid_t pid_ = -1;
+    int requests_ = -1;
+    int replies_ = -1;
+    long floor_kib_ = 0;
+};
 
 // The floor: what any program that writes these files safely must do.
 double run_plain_loop(const fs::path& out_dir, const std::vector<std::string>& names,
@@ -100,6 +179,7 @@ double median(std::vector<double> values) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    launcher tool;
     const std::size_t records = argc > 1 ? std::stoul(argv[1]) : 10000;
     const fs::path parent = argc > 2 ? fs::path(argv[2]) : fs::temp_directory_path();
     const int rounds = argc > 3 ? std::stoi(argv[3]) : 3;
@@ -142,7 +222,7 @@ int main(int argc, char** argv) {
         ::sync();
         const double loop_seconds = run_plain_loop(loop_dir, names, sizes);
         ::sync();
-        const run_figures generated = run_generate(work / "records.jsonl", generate_dir);
+        const run_figures generated = tool.run_generate(work / "records.jsonl", generate_dir);
         if (generated.exit_code != 0) {
             std::fprintf(stderr, "generate exited with %d\n", generated.exit_code);
             return 1;
@@ -165,14 +245,14 @@ int main(int argc, char** argv) {
 
     const fs::path small_dir = work / "small";
     fs::create_directory(small_dir);
-    const run_figures small_run = run_generate(work / "first.jsonl", small_dir);
+    const run_figures small_run = tool.run_generate(work / "first.jsonl", small_dir);
 
     const double loop = median(loop_rates);
     const double generate = median(generate_rates);
+    std::printf("peak RSS of generate: %zu records %ld KiB, %zu records %ld KiB (floor: the launcher's %ld KiB)\n",
+                small, small_run.peak_rss_kib, records, rss_all, tool.floor_kib());
     std::printf("median: plain loop %.0f files/s, generate %.0f files/s, ratio %.1f%% (goal >= 80%%)\n", loop,
                 generate, 100.0 * generate / loop);
-    std::printf("peak RSS of generate: %zu records %ld KiB, %zu records %ld KiB\n", small, small_run.peak_rss_kib,
-                records, rss_all);
     fs::remove_all(work);
     return 0;
 }

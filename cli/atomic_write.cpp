@@ -2,6 +2,8 @@
 
 #include "cli/platform.h"
 
+#include "cli/messages.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -52,17 +54,43 @@ int rename_no_replace(int dir, const char* from, const char* to) {
     return 0;
 }
 
+// Gives an unnamed file (O_TMPFILE) a name in the folder; fails with EEXIST
+// when the name is taken. Through /proc any user may do it; without /proc
+// only a process allowed to link any open file.
+int link_unnamed(int dir, int fd, const char* name) {
+    const std::string path = "/proc/self/fd/" + std::to_string(fd);
+    if (::linkat(AT_FDCWD, path.c_str(), dir, name, AT_SYMLINK_FOLLOW) == 0) return 0;
+    if (errno != ENOENT) return -1;
+    return ::linkat(fd, "", dir, name, AT_EMPTY_PATH);
+}
+
+// Errors that say the system cannot make or link unnamed files here.
+bool no_unnamed_files(int error) {
+    return error == EOPNOTSUPP || error == EISDIR || error == EINVAL || error == ENOENT || error == EPERM;
+}
+
 }  // namespace
 
 output_folder::output_folder(std::string path) : path_(std::move(path)) {
     if (path_.empty()) path_ = ".";
     fd_ = ::open(path_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd_ < 0 && errno == EACCES) {
+        // A folder one may write but not read (a drop folder): reachable by
+        // path, though it cannot be flushed itself.
+        fd_ = ::open(path_.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        syncable_ = false;
+    }
     open_ = fd_ >= 0;
     if (!open_) error_ = path_ + ": cannot open folder: " + reason(errno);
 }
 
 output_folder::~output_folder() {
     if (fd_ >= 0) ::close(fd_);
+}
+
+bool output_folder::holds_file(std::string_view file_name) const {
+    struct stat entry {};
+    return ok() && ::fstatat(fd_, std::string(file_name).c_str(), &entry, 0) == 0 && !S_ISDIR(entry.st_mode);
 }
 
 write_result output_folder::write(std::string_view file_name, std::string_view bytes, bool replace) {
@@ -72,23 +100,72 @@ write_result output_folder::write(std::string_view file_name, std::string_view b
     if (!ok()) return {status::failed, error_};
     if (!valid_file_name(target)) return {status::failed, shown + ": not a valid file name"};
 
-    // A name of our own that no other writer uses: pid and a counter, with
-    // O_EXCL as the final guard.
+    // What stands there decides: a folder is never replaced, a file only when
+    // asked and when the user may write it; a replaced file keeps its
+    // permission bits, as the form's save does.
+    struct stat existing {};
+    bool keep_mode = false;
+    if (::fstatat(fd_, target.c_str(), &existing, 0) == 0) {
+        if (S_ISDIR(existing.st_mode)) return {status::failed, shown + ": is a folder"};
+        if (!replace) return {status::exists, shown + ": already exists; use --force to replace it"};
+        if (::faccessat(fd_, target.c_str(), W_OK, AT_EACCESS) != 0)
+            return {status::failed, shown + ": read-only; not replaced"};
+        keep_mode = true;
+    } else if (errno != ENOENT) {
+        return {status::failed, shown + ": cannot write: " + reason(errno)};
+    }
+
+    // The new file: unnamed where the system offers it, so that a killed run
+    // leaves nothing behind; else under a hidden name of our own (pid and a
+    // counter, with O_EXCL as the final guard).
     std::string temp;
     int fd = -1;
+#ifdef O_TMPFILE
+    if (unnamed_files_) {
+        fd = ::openat(fd_, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+        if (fd < 0 && !no_unnamed_files(errno))
+            return {status::failed, shown + ": cannot create a file in the folder: " + reason(errno)};
+        if (fd < 0) unnamed_files_ = false;
+    }
+#endif
+    const bool unnamed = fd >= 0;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temp = ".tavimor-" + std::to_string(::getpid()) + "-" + std::to_string(temp_counter_++) + ".tmp";
+        temp = next_temp_name();
         fd = ::openat(fd_, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST) break;
     }
     if (fd < 0) return {status::failed, shown + ": cannot create a file in the folder: " + reason(errno)};
 
-    const bool flushed = write_all(fd, bytes) && ::fsync(fd) == 0;
+    const bool flushed = (!keep_mode || ::fchmod(fd, existing.st_mode & 07777) == 0) && write_all(fd, bytes) &&
+                         ::fsync(fd) == 0;
     int error = flushed ? 0 : errno;
-    if (::close(fd) != 0 && flushed) error = errno;
-    if (error != 0) {
-        ::unlinkat(fd_, temp.c_str(), 0);
-        return {status::failed, shown + ": cannot write: " + reason(error)};
+    if (unnamed) {
+        // Linked into place under the target's name, which fails if the name
+        // is taken; to replace a file, under a hidden name that is then
+        // renamed over it at once.
+        if (error == 0) {
+            int linked = -1;
+            for (int attempt = 0; attempt < 100; ++attempt) {
+                if (replace) temp = next_temp_name();
+                linked = link_unnamed(fd_, fd, replace ? temp.c_str() : target.c_str());
+                if (linked == 0 || !replace || errno != EEXIST) break;
+            }
+            if (linked != 0) error = errno;
+        }
+        ::close(fd);
+        if (error == EEXIST && !replace) return {status::exists, shown + ": already exists; use --force to replace it"};
+        if (flushed && no_unnamed_files(error)) {  // files cannot be named here: use named ones from now on
+            unnamed_files_ = false;
+            return write(file_name, bytes, replace);
+        }
+        if (error != 0) return {status::failed, shown + ": cannot write: " + reason(error)};
+        if (!replace) return {};
+    } else {
+        if (::close(fd) != 0 && error == 0) error = errno;
+        if (error != 0) {
+            ::unlinkat(fd_, temp.c_str(), 0);
+            return {status::failed, shown + ": cannot write: " + reason(error)};
+        }
     }
 
     const int renamed = replace ? ::renameat(fd_, temp.c_str(), fd_, target.c_str())
@@ -102,9 +179,13 @@ write_result output_folder::write(std::string_view file_name, std::string_view b
     return {};
 }
 
+std::string output_folder::next_temp_name() {
+    return ".tavimor-" + std::to_string(::getpid()) + "-" + std::to_string(temp_counter_++) + ".tmp";
+}
+
 bool output_folder::sync() {
     if (!ok()) return false;
-    if (::fsync(fd_) == 0) return true;
+    if (!syncable_ || ::fsync(fd_) == 0) return true;
     error_ = path_ + ": cannot sync folder: " + reason(errno);
     return false;
 }
@@ -181,9 +262,16 @@ write_result output_folder::write(std::string_view file_name, std::string_view b
     const std::wstring wide_target = to_wide(target);
     if (!valid_file_name(target) || wide_target.empty()) return {status::failed, shown + ": not a valid file name"};
 
-    // "C:" alone is the drive's current folder, so no separator goes after it.
-    std::wstring folder = to_wide(path_);
-    if (folder.back() != L'/' && folder.back() != L'\\' && folder.back() != L':') folder += L'\\';
+    const std::wstring folder = wide_folder();
+
+    // What stands there decides: a folder is never replaced, a file only when
+    // asked and when it is not read-only.
+    const DWORD existing = GetFileAttributesW((folder + wide_target).c_str());
+    if (existing != INVALID_FILE_ATTRIBUTES) {
+        if ((existing & FILE_ATTRIBUTE_DIRECTORY) != 0) return {status::failed, shown + ": is a folder"};
+        if (!replace) return {status::exists, shown + ": already exists; use --force to replace it"};
+        if ((existing & FILE_ATTRIBUTE_READONLY) != 0) return {status::failed, shown + ": read-only; not replaced"};
+    }
 
     // A name of our own that no other writer uses: process id and a counter,
     // with CREATE_NEW as the final guard.
@@ -191,8 +279,7 @@ write_result output_folder::write(std::string_view file_name, std::string_view b
     HANDLE file = INVALID_HANDLE_VALUE;
     DWORD error = 0;
     for (int attempt = 0; attempt < 100 && file == INVALID_HANDLE_VALUE; ++attempt) {
-        temp = folder + L".tavimor-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
-               std::to_wstring(temp_counter_++) + L".tmp";
+        temp = folder + to_wide(next_temp_name());
         file = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (file == INVALID_HANDLE_VALUE) error = GetLastError();
         if (file == INVALID_HANDLE_VALUE && error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) break;
@@ -224,12 +311,31 @@ write_result output_folder::write(std::string_view file_name, std::string_view b
 // Each rename was written through; there is no folder handle to flush.
 bool output_folder::sync() { return ok(); }
 
+// "C:" alone is the drive's current folder, so no separator goes after it.
+std::wstring output_folder::wide_folder() const {
+    std::wstring folder = to_wide(path_);
+    if (folder.back() != L'/' && folder.back() != L'\\' && folder.back() != L':') folder += L'\\';
+    return folder;
+}
+
+bool output_folder::holds_file(std::string_view file_name) const {
+    const DWORD attributes = GetFileAttributesW((wide_folder() + to_wide(file_name)).c_str());
+    return ok() && attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+std::string output_folder::next_temp_name() {
+    return ".tavimor-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(temp_counter_++) + ".tmp";
+}
+
 #endif  // _WIN32
 
 std::string output_folder::display_path(std::string_view file_name) const {
-    if (path_ == ".") return std::string(file_name);
+    // A name made from a record is cut like any quoted input (at the longest
+    // name a file system takes), so a huge value never makes a huge message.
+    const std::string name = shown_text(file_name, 255);
+    if (path_ == ".") return name;
     const bool ends_with_separator = separators.find(path_.back()) != std::string_view::npos;
-    return path_ + (ends_with_separator ? "" : native_separator) + std::string(file_name);
+    return path_ + (ends_with_separator ? "" : native_separator) + name;
 }
 
 write_result write_file_atomically(const std::string& path, std::string_view bytes, bool replace) {
@@ -243,6 +349,7 @@ write_result write_file_atomically(const std::string& path, std::string_view byt
     const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
     output_folder folder(folder_path);
     if (!folder.ok()) return {write_result::status::failed, folder.error()};
+    if (name.empty()) return {write_result::status::failed, path + ": is a folder"};
     write_result result = folder.write(name, bytes, replace);
     if (result.ok() && !folder.sync()) return {write_result::status::failed, folder.error()};
     return result;

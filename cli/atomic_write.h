@@ -1,12 +1,14 @@
 // Writing files so that nothing is ever half-written or lost.
 //
-// Every document goes to a new temporary file in the target's own folder,
-// is flushed to the disk (fsync; FlushFileBuffers on Windows) and only then
-// renamed onto its name. A write
-// that fails (full disk, no permission) removes its temporary file and leaves
-// the folder as it was; an existing file is replaced only when asked, and the
-// check is made by the rename itself, so no file that appears meanwhile is
-// overwritten.
+// Every document goes to a new file in the target's own folder, is flushed to
+// the disk (fsync; FlushFileBuffers on Windows) and only then given its name.
+// On Linux the new file has no name until then (O_TMPFILE, linked into place),
+// so a run that is killed leaves nothing behind; elsewhere it is a hidden
+// temporary file renamed onto the name. A write that fails (full disk, no
+// permission) leaves the folder as it was. An existing file is replaced only
+// when asked, and only if the user may write it; it keeps its permission
+// bits. Keeping an existing file is checked by the link or rename itself, so
+// no file that appears meanwhile is overwritten. A folder is never replaced.
 #pragma once
 
 #include <string>
@@ -42,19 +44,30 @@ public:
     // How a file of this folder is named in messages.
     std::string display_path(std::string_view file_name) const;
 
+    // True when file_name names an existing file (not a folder) here.
+    bool holds_file(std::string_view file_name) const;
+
     // Writes bytes to file_name (a plain name, no slash; on Windows no
-    // backslash or colon either) in this folder. An
-    // existing file is kept, and status::exists returned, unless replace.
+    // backslash or colon either) in this folder. An existing file is kept,
+    // and status::exists returned, unless replace.
     write_result write(std::string_view file_name, std::string_view bytes, bool replace);
 
-    // Flushes the folder itself so that the renames survive a crash.
+    // Flushes the folder itself so that the new names survive a crash (not
+    // possible for a folder that may be written but not read).
     bool sync();
 
 private:
+    std::string next_temp_name();
+#ifdef _WIN32
+    std::wstring wide_folder() const;
+#endif
+
     std::string path_;
     std::string error_;
     bool open_ = false;
-    int fd_ = -1;  // the folder's descriptor (POSIX only)
+    int fd_ = -1;               // the folder's descriptor (POSIX only)
+    bool syncable_ = true;      // false for a folder opened without read access
+    bool unnamed_files_ = true; // whether new files start without a name
     unsigned long temp_counter_ = 0;
 };
 

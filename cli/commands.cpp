@@ -6,17 +6,22 @@
 #endif
 
 #include <CLI/CLI.hpp>
+#include <libxml/xmlerror.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <memory>
+#include <limits>
+#include <new>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 #include "cli/atomic_write.h"
+#include "cli/claimed_names.h"
+#include "cli/messages.h"
+#include "cli/record_input.h"
 #include "cli/record_json.h"
 #include "instrument_core/filler.h"
 #include "instrument_core/reader.h"
@@ -29,129 +34,42 @@ namespace {
 
 constexpr const char* program = "tavimor-cli";
 
-// The few file and terminal calls that differ between POSIX and Windows.
 #ifdef _WIN32
-constexpr int stdin_fd = 0;
-
-// Paths are UTF-8; Windows' wide calls take them as UTF-16. Binary mode keeps
-// the bytes as they are, and the handles are not inherited.
-int open_input(const std::string& path) {
-    const std::wstring wide = to_wide(path);
-    if (wide.empty()) {
-        errno = ENOENT;
-        return -1;
-    }
-    return ::_wopen(wide.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
-}
-long long read_some(int fd, char* buffer, std::size_t size) { return ::_read(fd, buffer, static_cast<unsigned>(size)); }
-void close_input(int fd) { ::_close(fd); }
-FILE* open_lines(const std::string& path) {
-    const std::wstring wide = to_wide(path);
-    if (wide.empty()) {
-        errno = ENOENT;
-        return nullptr;
-    }
-    return ::_wfopen(wide.c_str(), L"rbN");
-}
 bool stderr_is_terminal() { return ::_isatty(::_fileno(stderr)) != 0; }
+void hold_closed_standard_streams() {}
 #else
-constexpr int stdin_fd = STDIN_FILENO;
-
-int open_input(const std::string& path) { return ::open(path.c_str(), O_RDONLY | O_CLOEXEC); }
-long long read_some(int fd, char* buffer, std::size_t size) { return ::read(fd, buffer, size); }
-void close_input(int fd) { ::close(fd); }
-FILE* open_lines(const std::string& path) { return std::fopen(path.c_str(), "re"); }
 bool stderr_is_terminal() { return ::isatty(STDERR_FILENO) == 1; }
+
+// A standard stream the caller closed (<&-) is held by /dev/null opened the
+// wrong way round: no file this program opens can take its number, and any
+// use of it fails with "Bad file descriptor".
+void hold_closed_standard_streams() {
+    for (int fd = 0; fd <= 2; ++fd)
+        if (::fcntl(fd, F_GETFD) == -1 && errno == EBADF) ::open("/dev/null", fd == 0 ? O_WRONLY : O_RDONLY);
+}
 #endif
-
-// Reads a file one line at a time, line end included, however long the line.
-class line_reader {
-public:
-    explicit line_reader(FILE* file) : file_(file) {}
-    ~line_reader() { std::free(buffer_); }
-    line_reader(const line_reader&) = delete;
-    line_reader& operator=(const line_reader&) = delete;
-
-    // The next line; false at the end of the file or on a read error.
-    bool next(std::string_view& line) {
-#ifdef _WIN32
-        // No getline() outside POSIX.
-        text_.clear();
-        for (int c; (c = std::getc(file_)) != EOF;) {
-            text_.push_back(static_cast<char>(c));
-            if (c == '\n') break;
-        }
-        line = text_;
-        return !text_.empty();
-#else
-        const ssize_t length = ::getline(&buffer_, &capacity_, file_);
-        if (length < 0) return false;
-        line = std::string_view(buffer_, static_cast<std::size_t>(length));
-        return true;
-#endif
-    }
-
-private:
-    FILE* file_;
-    char* buffer_ = nullptr;
-    std::size_t capacity_ = 0;
-    std::string text_;
-};
 
 // A batch longer than this shows its progress on a terminal.
 constexpr std::size_t progress_after = 300;
 constexpr std::size_t progress_every = 100;
 
-std::string shown_input(const std::string& input) { return input == "-" ? "<stdin>" : input; }
+// The message for a record whose document could not be made.
+std::string not_made(const std::string& where, const char* reason) { return where + ": " + reason + "; not written"; }
 
-bool is_json_lines(const std::string& input) {
-    constexpr std::string_view suffix = ".jsonl";
-    return input == "-" || (input.size() >= suffix.size() &&
-                            input.compare(input.size() - suffix.size(), suffix.size(), suffix) == 0);
-}
-
-void print_error(const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); }
-
-// The whole content of a file, or of standard input for "-".
-struct read_result {
-    std::string text;
-    std::string error;
-};
-
-read_result read_input(const std::string& input) {
-    const int fd = input == "-" ? stdin_fd : open_input(input);
-    if (fd < 0) return {{}, shown_input(input) + ": cannot read: " + std::strerror(errno)};
-    read_result result;
-    char buffer[65536];
-    for (;;) {
-        const long long n = read_some(fd, buffer, sizeof buffer);
-        if (n > 0) {
-            result.text.append(buffer, static_cast<std::size_t>(n));
-        } else if (n == 0) {
-            break;
-        } else if (errno != EINTR) {
-            result.error = shown_input(input) + ": cannot read: " + std::strerror(errno);
-            break;
-        }
-    }
-    if (fd != stdin_fd) close_input(fd);
-    return result;
-}
-
-// Reads and parses one record; on failure prints the reason and returns the
-// exit code to end with.
+// Reads, parses and cleans one record; on failure prints the reason and
+// returns the exit code to end with.
 int load_record(const std::string& input, InstrumentRecord& record) {
-    const read_result content = read_input(input);
-    if (!content.error.empty()) {
+    const input_text content = read_whole_input(input);
+    if (!content) {
         print_error(content.error);
-        return exit_file_system;
+        return content.state == input_text::status::too_large ? exit_bad_input : exit_file_system;
     }
-    record_parse_result parsed = parse_record_json(content.text);
+    const record_parse_result parsed = parse_record_json(content.text);
     if (!parsed) {
         print_error(shown_input(input) + ": " + parsed.error);
         return exit_bad_input;
     }
-    record = std::move(parsed.record);
+    record = xml_safe_record(parsed.record);
     return exit_ok;
 }
 
@@ -173,16 +91,31 @@ struct fill_options {
     bool force = false;
 };
 
-int run_fill(const fill_options& options) {
+int fill_record(const fill_options& options) {
     InstrumentRecord record;
     if (const int code = load_record(options.input, record)) return code;
-    const std::string document = xml_parse_and_fill(instrument_template, record);
+    const fill_result filled = xml_parse_and_fill_checked(instrument_template, record);
+    if (!filled) {
+        print_error(not_made(shown_input(options.input), filled.description()));
+        return exit_no_document;
+    }
     if (!options.output.empty() && options.output != "-") {
-        const write_result written = write_file_atomically(options.output, document, options.force);
+        const write_result written = write_file_atomically(options.output, filled.document, options.force);
         return written.ok() ? exit_ok : write_failure_code(written);
     }
-    std::fwrite(document.data(), 1, document.size(), stdout);
+    std::fwrite(filled.document.data(), 1, filled.document.size(), stdout);
     return flush_stdout();
+}
+
+// Memory that runs out while the record is read or its document made fails
+// the command in the same words as a batch's record.
+int run_fill(const fill_options& options) {
+    try {
+        return fill_record(options);
+    } catch (const std::bad_alloc&) {
+        print_error(not_made(shown_input(options.input), "out of memory"));
+        return exit_no_document;
+    }
 }
 
 struct validate_options {
@@ -216,9 +149,14 @@ int run_sample(const std::string& folder_path) {
         print_error(folder.error());
         return exit_file_system;
     }
+    const std::string file_name = sample_file_name(record);
+    const fill_result filled = xml_parse_and_fill_checked(instrument_template, record);
+    if (!filled) {
+        print_error(not_made(folder.display_path(file_name), filled.description()));
+        return exit_no_document;
+    }
     // Like the core's sample run, a previous sample document is replaced.
-    const write_result written =
-        folder.write(sample_file_name(record), xml_parse_and_fill(instrument_template, record), true);
+    const write_result written = folder.write(file_name, filled.document, true);
     if (!written.ok()) return write_failure_code(written);
     if (!folder.sync()) {
         print_error(folder.error());
@@ -231,87 +169,175 @@ struct generate_options {
     std::vector<std::string> inputs;
     std::string out_dir = ".";
     bool force = false;
+    bool skip_existing = false;
 };
 
-// Counts of a batch, its failure lines and, on a terminal, its progress.
+// Runs a batch: validates, fills and writes each record, remembers the file
+// names it claimed, counts, and shows its progress on a terminal.
 class batch {
 public:
-    batch(output_folder& folder, bool force, bool terminal) : folder_(folder), force_(force), terminal_(terminal) {}
+    batch(output_folder& folder, const generate_options& options, bool terminal)
+        : folder_(folder), force_(options.force), skip_existing_(options.skip_existing), terminal_(terminal) {}
 
-    // Validates, fills and writes one record text; where is "<input>" or
-    // "<input>:<line>".
-    void process(std::string_view text, const std::string& where, bool one_line) {
-        record_parse_result parsed = parse_record_json(text, one_line);
-        if (!parsed) return fail(where + ": " + parsed.error, exit_bad_input);
-        const InstrumentRecord& record = parsed.record;
-        const validation_result result = verification_function(record);
-        if (!result) return fail(where + ": " + report_line(result), exit_invalid_record);
-        const std::string file_name =
-            instrument_uid(record.name, record.technique, record.lab_current_acronym) + ".xml";
-        const write_result written =
-            folder_.write(file_name, xml_parse_and_fill(instrument_template, record), force_);
-        if (!written.ok()) return fail(where + ": " + written.error, exit_file_system);
-        ++written_;
-        step();
+    // Starts an input; the records that follow come from it.
+    void begin_input(const std::string& input) {
+        next_place_ += lines_in_input_;
+        lines_in_input_ = 1;
+        inputs_.push_back({next_place_, shown_input(input), is_json_lines(input)});
     }
 
-    void fail(const std::string& line, int code) {
+    // Where a record of the current input is, for messages: "<input>" or
+    // "<input>:<line>" (line 0 for an input that is one record).
+    std::string where(std::size_t line) const {
+        const input_place& input = inputs_.back();
+        return line == 0 ? input.shown : input.shown + ":" + std::to_string(line);
+    }
+
+    // Validates, fills and writes one record text found at `line`.
+    void process(std::string_view text, std::size_t line) {
+        lines_in_input_ = std::max(lines_in_input_, line);
+        const std::string here = where(line);
+        try {
+            record_parse_result parsed = parse_record_json(text, line != 0);
+            if (!parsed) return fail(here + ": " + parsed.error, exit_bad_input);
+            const InstrumentRecord record = xml_safe_record(parsed.record);
+            parsed.record = {};  // held once from here on
+            const validation_result result = verification_function(record);
+            if (!result) return fail(here + ": " + report_line(result), exit_invalid_record);
+            write_record(record, here, line);
+        } catch (const std::bad_alloc&) {
+            fail(not_made(here, "out of memory"), exit_no_document);
+        }
+    }
+
+    void fail(const std::string& message, int code) {
         if (shown_progress_) std::fputs("\r\033[K", stderr);
-        print_error(line);
+        print_error(message);
         ++failed_;
         worst_ = std::max(worst_, code);
         step();
     }
 
-    // Ends the batch: makes the renames durable and prints the summary.
+    // Ends the batch: makes the new names durable and prints the summary.
     int finish() {
         if (shown_progress_) std::fputs("\r\033[K", stderr);
         if (!folder_.sync()) {
             print_error(folder_.error());
             worst_ = std::max(worst_, static_cast<int>(exit_file_system));
         }
-        std::printf("%zu written, %zu failed\n", written_, failed_);
-        if (std::fflush(stdout) != 0) worst_ = std::max(worst_, static_cast<int>(exit_file_system));
+        std::printf("%s\n", counts().c_str());
+        worst_ = std::max(worst_, flush_stdout());
         return worst_;
     }
 
 private:
+    struct input_place {
+        std::size_t first;  // the place of the input's line 1 (or of its one record)
+        std::string shown;
+        bool json_lines;
+    };
+
+    // Writes the record's document unless an earlier record of this batch
+    // claimed its file name, or, when asked, a file of that name exists.
+    void write_record(const InstrumentRecord& record, const std::string& here, std::size_t line) {
+        const std::string uid = instrument_uid(record.name, record.technique, record.lab_current_acronym);
+        const std::string file_name = uid + ".xml";
+        if (const claimed_names::place earlier = names_.claimant(file_name))
+            return fail(here + ": same instrument UID as " + describe(earlier) + " (" + shown_text(uid) +
+                            "); not written",
+                        exit_file_system);
+        const claimed_names::place place = place_of(line);
+        if (skip_existing_ && folder_.holds_file(file_name)) return skip(file_name, place);
+        const fill_result filled = xml_parse_and_fill_checked(instrument_template, record);
+        if (!filled) return fail(not_made(here, filled.description()), exit_no_document);
+        const write_result written = folder_.write(file_name, filled.document, force_);
+        if (written.state == write_result::status::exists && skip_existing_) return skip(file_name, place);
+        if (!written.ok()) return fail(here + ": " + written.error, exit_file_system);
+        names_.claim(file_name, place);
+        ++written_;
+        step();
+    }
+
+    void skip(const std::string& file_name, claimed_names::place place) {
+        names_.claim(file_name, place);
+        ++skipped_;
+        step();
+    }
+
+    // Places number the records of all inputs in one sequence; the last
+    // one stands for any place past it.
+    claimed_names::place place_of(std::size_t line) const {
+        constexpr claimed_names::place last = std::numeric_limits<claimed_names::place>::max();
+        const std::size_t place = inputs_.back().first + (line == 0 ? 0 : line - 1);
+        return place >= last ? last : static_cast<claimed_names::place>(place);
+    }
+
+    // An earlier record's place as the message shows it: "line 3" in the
+    // same input, "other.jsonl:3" or "record.json" in another.
+    std::string describe(claimed_names::place place) const {
+        if (place == std::numeric_limits<claimed_names::place>::max()) return "an earlier record";
+        auto input = std::upper_bound(inputs_.begin(), inputs_.end(), place,
+                                      [](claimed_names::place p, const input_place& i) { return p < i.first; });
+        --input;
+        if (!input->json_lines) return input->shown;
+        const std::string line = std::to_string(place - input->first + 1);
+        return input + 1 == inputs_.end() ? "line " + line : input->shown + ":" + line;
+    }
+
+    std::string counts() const {
+        std::string text = std::to_string(written_) + " written, ";
+        if (skip_existing_) text += std::to_string(skipped_) + " skipped, ";
+        return text + std::to_string(failed_) + " failed";
+    }
+
     void step() {
-        const std::size_t done = written_ + failed_;
+        const std::size_t done = written_ + skipped_ + failed_;
         if (!terminal_ || done <= progress_after || (done != progress_after + 1 && done % progress_every != 0)) return;
-        std::fprintf(stderr, "\r%zu records done (%zu written, %zu failed)", done, written_, failed_);
+        std::fprintf(stderr, "\r%zu records done (%s)", done, counts().c_str());
         shown_progress_ = true;
     }
 
     output_folder& folder_;
     bool force_;
+    bool skip_existing_;
     bool terminal_;
     bool shown_progress_ = false;
     std::size_t written_ = 0;
+    std::size_t skipped_ = 0;
     std::size_t failed_ = 0;
     int worst_ = exit_ok;
+    claimed_names names_;
+    std::vector<input_place> inputs_;
+    std::size_t next_place_ = 1;
+    std::size_t lines_in_input_ = 0;
 };
 
 // Feeds a JSON Lines input to the batch one line at a time, so memory stays
-// that of the longest line whatever the number of records.
+// that of the longest line (at most record_limit) whatever the number of
+// records.
 void generate_from_lines(batch& run, const std::string& input) {
-    const std::string shown = shown_input(input);
-    FILE* file = input == "-" ? stdin : open_lines(input);
-    if (!file) return run.fail(shown + ": cannot read: " + std::strerror(errno), exit_file_system);
-    std::unique_ptr<FILE, int (*)(FILE*)> owner(file == stdin ? nullptr : file, &std::fclose);
-    line_reader lines(file);
-    std::size_t line_number = 0;
+    line_reader lines(input);
+    if (!lines.ok()) return run.fail(shown_input(input) + ": " + lines.error(), exit_file_system);
     std::string_view text;
-    while (lines.next(text)) {
-        ++line_number;
+    for (std::size_t line = 1;; ++line) {
+        switch (lines.next(text)) {
+        case line_reader::status::end:
+            return;
+        case line_reader::status::failed:
+            return run.fail(run.where(line) + ": " + lines.error(), exit_file_system);
+        case line_reader::status::too_long:
+            run.fail(run.where(line) + ": " + record_too_large, exit_bad_input);
+            continue;
+        case line_reader::status::out_of_memory:
+            run.fail(run.where(line) + ": out of memory; not read", exit_no_document);
+            continue;
+        case line_reader::status::line:
+            break;
+        }
         // Without its line end, so that a position is a column of the line.
-        while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.remove_suffix(1);
-        if (is_blank_json(text)) continue;
-        run.process(text, shown + ":" + std::to_string(line_number), true);
+        while (!text.empty() && text.back() == '\r') text.remove_suffix(1);
+        if (!is_blank_json(text)) run.process(text, line);
     }
-    if (std::ferror(file))
-        run.fail(shown + ":" + std::to_string(line_number + 1) + ": cannot read: " + std::strerror(errno),
-                 exit_file_system);
 }
 
 int run_generate(const generate_options& options) {
@@ -320,17 +346,19 @@ int run_generate(const generate_options& options) {
         print_error(folder.error());
         return exit_file_system;
     }
-    batch run(folder, options.force, stderr_is_terminal());
+    batch run(folder, options, stderr_is_terminal());
     for (const std::string& input : options.inputs) {
+        run.begin_input(input);
         if (is_json_lines(input)) {
             generate_from_lines(run, input);
             continue;
         }
-        const read_result content = read_input(input);
-        if (!content.error.empty())
-            run.fail(content.error, exit_file_system);
+        const input_text content = read_whole_input(input);
+        if (content)
+            run.process(content.text, 0);
         else
-            run.process(content.text, input, false);
+            run.fail(content.error,
+                     content.state == input_text::status::too_large ? exit_bad_input : exit_file_system);
     }
     return run.finish();
 }
@@ -344,16 +372,20 @@ struct read_options {
 // Reads a document back into a record: the record as JSON on standard output
 // or in the output file, each finding on standard error.
 int run_read(const read_options& options) {
-    const read_result content = read_input(options.input);
-    if (!content.error.empty()) {
+    const std::string shown = shown_input(options.input);
+    const input_text content = read_whole_input(options.input);
+    if (content.state == input_text::status::too_large) {
+        print_error(shown + ": document larger than 64 MiB");
+        return exit_bad_input;
+    }
+    if (!content) {
         print_error(content.error);
         return exit_file_system;
     }
-    const std::string shown = shown_input(options.input);
     const document_read_result document = read_instrument_document(content.text);
     if (!document) {
         print_error(shown + ": " + document.description());
-        return document.status == document_read_status::out_of_memory ? exit_file_system : exit_bad_input;
+        return document.status == document_read_status::out_of_memory ? exit_no_document : exit_bad_input;
     }
     for (const std::string& finding : document.findings) print_error(shown + ": " + finding);
     const std::string json = record_to_json(document.record);
@@ -367,9 +399,7 @@ int run_read(const read_options& options) {
     return document.findings.empty() ? exit_ok : exit_not_carried;
 }
 
-}  // namespace
-
-int run_cli(int argc, char** argv) {
+int run_subcommand(int argc, char** argv) {
 #ifdef _WIN32
     // The runtime's argv is in the ANSI code page: take the arguments from the
     // wide command line as UTF-8 instead. Records and documents on the
@@ -396,7 +426,8 @@ int run_cli(int argc, char** argv) {
     app.require_subcommand(1);
     app.footer(
         "Exit codes: 0 done, 1 a record failed validation (read: the document holds what a record cannot carry), "
-        "2 bad input, 3 file system error.");
+        "2 bad input, 3 file system error, 4 a document or record could not be made (out of memory, internal "
+        "error).");
 
     fill_options fill;
     CLI::App* fill_cmd = app.add_subcommand("fill", "Fill the template with one record, without validating it");
@@ -425,7 +456,11 @@ int run_cli(int argc, char** argv) {
                      "standard input)")
         ->required();
     generate_cmd->add_option("--out-dir", generate.out_dir, "Folder to write into (default: the working directory)");
-    generate_cmd->add_flag("--force", generate.force, "Replace existing files");
+    CLI::Option* generate_force = generate_cmd->add_flag("--force", generate.force, "Replace files that existed before the run");
+    generate_cmd
+        ->add_flag("--skip-existing", generate.skip_existing,
+                   "Keep existing files and count them as skipped (to resume a batch)")
+        ->excludes(generate_force);
 
     read_options read;
     CLI::App* read_cmd = app.add_subcommand(
@@ -447,6 +482,25 @@ int run_cli(int argc, char** argv) {
     if (sample_cmd->parsed()) return run_sample(sample_dir);
     if (read_cmd->parsed()) return run_read(read);
     return run_generate(generate);
+}
+
+// libxml2 is quiet: every failure of the core comes back as a result, and
+// the tool says it in its own words.
+void silent_libxml2_error(void*, const char*, ...) {}
+
+}  // namespace
+
+int run_cli(int argc, char** argv) {
+    hold_closed_standard_streams();
+    xmlSetGenericErrorFunc(nullptr, silent_libxml2_error);
+    try {
+        return run_subcommand(argc, argv);
+    } catch (const std::bad_alloc&) {
+        print_error(std::string(program) + ": out of memory");
+    } catch (const std::exception& e) {
+        print_error(std::string(program) + ": internal error: " + e.what());
+    }
+    return exit_no_document;
 }
 
 }  // namespace tavimor::cli

@@ -4,13 +4,18 @@
 //   validate  record -> "<message> Focus on <key>" when it fails
 //   sample    the built-in sample record -> its document in a folder
 //   generate  records (.json, .jsonl, - for JSON Lines on standard input)
-//             -> "<instrument UID>.xml" each, after validation
+//             -> "<instrument UID>.xml" each, after validation; a name is
+//             written once per run (claimed_names.h), existing files are
+//             kept, replaced (--force) or skipped (--skip-existing)
 //   read      document -> its record (the reverse of fill), with findings
 //             for what the record cannot carry
 //
-// Records are read and written by record_json.h, documents made by the core's
-// filler, read by its reader and written by atomic_write.h. Errors go to
-// standard error, one line each, naming the input and the reason.
+// Inputs are read by record_input.h (at most 64 MiB a record) and parsed by
+// record_json.h, which also writes records; each record is cleaned once
+// (xml_safe_record) for its validation, file name and document; documents
+// are made by the core's checked filler, read back by its reader and written
+// by atomic_write.h. Errors go to standard error, one line each, naming the
+// input and the reason (messages.h).
 #pragma once
 
 namespace tavimor::cli {
@@ -21,7 +26,8 @@ enum exit_code : int {
     exit_invalid_record = 1,  // validation failed
     exit_not_carried = 1,     // read: the document holds what a record cannot carry
     exit_bad_input = 2,       // bad command line, malformed JSON, unknown key, wrong type
-    exit_file_system = 3,     // unreadable input, unwritable output, existing output kept
+    exit_file_system = 3,     // unreadable input, unwritable output, existing output kept, name taken in the run
+    exit_no_document = 4,     // a document could not be made: out of memory, internal error
 };
 
 // Parses the command line, runs the subcommand and returns the exit code.

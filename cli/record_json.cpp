@@ -1,5 +1,6 @@
 #include "cli/record_json.h"
 
+#include <algorithm>
 #include <bitset>
 #include <charconv>
 #include <cstdint>
@@ -7,7 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
-#include "instrument_core/text_rules.h"
+#include "cli/messages.h"
 
 namespace tavimor::cli {
 namespace {
@@ -16,7 +17,17 @@ using json = nlohmann::json;
 
 bool is_year(const record_field* field) { return is_year_value(field->member); }
 
-std::string json_quoted(std::string_view key) { return json(std::string(key)).dump(); }
+// A key as JSON writes it; of a long key, the first characters only.
+std::string json_quoted(std::string_view key) {
+    const std::string_view shown = first_characters(key, shown_limit);
+    return json(std::string(shown)).dump() + (shown.size() < key.size() ? "..." : "");
+}
+
+// True for the text of a whole number: digits, an optional minus sign first.
+bool is_whole_number(std::string_view text) {
+    if (!text.empty() && text[0] == '-') text.remove_prefix(1);
+    return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+}
 
 // Builds the record while the parser reads, so that an error can name the
 // key it concerns and no document tree is kept.
@@ -31,7 +42,10 @@ public:
     bool boolean(bool) override { return value_of_wrong_type("a boolean"); }
     bool number_integer(number_integer_t value) override { return whole_number(std::to_string(value)); }
     bool number_unsigned(number_unsigned_t value) override { return whole_number(std::to_string(value)); }
-    bool number_float(number_float_t, const string_t&) override {
+    // A whole number too large for 64 bits arrives here; it is kept as its
+    // decimal text like any other whole number.
+    bool number_float(number_float_t, const string_t& text) override {
+        if (is_whole_number(text)) return whole_number(text);
         return value_of_wrong_type("a number with a fraction or exponent");
     }
     bool binary(binary_t&) override { return value_of_wrong_type("binary data"); }
@@ -72,13 +86,13 @@ public:
         if (at != std::string::npos &&
             std::sscanf(what.c_str() + at, "at line %zu, column %zu: %n", &line, &column, &consumed) == 2 &&
             consumed > 0) {
-            // The reason quotes the bytes read, which may be invalid UTF-8.
-            const std::string reason = xml_safe_text(what.substr(at + static_cast<std::size_t>(consumed)));
+            // The reason quotes the bytes read, which may be long.
+            const std::string reason = shown_text(what.substr(at + static_cast<std::size_t>(consumed)));
             if (one_line_) return fail("malformed JSON at column " + std::to_string(column) + ": " + reason);
             return fail("malformed JSON at line " + std::to_string(line) + ", column " + std::to_string(column) +
                         ": " + reason);
         }
-        return fail("malformed JSON at byte " + std::to_string(position) + ": " + what);
+        return fail("malformed JSON at byte " + std::to_string(position) + ": " + shown_text(what));
     }
 
 private:
@@ -126,6 +140,21 @@ std::optional<nlohmann::ordered_json> year_number(std::string_view text) {
     return nlohmann::ordered_json(value);
 }
 
+// The JSON reader ends its input at a NUL byte outside a string; a record
+// that reads well is therefore refused when a NUL follows it, like any other
+// data after its closing brace.
+std::string nul_after_record(std::string_view text, bool one_line) {
+    const std::size_t nul = text.find('\0');
+    if (nul == std::string_view::npos) return {};
+    const std::string_view before = text.substr(0, nul);
+    const std::size_t line_start = before.rfind('\n');
+    const std::size_t column = nul - (line_start == std::string_view::npos ? 0 : line_start + 1) + 1;
+    const std::string place = one_line ? "column " + std::to_string(column)
+                                       : "line " + std::to_string(std::count(before.begin(), before.end(), '\n') + 1) +
+                                             ", column " + std::to_string(column);
+    return "malformed JSON at " + place + ": a NUL byte after the record";
+}
+
 }  // namespace
 
 std::string record_to_json(const InstrumentRecord& record) {
@@ -142,6 +171,7 @@ record_parse_result parse_record_json(std::string_view text, bool one_line) {
     record_reader reader(one_line);
     const bool parsed = json::sax_parse(text.begin(), text.end(), &reader);
     if (!parsed && reader.error.empty()) reader.error = "malformed JSON";
+    if (parsed) reader.error = nul_after_record(text, one_line);
     return {std::move(reader.record), std::move(reader.error)};
 }
 

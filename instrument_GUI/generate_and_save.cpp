@@ -18,6 +18,17 @@
 #include "instrument_core/template.h"
 #include "instrument_core/text_rules.h"
 
+namespace {
+
+// Why the core made no document, as the user reads it.
+QString fill_failure_reason(tavimor::fill_status status) {
+    if (status == tavimor::fill_status::out_of_memory)
+        return QCoreApplication::translate("MainWindow", "Out of memory.");
+    return QCoreApplication::translate("MainWindow", "Internal error.");
+}
+
+}  // namespace
+
 QString save_document(const QString& path, const std::string& bytes) {
     QSaveFile file(path);
     if (file.open(QIODevice::WriteOnly) &&
@@ -47,7 +58,12 @@ void TavimorMainW::fill_xml_function() {
     }
 
     const tavimor::InstrumentRecord& record = form.record;
-    const std::string document = tavimor::xml_parse_and_fill(tavimor::instrument_template, record);
+    const tavimor::fill_result filled = tavimor::xml_parse_and_fill_checked(tavimor::instrument_template, record);
+    if (!filled) {
+        dialog_critical(QCoreApplication::translate("MainWindow", "The XML could not be generated!") +
+                        QLatin1Char('\n') + fill_failure_reason(filled.status));
+        return;
+    }
     const QString suggested = QString::fromStdString(
         tavimor::instrument_uid(record.name, record.technique, record.lab_current_acronym));
 
@@ -56,7 +72,7 @@ void TavimorMainW::fill_xml_function() {
                                                       QCoreApplication::translate("MainWindow", "Text Files (*.xml)"));
     if (path.isEmpty()) return;
 
-    if (const QString reason = save_document(path, document); !reason.isEmpty()) {
+    if (const QString reason = save_document(path, filled.document); !reason.isEmpty()) {
         dialog_critical(QCoreApplication::translate("MainWindow", "The XML could not be saved!") + QLatin1Char('\n') +
                         reason);
         return;

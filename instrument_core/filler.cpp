@@ -1,12 +1,17 @@
 #include "instrument_core/filler.h"
 
 #include <libxml/parser.h>
+#include <libxml/globals.h>
 #include <libxml/xmlsave.h>
 
+#include <algorithm>
 #include <array>
 #include <climits>
+#include <cstring>
 #include <memory>
+#include <new>
 #include <optional>
+#include <stdexcept>
 #include <vector>
 
 #include "instrument_core/document_places.h"
@@ -17,15 +22,25 @@ namespace tavimor {
 namespace {
 
 using doc_ptr = std::unique_ptr<xmlDoc, decltype(&xmlFreeDoc)>;
-using buffer_ptr = std::unique_ptr<xmlBuffer, decltype(&xmlBufferFree)>;
+using parser_ptr = std::unique_ptr<xmlParserCtxt, decltype(&xmlFreeParserCtxt)>;
 using R = InstrumentRecord;
 
 constexpr std::string_view declaration = "<?xml version='1.0' encoding='utf-8'?>\n";
 
 const xmlChar* xml(std::string_view text) { return reinterpret_cast<const xmlChar*>(text.data()); }
 
+// libxml2 takes lengths as int; a longer text is refused, never cut.
 int xml_length(std::string_view text) {
-    return text.size() > INT_MAX ? INT_MAX : static_cast<int>(text.size());
+    if (text.size() > INT_MAX) throw std::length_error("text longer than libxml2 can take");
+    return static_cast<int>(text.size());
+}
+
+// libxml2 tells of a failed allocation by returning NULL; the walk turns that
+// into std::bad_alloc, so one path handles every memory failure.
+template <typename T>
+T* made(T* node) {
+    if (node == nullptr) throw std::bad_alloc();
+    return node;
 }
 
 std::string_view name_of(xmlNodePtr node) { return reinterpret_cast<const char*>(node->name); }
@@ -54,20 +69,14 @@ std::vector<xmlNodePtr> template_children(xmlNodePtr parent, const char* name) {
 }
 
 void add_text(xmlNodePtr element, std::string_view text) {
-    xmlAddChild(element, xmlNewDocTextLen(element->doc, xml(text), xml_length(text)));
+    xmlAddChild(element, made(xmlNewDocTextLen(element->doc, xml(text), xml_length(text))));
 }
 
-// A CDATA section cannot hold "]]>", so such a value is split after each "]]"
-// into consecutive sections that read back as the whole value.
+// One CDATA node per value. A section cannot hold "]]>"; libxml2's writer
+// splits the node after each "]]" into consecutive sections that read back
+// as the whole value, so the value is held once whatever it contains.
 void add_cdata(xmlNodePtr element, std::string_view value) {
-    size_t start = 0;
-    for (size_t end = value.find("]]>"); end != std::string_view::npos; end = value.find("]]>", start)) {
-        std::string_view piece = value.substr(start, end + 2 - start);
-        xmlAddChild(element, xmlNewCDataBlock(element->doc, xml(piece), xml_length(piece)));
-        start = end + 2;
-    }
-    std::string_view rest = value.substr(start);
-    xmlAddChild(element, xmlNewCDataBlock(element->doc, xml(rest), xml_length(rest)));
+    xmlAddChild(element, made(xmlNewCDataBlock(element->doc, xml(value), xml_length(value))));
 }
 
 // The value-encoding rule: CDATA when transliteration would change the value.
@@ -79,7 +88,7 @@ void set_encoded_value(xmlNodePtr element, std::string_view value) {
 }
 
 xmlNodePtr append_element(xmlNodePtr parent, const char* name) {
-    return xmlAddChild(parent, xmlNewDocNode(parent->doc, nullptr, BAD_CAST name, nullptr));
+    return xmlAddChild(parent, made(xmlNewDocNode(parent->doc, nullptr, BAD_CAST name, nullptr)));
 }
 
 void append_encoded(xmlNodePtr parent, const char* name, std::string_view value) {
@@ -213,34 +222,153 @@ bool record_is_xml_safe(const R& record) {
     return true;
 }
 
-R xml_safe_record(const R& record) {
-    R safe;
-    for (const auto& field : record_fields) safe.*field.member = xml_safe_text(record.*field.member);
-    return safe;
-}
+// While it lives, notes whether libxml2 raises an out-of-memory error on
+// this thread, instead of letting libxml2 print its errors. Some failed
+// allocations are told by that report alone (a namespace or write buffer
+// that could not be made), and a later error would hide it from
+// xmlGetLastError. The previous handler comes back when it goes.
+class libxml2_memory_watch {
+public:
+    libxml2_memory_watch() : handler_(xmlStructuredError), context_(xmlStructuredErrorContext) {
+        xmlSetStructuredErrorFunc(this, note);
+    }
+    ~libxml2_memory_watch() { xmlSetStructuredErrorFunc(context_, handler_); }
+    libxml2_memory_watch(const libxml2_memory_watch&) = delete;
+    libxml2_memory_watch& operator=(const libxml2_memory_watch&) = delete;
 
+    bool out_of_memory() const { return out_of_memory_; }
+
+private:
+    static void note(void* watch, xmlErrorPtr error) {
+        if (error != nullptr && error->code == XML_ERR_NO_MEMORY)
+            static_cast<libxml2_memory_watch*>(watch)->out_of_memory_ = true;
+    }
+
+    xmlStructuredErrorFunc handler_;
+    void* context_;
+    bool out_of_memory_ = false;
+};
+
+// The template text handed to libxml2's parser piece by piece: its copy of
+// a whole text in memory leaks when it cannot grow.
+struct template_reader {
+    std::string_view rest;
+
+    static int read(void* context, char* buffer, int length) {
+        auto* reader = static_cast<template_reader*>(context);
+        const size_t n = std::min(reader->rest.size(), static_cast<size_t>(length));
+        std::memcpy(buffer, reader->rest.data(), n);
+        reader->rest.remove_prefix(n);
+        return static_cast<int>(n);
+    }
+};
+
+// Parses the template text as UTF-8 whatever its declaration says (read as
+// UTF-8 from the start: a switch to it that fails for want of memory is
+// reported as an encoder error). libxml2 reports some failed allocations as
+// syntax or namespace errors, or stops with a partial tree it still calls
+// well-formed. The built-in template parses without any error, so any error
+// while parsing it means memory ran out; any other template that does not
+// parse is unusable.
 doc_ptr parse_template(std::string_view template_text) {
-    constexpr int options = XML_PARSE_NOBLANKS | XML_PARSE_NOCDATA | XML_PARSE_NONET;
-    return doc_ptr(xmlReadMemory(template_text.data(), xml_length(template_text), nullptr, "UTF-8", options),
-                   &xmlFreeDoc);
+    constexpr int options = XML_PARSE_NOBLANKS | XML_PARSE_NOCDATA | XML_PARSE_NONET | XML_PARSE_IGNORE_ENC;
+    parser_ptr parser(made(xmlNewParserCtxt()), &xmlFreeParserCtxt);
+    template_reader reader{template_text};
+    doc_ptr doc(xmlCtxtReadIO(parser.get(), template_reader::read, nullptr, &reader, nullptr, nullptr, options),
+                &xmlFreeDoc);
+    if (parser->errNo == XML_ERR_OK && doc) return doc;
+    if (parser->errNo == XML_ERR_NO_MEMORY || template_text == instrument_template) throw std::bad_alloc();
+    if (!doc) throw std::runtime_error("the template does not parse");
+    return doc;
 }
 
-std::string serialise_root(xmlDocPtr doc) {
-    buffer_ptr buffer(xmlBufferCreate(), &xmlBufferFree);
-    xmlOutputBufferPtr output = xmlOutputBufferCreateBuffer(buffer.get(), nullptr);
-    if (output == nullptr) return std::string(declaration);
+// Where libxml2's writer puts the document: appended to out, or only counted
+// when out is null. A failed append is noted, never thrown through libxml2.
+struct document_sink {
+    std::string* out = nullptr;
+    size_t size = 0;
+    bool out_of_memory = false;
+};
+
+int write_to_sink(void* context, const char* bytes, int length) {
+    auto* sink = static_cast<document_sink*>(context);
+    try {
+        if (sink->out != nullptr) sink->out->append(bytes, static_cast<size_t>(length));
+    } catch (const std::bad_alloc&) {
+        sink->out_of_memory = true;
+        return -1;
+    }
+    sink->size += static_cast<size_t>(length);
+    return length;
+}
+
+// Writes the root element, two-blank indented, into the sink.
+void dump_root(xmlDocPtr doc, document_sink& sink) {
+    xmlOutputBufferPtr output = made(xmlOutputBufferCreateIO(write_to_sink, nullptr, &sink, nullptr));
     xmlNodeDumpOutput(output, doc, xmlDocGetRootElement(doc), 0, 1, "UTF-8");
+    xmlOutputBufferFlush(output);
+    const int error = output->error;
     xmlOutputBufferClose(output);
+    if (sink.out_of_memory || error == XML_ERR_NO_MEMORY) throw std::bad_alloc();
+    if (error != 0) throw std::runtime_error("the document could not be written");
+}
+
+// Past this many bytes of values the document is measured before it is
+// written, so that it is held once, in a buffer of its exact size.
+constexpr size_t measure_from = 1 << 20;
+
+size_t record_size(const R& record) {
+    size_t size = 0;
+    for (const auto& field : record_fields) size += (record.*field.member).size();
+    return size;
+}
+
+// The declaration line, the root element and a final line feed.
+std::string serialise_root(xmlDocPtr doc, size_t template_size, size_t values_size) {
+    size_t expected = template_size + 2 * values_size;
+    if (values_size >= measure_from) {
+        document_sink counter;
+        dump_root(doc, counter);
+        expected = counter.size;
+    }
     std::string out;
-    out.reserve(declaration.size() + static_cast<size_t>(xmlBufferLength(buffer.get())) + 1);
+    out.reserve(declaration.size() + expected + 1);
     out += declaration;
-    out.append(reinterpret_cast<const char*>(xmlBufferContent(buffer.get())),
-               static_cast<size_t>(xmlBufferLength(buffer.get())));
+    document_sink sink{&out};
+    dump_root(doc, sink);
     out += '\n';
     return out;
 }
 
+// The whole fill; throws std::bad_alloc when memory runs out, anything else
+// when the template cannot be used.
+std::string parse_and_fill(std::string_view template_text, const R& record) {
+    doc_ptr doc = parse_template(template_text);
+    xmlNodePtr root = xmlDocGetRootElement(doc.get());
+    xmlNodePtr instrument = root != nullptr ? template_child(root, "instrument") : nullptr;
+    if (instrument == nullptr) return serialise_root(doc.get(), template_text.size(), 0);
+
+    // Values XML cannot hold are cleaned in a copy; the usual record is used as is.
+    std::optional<R> cleaned;
+    const R& safe = record_is_xml_safe(record) ? record : cleaned.emplace(xml_safe_record(record));
+    std::vector<xmlNodePtr> children;
+    children.reserve(64);
+    for (xmlNodePtr child = instrument->children; child != nullptr; child = child->next)
+        if (child->type == XML_ELEMENT_NODE && in_import_namespace(child)) children.push_back(child);
+    for (xmlNodePtr child : children) fill_instrument_child(child, safe);
+    return serialise_root(doc.get(), template_text.size(), record_size(safe));
+}
+
 }  // namespace
+
+const char* fill_result::description() const {
+    switch (status) {
+    case fill_status::ok: return "ok";
+    case fill_status::out_of_memory: return "out of memory";
+    case fill_status::internal_error: break;
+    }
+    return "internal error";
+}
 
 void fill_child_action(xmlNodePtr element, std::string_view value) {
     while (xmlNodePtr child = element->children) {
@@ -253,7 +381,7 @@ void fill_child_action(xmlNodePtr element, std::string_view value) {
 
 void add_comment(xmlNodePtr element, std::string_view text) {
     std::string content(text);
-    xmlNodePtr comment = xmlNewDocComment(element->doc, BAD_CAST content.c_str());
+    xmlNodePtr comment = made(xmlNewDocComment(element->doc, BAD_CAST content.c_str()));
     for (xmlNodePtr child = element->children; child != nullptr; child = child->next)
         if (child->type == XML_ELEMENT_NODE || child->type == XML_COMMENT_NODE) {
             xmlAddPrevSibling(child, comment);
@@ -264,7 +392,7 @@ void add_comment(xmlNodePtr element, std::string_view text) {
 
 void add_lab_previous(xmlNodePtr laboratories, std::string_view acronym, std::string_view comment) {
     xmlNodePtr laboratory = append_element(laboratories, "laboratory");
-    xmlNewProp(laboratory, BAD_CAST "current", BAD_CAST "false");
+    made(xmlNewProp(laboratory, BAD_CAST "current", BAD_CAST "false"));
     append_reviewed(laboratory, "uid", lab_previous_uid(acronym));
     append_encoded(laboratory, "comments", comment);
 }
@@ -295,22 +423,21 @@ int add_publication(int already_one_filled, xmlNodePtr block, std::string_view a
     return 1;
 }
 
-std::string xml_parse_and_fill(std::string_view template_text, const InstrumentRecord& record) {
-    doc_ptr doc = parse_template(template_text);
-    if (!doc) return {};
-    xmlNodePtr root = xmlDocGetRootElement(doc.get());
-    xmlNodePtr instrument = root != nullptr ? template_child(root, "instrument") : nullptr;
-    if (instrument == nullptr) return serialise_root(doc.get());
+fill_result xml_parse_and_fill_checked(std::string_view template_text, const InstrumentRecord& record) noexcept {
+    try {
+        const libxml2_memory_watch watch;
+        std::string document = parse_and_fill(template_text, record);
+        if (watch.out_of_memory()) return {fill_status::out_of_memory, {}};
+        return {fill_status::ok, std::move(document)};
+    } catch (const std::bad_alloc&) {
+        return {fill_status::out_of_memory, {}};
+    } catch (...) {
+        return {fill_status::internal_error, {}};
+    }
+}
 
-    // Values XML cannot hold are cleaned in a copy; the usual record is used as is.
-    std::optional<R> cleaned;
-    const R& safe = record_is_xml_safe(record) ? record : cleaned.emplace(xml_safe_record(record));
-    std::vector<xmlNodePtr> children;
-    children.reserve(64);
-    for (xmlNodePtr child = instrument->children; child != nullptr; child = child->next)
-        if (child->type == XML_ELEMENT_NODE && in_import_namespace(child)) children.push_back(child);
-    for (xmlNodePtr child : children) fill_instrument_child(child, safe);
-    return serialise_root(doc.get());
+std::string xml_parse_and_fill(std::string_view template_text, const InstrumentRecord& record) {
+    return xml_parse_and_fill_checked(template_text, record).document;
 }
 
 }  // namespace tavimor

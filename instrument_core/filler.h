@@ -13,7 +13,9 @@
 // xml_parse_and_fill, which parses a fresh libxml2 tree from the template,
 // writes values, identifiers and review comments into it, appends repeated
 // blocks, serialises the root behind a fixed declaration line and returns the
-// UTF-8 bytes. Nothing is kept between calls.
+// UTF-8 bytes. Nothing is kept between calls. xml_parse_and_fill_checked does
+// the same and also says why no document came out (memory ran out, the
+// template was unusable); a failure never yields part of a document.
 #pragma once
 
 #include <libxml/tree.h>
@@ -28,9 +30,34 @@ namespace tavimor {
 // The review comment added to every identifier the filler builds.
 inline constexpr std::string_view review_comment = " %%% TO VERIFY ";
 
+// Why a checked fill gave no document.
+enum class fill_status { ok, out_of_memory, internal_error };
+
+// Outcome of xml_parse_and_fill_checked: the document bytes when the status
+// is ok, otherwise no bytes at all.
+struct fill_result {
+    fill_status status = fill_status::ok;
+    std::string document;
+
+    explicit operator bool() const { return status == fill_status::ok; }
+
+    // "ok", "out of memory" or "internal error".
+    const char* description() const;
+};
+
+// Fills a fresh copy of template_text with the record. Memory running out,
+// in libxml2 or here, gives out_of_memory; a template that does not parse or
+// a tree that cannot be written gives internal_error. Never throws.
+fill_result xml_parse_and_fill_checked(std::string_view template_text, const InstrumentRecord& record) noexcept;
+
 // Fills a fresh copy of template_text with the record and returns the
-// document bytes. Accepts any record; checks nothing.
+// document bytes. Accepts any record; checks nothing. When the fill fails
+// (see xml_parse_and_fill_checked) it returns the empty string, never part
+// of a document.
 std::string xml_parse_and_fill(std::string_view template_text, const InstrumentRecord& record);
+
+// The helpers below build on a tree the caller owns; each throws
+// std::bad_alloc when memory runs out, libxml2's included.
 
 // Empties the element (text, children, attributes) and sets its value: as a
 // CDATA section when the value-encoding rule asks for it, else as plain text.

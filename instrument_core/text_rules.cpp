@@ -6,6 +6,7 @@
 #include <unicode/utf8.h>
 
 #include <array>
+#include <new>
 
 namespace tavimor {
 namespace {
@@ -63,6 +64,7 @@ std::string map_case(std::string_view text, CaseFunction function) {
     icu::StringByteSink<std::string> sink(&out);
     UErrorCode status = U_ZERO_ERROR;
     function(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())), sink, status);
+    if (status == U_MEMORY_ALLOCATION_ERROR) throw std::bad_alloc();
     if (U_FAILURE(status)) return std::string(text);
     return out;
 }
@@ -82,6 +84,47 @@ std::string to_title_single(std::string_view text) {
                                       U_TITLECASE_NO_BREAK_ADJUSTMENT,
                                   nullptr, s, sink, nullptr, status);
     });
+}
+
+bool is_cased(UChar32 c) {
+    if (c < 0x80) return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    return u_hasBinaryProperty(c, UCHAR_CASED);
+}
+
+bool is_ascii(std::string_view text) {
+    for (char c : text)
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    return true;
+}
+
+std::string_view slice(std::string_view text, int32_t begin, int32_t end) {
+    return text.substr(static_cast<size_t>(begin), static_cast<size_t>(end - begin));
+}
+
+// The first character of a word in its title-case form.
+std::string title_case_head(std::string_view head) {
+    if (!is_ascii(head)) return to_title_single(head);
+    std::string out(head);
+    if (out[0] >= 'a' && out[0] <= 'z') out[0] = static_cast<char>(out[0] - 'a' + 'A');
+    return out;
+}
+
+// The rest of a word lower-cased in its context: the whole word is mapped,
+// so that a capital sigma ending it becomes final sigma.
+std::string lower_case_tail(std::string_view head, std::string_view tail) {
+    if (tail.empty()) return {};
+    if (is_ascii(head) && is_ascii(tail)) {  // no library call needed for ASCII
+        std::string out(tail);
+        for (char& c : out)
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        return out;
+    }
+    std::string word(head);
+    word += tail;
+    const std::string lowered = to_lower(word);
+    const std::string lowered_head = to_lower(head);
+    if (lowered.compare(0, lowered_head.size(), lowered_head) != 0) return to_lower(tail);
+    return lowered.substr(lowered_head.size());
 }
 
 }  // namespace
@@ -153,28 +196,30 @@ std::string to_title(std::string_view text) {
     auto length = static_cast<int32_t>(text.size());
     std::string out;
     out.reserve(text.size());
-    bool previous_cased = false;
     for (int32_t i = 0; i < length;) {
-        int32_t start = i;
+        // A word: one character in title case, then every character that
+        // follows a cased one. An invalid byte is kept as it is and is not
+        // cased, so the next character starts a word.
+        const int32_t start = i;
         UChar32 c;
         U8_NEXT(s, i, length, c);
-        std::string_view one = text.substr(static_cast<size_t>(start), static_cast<size_t>(i - start));
         if (c < 0) {
-            out += one;
-            previous_cased = false;
+            out += slice(text, start, i);
             continue;
         }
-        if (c < 0x80) {  // ASCII needs no library call
-            char a = static_cast<char>(c);
-            bool lower = a >= 'a' && a <= 'z', upper = a >= 'A' && a <= 'Z';
-            if (previous_cased && upper) a = static_cast<char>(a - 'A' + 'a');
-            if (!previous_cased && lower) a = static_cast<char>(a - 'a' + 'A');
-            out += a;
-            previous_cased = lower || upper;
-            continue;
+        bool previous_cased = is_cased(c);
+        int32_t end = i;
+        while (previous_cased && end < length) {
+            int32_t next = end;
+            UChar32 d;
+            U8_NEXT(s, next, length, d);
+            if (d < 0) break;
+            end = next;
+            previous_cased = is_cased(d);
         }
-        out += previous_cased ? to_lower(one) : to_title_single(one);
-        previous_cased = u_hasBinaryProperty(c, UCHAR_CASED);
+        out += title_case_head(slice(text, start, i));
+        out += lower_case_tail(slice(text, start, i), slice(text, i, end));
+        i = end;
     }
     return out;
 }
@@ -239,6 +284,12 @@ std::string xml_safe_text(std::string_view text) {
         if (!forbidden) out.append(text.substr(static_cast<size_t>(start), static_cast<size_t>(i - start)));
     }
     return out;
+}
+
+InstrumentRecord xml_safe_record(const InstrumentRecord& record) {
+    InstrumentRecord safe;
+    for (const auto& field : record_fields) safe.*field.member = xml_safe_text(record.*field.member);
+    return safe;
 }
 
 }  // namespace tavimor

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "instrument_core/record.h"
+
 namespace tavimor {
 
 // Replaces the accented Latin letters U+00C0..U+00FF (except × and ÷) by
@@ -22,7 +24,9 @@ std::string strip(std::string_view text);
 std::string to_upper(std::string_view text);
 
 // A character after a cased letter takes its lower-case form, every other
-// character its title-case form (mcdonald2x -> Mcdonald2X).
+// character its title-case form (mcdonald2x -> Mcdonald2X). Each word's tail
+// is lower-cased as a whole, so a capital sigma ending it becomes final
+// sigma (ΠΑΠΑΔΟΠΟΥΛΟΣ -> Παπαδοπουλος).
 std::string to_title(std::string_view text);
 
 // "INSTRU_" + P(name) + "_" + P(technique) + "_" + P(lab acronym), where P is
@@ -50,5 +54,10 @@ bool is_xml_safe(std::string_view text);
 // become U+FFFD and characters XML forbids (C0 controls other than tab, line
 // feed and carriage return; U+FFFE, U+FFFF) are dropped.
 std::string xml_safe_text(std::string_view text);
+
+// The record with every value made XML-safe by xml_safe_text: the one record
+// that validation, the instrument UID, a file name and the document all use,
+// so that a value of dropped characters alone counts as not given.
+InstrumentRecord xml_safe_record(const InstrumentRecord& record);
 
 }  // namespace tavimor

@@ -191,10 +191,14 @@ bool demo_function() {
         std::cout << report_line(result) << '\n';
         return true;
     }
-    const std::string document = xml_parse_and_fill(instrument_template, record);
     const std::string file_name = sample_file_name(record);
+    const fill_result filled = xml_parse_and_fill_checked(instrument_template, record);
+    if (!filled) {
+        std::cerr << file_name << ": cannot generate: " << filled.description() << '\n';
+        return false;
+    }
     std::ofstream out(file_name, std::ios::binary | std::ios::trunc);
-    if (out) out.write(document.data(), static_cast<std::streamsize>(document.size()));
+    if (out) out.write(filled.document.data(), static_cast<std::streamsize>(filled.document.size()));
     if (out) out.close();
     if (!out) {
         std::cerr << file_name << ": cannot write: " << std::strerror(errno) << '\n';

@@ -68,7 +68,7 @@ std::string sample_file_name(const InstrumentRecord& record);
 // The sample run: validates the sample record and writes its document into
 // the working directory (replacing a file of that name), or prints the report
 // line on standard output. Returns false, after saying why on standard error,
-// only when the document could not be written.
+// only when the document could not be made or written.
 bool demo_function();
 
 }  // namespace tavimor

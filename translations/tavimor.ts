@@ -1136,6 +1136,18 @@ Please, fill in or empty both fields.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>Out of memory.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Internal error.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The XML could not be generated!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>%1 (%2): &quot;%3&quot; is not an entry of the list; the list shows no choice.</source>
         <translation type="unfinished"></translation>
     </message>

@@ -42,7 +42,14 @@ std::string drain(int fd) {
 
 }  // namespace
 
-run_output run_tool(const std::vector<std::string>& args, const run_options& options) {
+namespace {
+
+struct started {
+    running_tool tool;
+    int terminal = -1;  // our side of the pseudo-terminal, if any
+};
+
+started start(const std::vector<std::string>& args, const run_options& options) {
     static unsigned counter = 0;
     const std::string stem = (io_folder() / std::to_string(counter++)).string();
     const std::string in_path = stem + ".in";
@@ -50,7 +57,7 @@ run_output run_tool(const std::vector<std::string>& args, const run_options& opt
     const std::string err_path = stem + ".err";
     write_file(in_path, options.stdin_text);
 
-    std::vector<std::string> argv_text{TAVIMOR_CLI};
+    std::vector<std::string> argv_text{options.program.empty() ? std::string(TAVIMOR_CLI) : options.program};
     argv_text.insert(argv_text.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (auto& a : argv_text) argv.push_back(a.data());
@@ -71,48 +78,78 @@ run_output run_tool(const std::vector<std::string>& args, const run_options& opt
                                                 : ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (in < 0 || out < 0 || err < 0) child_fail();
         if (::dup2(in, 0) < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0) child_fail();
+        if (options.stdin_closed) ::close(0);
         if (terminal >= 0) ::close(terminal);
         if (!folder.empty() && ::chdir(folder.c_str()) != 0) child_fail();
         if (options.file_size_limit != RLIM_INFINITY) {
-            ::signal(SIGXFSZ, SIG_IGN);  // kept across exec: writes fail with EFBIG instead
+            // Ignored, SIGXFSZ is kept across exec: writes fail with EFBIG instead.
+            ::signal(SIGXFSZ, options.killed_past_file_size ? SIG_DFL : SIG_IGN);
             const rlimit limit{options.file_size_limit, options.file_size_limit};
             if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) child_fail();
+        }
+        if (options.memory_limit != RLIM_INFINITY) {
+            const rlimit limit{options.memory_limit, options.memory_limit};
+            if (::setrlimit(RLIMIT_DATA, &limit) != 0) child_fail();
         }
         if (options.user != 0 && (::setgid(options.user) != 0 || ::setuid(options.user) != 0)) child_fail();
         ::execv(argv[0], argv.data());
         child_fail();
     }
+    if (terminal_child >= 0) ::close(terminal_child);
+    return {{pid, options.stdout_path.empty() ? out_path : std::string(), options.stderr_terminal ? "" : err_path},
+            terminal};
+}
 
+int exit_code_of(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status); }
+
+}  // namespace
+
+running_tool start_tool(const std::vector<std::string>& args, const run_options& options) {
+    run_options plain = options;
+    plain.stderr_terminal = false;
+    return start(args, plain).tool;
+}
+
+run_output wait_tool(const running_tool& tool) {
+    run_output result;
+    int status = 0;
+    ::waitpid(tool.pid, &status, 0);
+    result.exit_code = exit_code_of(status);
+    if (!tool.out_path.empty()) result.out = read_file(tool.out_path);
+    if (!tool.err_path.empty()) result.err = read_file(tool.err_path);
+    return result;
+}
+
+run_output run_tool(const std::vector<std::string>& args, const run_options& options) {
+    const started process = start(args, options);
+    if (process.terminal < 0) return wait_tool(process.tool);
+
+    // Read while the child runs so that it never blocks on a full terminal.
     run_output result;
     int status = 0;
     bool collected = false;
-    if (terminal >= 0) {
-        ::close(terminal_child);
-        // Read while the child runs so that it never blocks on a full terminal.
-        char buffer[4096];
-        for (;;) {
-            pollfd p{terminal, POLLIN, 0};
-            if (::poll(&p, 1, 100) > 0) {
-                const ssize_t n = ::read(terminal, buffer, sizeof buffer);
-                if (n > 0) {
-                    result.err.append(buffer, static_cast<std::size_t>(n));
-                    continue;
-                }
-                if (n < 0 && errno == EINTR) continue;
-                break;  // EIO: the child closed its side
+    char buffer[4096];
+    for (;;) {
+        pollfd p{process.terminal, POLLIN, 0};
+        if (::poll(&p, 1, 100) > 0) {
+            const ssize_t n = ::read(process.terminal, buffer, sizeof buffer);
+            if (n > 0) {
+                result.err.append(buffer, static_cast<std::size_t>(n));
+                continue;
             }
-            if (::waitpid(pid, &status, WNOHANG) == pid) {
-                collected = true;
-                result.err += drain(terminal);
-                break;
-            }
+            if (n < 0 && errno == EINTR) continue;
+            break;  // EIO: the child closed its side
         }
-        ::close(terminal);
+        if (::waitpid(process.tool.pid, &status, WNOHANG) == process.tool.pid) {
+            collected = true;
+            result.err += drain(process.terminal);
+            break;
+        }
     }
-    if (!collected) ::waitpid(pid, &status, 0);
-    result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
-    if (options.stdout_path.empty()) result.out = read_file(out_path);
-    if (!options.stderr_terminal) result.err = read_file(err_path);
+    ::close(process.terminal);
+    if (!collected) ::waitpid(process.tool.pid, &status, 0);
+    result.exit_code = exit_code_of(status);
+    if (!process.tool.out_path.empty()) result.out = read_file(process.tool.out_path);
     return result;
 }
 

@@ -15,9 +15,14 @@ namespace tavimor::cli::testing {
 // How to start the process.
 struct run_options {
     std::string stdin_text;
+    bool stdin_closed = false;                   // start with standard input closed (<&-)
     std::filesystem::path folder;                // working folder; empty keeps the test's
     uid_t user = 0;                              // 0 keeps the test's user
-    rlim_t file_size_limit = RLIM_INFINITY;      // writes beyond it fail with EFBIG
+    std::string program;                         // run this instead of the tool built beside the tests;
+                                                 // a relative path is found from `folder`
+    rlim_t file_size_limit = RLIM_INFINITY;      // writes beyond it fail with EFBIG ...
+    bool killed_past_file_size = false;          // ... or kill the process (SIGXFSZ)
+    rlim_t memory_limit = RLIM_INFINITY;         // data segment and private mappings (RLIMIT_DATA)
     std::string stdout_path;                     // e.g. /dev/full; empty captures it
     bool stderr_terminal = false;                // standard error on a pseudo-terminal
 };
@@ -28,6 +33,19 @@ struct run_output {
     std::string out;
     std::string err;
 };
+
+// A tool process started by start_tool and not yet waited for.
+struct running_tool {
+    pid_t pid = -1;
+    std::string out_path;  // empty: standard output not captured
+    std::string err_path;
+};
+
+// Starts the tool built beside the tests with these arguments (no terminal).
+running_tool start_tool(const std::vector<std::string>& args, const run_options& options = {});
+
+// Waits for a started tool and collects what it printed.
+run_output wait_tool(const running_tool& tool);
 
 // Runs the tool built beside the tests with these arguments.
 run_output run_tool(const std::vector<std::string>& args, const run_options& options = {});

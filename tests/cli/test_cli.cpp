@@ -1,10 +1,17 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <fstream>
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "cli/record_json.h"
@@ -76,6 +83,18 @@ protected:
     run_output run(const std::vector<std::string>& args, run_options options = {}) {
         options.folder = dir_;
         return run_tool(args, options);
+    }
+
+    // Runs the tool as a user for whom permissions hold: as root, an
+    // unprivileged user, reaching the tool through a copy in the test's
+    // folder, whatever folders above it that user may not enter.
+    run_output run_unprivileged(const std::vector<std::string>& args, run_options options = {}) {
+        if (::geteuid() == 0) {
+            options.user = 65534;
+            options.program = "./tavimor-cli";
+            if (!fs::exists(dir_ / "tavimor-cli")) fs::copy_file(TAVIMOR_CLI, dir_ / "tavimor-cli");
+        }
+        return run(args, options);
     }
 
     fs::path dir_;
@@ -157,6 +176,11 @@ TEST_F(cli, command_table_exit_codes_messages_and_no_output_file) {
         {"read a missing file", {"read", "missing.xml"}, "", 3, "",
          "missing.xml: cannot read: No such file or directory\n", false},
         {"read without a document", {"read"}, "", 2, "", "tavimor-cli: ", true},
+        {"fill into a folder", {"fill", "good.json", "-o", "out"}, "", 3, "", "out: is a folder\n", false},
+        {"fill into a folder, forced", {"fill", "good.json", "-o", "out/", "--force"}, "", 3, "",
+         "out/: is a folder\n", false},
+        {"force and skip together", {"generate", "good.json", "--force", "--skip-existing"}, "", 2, "",
+         "tavimor-cli: --force excludes --skip-existing (see tavimor-cli --help)\n", false},
     };
     const auto before = folder_contents(dir_);
     for (const auto& c : cases) {
@@ -210,8 +234,10 @@ TEST_F(cli, fill_writes_the_filler_bytes_to_stdout_or_a_file) {
 TEST_F(cli, a_full_stdout_is_an_error_not_a_success) {
     run_options full;
     full.stdout_path = "/dev/full";
-    for (const std::vector<std::string>& args :
-         {std::vector<std::string>{"fill", "good.json"}, {"validate", "--json", "good.json"}, {"read", "doc.xml"}}) {
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"fill", "good.json"},
+                                                 {"validate", "--json", "good.json"},
+                                                 {"generate", "good.json", "--out-dir", "out"},
+                                                 {"read", "doc.xml"}}) {
         const run_output result = run(args, full);
         EXPECT_EQ(result.exit_code, 3) << args[0];
         EXPECT_EQ(result.err, "<stdout>: cannot write: No space left on device\n");
@@ -377,17 +403,13 @@ TEST_F(cli, write_that_fails_midway_leaves_the_old_file_intact) {
 }
 
 TEST_F(cli, read_only_folder_is_left_unchanged) {
-    // Root ignores folder permissions, so as root the tool runs as an
-    // unprivileged user for which the folder really is read-only.
-    run_options options;
-    if (::geteuid() == 0) options.user = 65534;
     const std::string target = file_name_of(good_);
     write_file(dir_ / "out" / "other.xml", "kept");
     fs::permissions(dir_ / "out", fs::perms(0555));
     const auto before = folder_contents(dir_ / "out");
     for (const auto& args : writing_commands(target)) {
         SCOPED_TRACE(args[0]);
-        const run_output result = run(args, options);
+        const run_output result = run_unprivileged(args);
         EXPECT_EQ(result.exit_code, 3);
         EXPECT_NE(result.err.find(": cannot create a file in the folder: Permission denied\n"), std::string::npos)
             << result.err;
@@ -412,6 +434,241 @@ TEST_F(cli, progress_only_on_a_terminal_and_past_300_records) {
         EXPECT_EQ(result.exit_code, 1);
         EXPECT_EQ(result.out, "0 written, " + std::to_string(c.records) + " failed\n");
         EXPECT_EQ(result.err.find("records done") != std::string::npos, c.shows_progress);
+    }
+}
+
+// Names that make the same file name: the first record is written, every
+// later one fails naming it, and --force replaces only a file that was there
+// before the run.
+TEST_F(cli, generate_writes_each_file_name_once_per_run) {
+    const std::vector<std::string> names = {"Vertex 70v",  "VERTEX 70V",   "vertex-70v", "Vértex 70v",
+                                            "Vertex/ 70v", " Vertex 70v ", "Vertex 70v"};
+    std::string lines;
+    for (const std::string& name : names) lines += record_line(name);
+    write_file(dir_ / "recs.jsonl", lines);
+    write_file(dir_ / "same.json", record_line("VERTEX-70V"));
+    const std::string first = record_line(names[0]);
+    const std::string target = file_name_of(first);
+    const std::string uid = target.substr(0, target.size() - 4);
+    std::string duplicates;
+    for (std::size_t line = 2; line <= names.size(); ++line)
+        duplicates += "recs.jsonl:" + std::to_string(line) + ": same instrument UID as line 1 (" + uid + "); not written\n";
+    duplicates += "same.json: same instrument UID as recs.jsonl:1 (" + uid + "); not written\n";
+
+    for (bool force : {false, true}) {
+        SCOPED_TRACE(force ? "--force over an older file" : "into an empty folder");
+        fs::remove_all(dir_ / "out");
+        fs::create_directory(dir_ / "out");
+        if (force) write_file(dir_ / "out" / target, "there before the run");
+        std::vector<std::string> args{"generate", "recs.jsonl", "same.json", "--out-dir", "out"};
+        if (force) args.push_back("--force");
+        const run_output result = run(args);
+        EXPECT_EQ(result.exit_code, 3);
+        EXPECT_EQ(result.out, "1 written, 7 failed\n");
+        EXPECT_EQ(result.err, duplicates);
+        EXPECT_EQ(folder_contents(dir_ / "out"), (std::map<std::string, std::string>{{target, document_of(first)}}));
+    }
+}
+
+// A run killed while it writes leaves no temporary file; one killed while it
+// waits for input is resumed with --skip-existing, which keeps what the
+// killed run wrote and writes the rest.
+TEST_F(cli, killed_batch_leaves_nothing_behind_and_resumes_with_skip_existing) {
+    const std::vector<std::string> records = {record_line("a"), record_line("b"),
+                                              record_line("c", R"(, "comments": ")" + std::string(30000, 'y') + "\""),
+                                              record_line("d")};
+    std::string all;
+    for (const std::string& record : records) all += record;
+    write_file(dir_ / "all.jsonl", all);
+    std::map<std::string, std::string> expected;
+    for (const std::string& record : records) expected[file_name_of(record)] = document_of(record);
+    const auto written_first = [&](std::size_t n) {
+        std::map<std::string, std::string> files;
+        for (std::size_t i = 0; i < n; ++i) files[file_name_of(records[i])] = document_of(records[i]);
+        return files;
+    };
+
+    // The kernel kills the process in the middle of writing c's document,
+    // which is larger than the file size limit.
+    run_options small_disk;
+    small_disk.file_size_limit = 20000;
+    small_disk.killed_past_file_size = true;
+    EXPECT_EQ(run({"generate", "all.jsonl", "--out-dir", "out"}, small_disk).exit_code, -SIGXFSZ);
+    EXPECT_EQ(folder_contents(dir_ / "out"), written_first(2));
+
+    const run_output kept = run({"generate", "all.jsonl", "--out-dir", "out"});
+    EXPECT_EQ(kept.exit_code, 3);
+    EXPECT_EQ(kept.out, "2 written, 2 failed\n");
+    const run_output resumed = run({"generate", "all.jsonl", "--out-dir", "out", "--skip-existing"});
+    EXPECT_EQ(resumed.exit_code, 0) << resumed.err;
+    EXPECT_EQ(resumed.out, "0 written, 4 skipped, 0 failed\n");
+    EXPECT_EQ(resumed.err, "");
+    EXPECT_EQ(folder_contents(dir_ / "out"), expected);
+
+    // Killed by SIGKILL once it wrote a and b and waits for more on a pipe
+    // that the test holds open.
+    fs::remove_all(dir_ / "out");
+    fs::create_directory(dir_ / "out");
+    ASSERT_EQ(::mkfifo((dir_ / "live.jsonl").c_str(), 0600), 0);
+    run_options live;
+    live.folder = dir_;
+    const running_tool tool = start_tool({"generate", "live.jsonl", "--out-dir", "out"}, live);
+    int fifo = -1;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (fifo < 0 && std::chrono::steady_clock::now() < deadline) {
+        fifo = ::open((dir_ / "live.jsonl").c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fifo < 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));  // ENXIO until it reads
+    }
+    ASSERT_GE(fifo, 0) << "the tool never opened its input";
+    const std::string first_two = records[0] + records[1];
+    ASSERT_EQ(::write(fifo, first_two.data(), first_two.size()), static_cast<ssize_t>(first_two.size()));
+    while (fs::exists(dir_ / "out") && folder_contents(dir_ / "out").size() < 2 &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ::kill(tool.pid, SIGKILL);
+    ::close(fifo);
+    EXPECT_EQ(wait_tool(tool).exit_code, -SIGKILL);
+    EXPECT_EQ(folder_contents(dir_ / "out"), written_first(2));
+    const run_output after_kill = run({"generate", "all.jsonl", "--out-dir", "out", "--skip-existing"});
+    EXPECT_EQ(after_kill.exit_code, 0) << after_kill.err;
+    EXPECT_EQ(after_kill.out, "2 written, 2 skipped, 0 failed\n");
+    EXPECT_EQ(folder_contents(dir_ / "out"), expected);
+}
+
+// Memory that runs out while a document is made fails that record only:
+// nothing is written for it and the batch goes on.
+TEST_F(cli, out_of_memory_fails_the_record_and_the_batch_goes_on) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer reserves more memory than any limit allows";
+#endif
+    // 10 MB of "]]>" make a 50 MB document, far past the limit; reading and
+    // checking the record fit in it.
+    std::string closing;
+    for (int i = 0; i < 3500000; ++i) closing += "]]>";
+    const std::string big = record_line("big", R"(, "comments": ")" + closing + "\"");
+    write_file(dir_ / "mix.jsonl", record_line("one") + big + record_line("three"));
+    write_file(dir_ / "big.json", big);
+    run_options limited;
+    limited.memory_limit = 40'000'000;
+
+    const run_output batch = run({"generate", "mix.jsonl", "--out-dir", "out"}, limited);
+    EXPECT_EQ(batch.exit_code, 4);
+    EXPECT_EQ(batch.out, "2 written, 1 failed\n");
+    EXPECT_EQ(batch.err, "mix.jsonl:2: out of memory; not written\n");
+    EXPECT_EQ(folder_contents(dir_ / "out"),
+              (std::map<std::string, std::string>{{file_name_of(record_line("one")), document_of(record_line("one"))},
+                                                  {file_name_of(record_line("three")), document_of(record_line("three"))}}));
+
+    const run_output fill = run({"fill", "big.json"}, limited);
+    EXPECT_EQ(fill.exit_code, 4);
+    EXPECT_EQ(fill.out, "");
+    EXPECT_EQ(fill.err, "big.json: out of memory; not written\n");
+}
+
+// A record past 64 MiB fails alone, at once, without being held; the batch
+// goes on with the next line.
+TEST_F(cli, record_larger_than_64_mib_fails_and_the_batch_goes_on) {
+    const std::string after = record_line("after");
+    {
+        // 65 MiB of NUL bytes (a sparse file), then a line end and a good record.
+        std::ofstream lines(dir_ / "long.jsonl", std::ios::binary);
+        lines.seekp(65 << 20);
+        lines << "\n" << after;
+    }
+    fs::resize_file(dir_ / "a_file", 65 << 20);
+    const run_output batch = run({"generate", "long.jsonl", "a_file", "--out-dir", "out"});
+    EXPECT_EQ(batch.exit_code, 2);
+    EXPECT_EQ(batch.out, "1 written, 2 failed\n");
+    EXPECT_EQ(batch.err, "long.jsonl:1: record larger than 64 MiB\na_file: record larger than 64 MiB\n");
+    EXPECT_EQ(folder_contents(dir_ / "out"), (std::map<std::string, std::string>{{file_name_of(after), document_of(after)}}));
+}
+
+// Names with characters XML cannot hold: the file name comes from the same
+// cleaned record as the document, and what reaches the terminal is escaped.
+TEST_F(cli, file_names_and_messages_come_from_the_cleaned_record) {
+    struct name_case {
+        const char* json_name;  // as written in JSON
+        const char* file_name;
+        const char* shown;      // the file name as a message shows it
+    };
+    const name_case cases[] = {
+        {R"(Vertex\u001b[31m 70v\u0007)", "INSTRU_VERTEX[31M_70V_TRANSMISSION_GEOLAB.xml",
+         "INSTRU_VERTEX[31M_70V_TRANSMISSION_GEOLAB.xml"},
+        {R"(a\u0000b)", "INSTRU_AB_TRANSMISSION_GEOLAB.xml", "INSTRU_AB_TRANSMISSION_GEOLAB.xml"},
+        {R"(tab\tin\u0085side)", "INSTRU_TAB\tIN\u0085SIDE_TRANSMISSION_GEOLAB.xml",
+         "INSTRU_TAB\\u0009IN\\u0085SIDE_TRANSMISSION_GEOLAB.xml"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.json_name);
+        fs::remove_all(dir_ / "out");
+        fs::create_directory(dir_ / "out");
+        const std::string record = record_line(c.json_name);
+        write_file(dir_ / "r.jsonl", record);
+        EXPECT_EQ(run({"generate", "r.jsonl", "--out-dir", "out"}).exit_code, 0);
+        const std::string document = read_file(dir_ / "out" / c.file_name);
+        const std::string uid = std::string(c.file_name).substr(0, std::strlen(c.file_name) - 4);
+        EXPECT_NE(document.find("<uid>" + uid + "<!--"), std::string::npos);
+        EXPECT_EQ(document, xml_parse_and_fill(instrument_template, parse_record_json(record).record));
+
+        const run_output again = run({"generate", "r.jsonl", "--out-dir", "out"});
+        EXPECT_EQ(again.err, std::string("r.jsonl:1: out/") + c.shown + ": already exists; use --force to replace it\n");
+    }
+    // Values of dropped characters only count as not given.
+    write_file(dir_ / "empty_name.json", "{" + std::string(mandatory_values) + R"(, "name": "\u0001\ufffe"})");
+    const run_output invalid = run({"validate", "empty_name.json"});
+    EXPECT_EQ(invalid.exit_code, 1);
+    EXPECT_EQ(invalid.out, "Instrument name is mandatory! Please, fill this field. Focus on name\n");
+}
+
+// The small ones: each exits with its code and says why.
+TEST_F(cli, standard_streams_suffixes_and_drop_folders) {
+    write_file(dir_ / "UPPER.JSONL", record_line("upper 1") + record_line("upper 2"));
+    const run_output upper = run({"generate", "UPPER.JSONL", "--out-dir", "out"});
+    EXPECT_EQ(upper.exit_code, 0) << upper.err;
+    EXPECT_EQ(upper.out, "2 written, 0 failed\n");
+
+    run_options closed;
+    closed.stdin_closed = true;
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"validate", "-"}, {"generate", "-", "--out-dir", "out"}}) {
+        SCOPED_TRACE(args[0]);
+        const run_output result = run(args, closed);
+        EXPECT_EQ(result.exit_code, 3);
+        EXPECT_NE(result.err.find("<stdin>"), std::string::npos) << result.err;
+        EXPECT_NE(result.err.find(": cannot read: Bad file descriptor\n"), std::string::npos) << result.err;
+    }
+
+    // A folder one may write but not read.
+    fs::create_directory(dir_ / "drop");
+    fs::permissions(dir_ / "drop", fs::perms(::geteuid() == 0 ? 0733 : 0300));
+    const run_output dropped = run_unprivileged({"generate", "good.json", "--out-dir", "drop"});
+    fs::permissions(dir_ / "drop", fs::perms::owner_all);
+    EXPECT_EQ(dropped.exit_code, 0) << dropped.err;
+    EXPECT_EQ(folder_contents(dir_ / "drop"), (std::map<std::string, std::string>{{file_name_of(good_), document_of(good_)}}));
+}
+
+// --force replaces a file as the form's save does: the permission bits stay,
+// and a file the user may not write is kept.
+TEST_F(cli, force_keeps_permission_bits_and_refuses_read_only_files) {
+    const std::string target = file_name_of(good_);
+    const fs::path path = dir_ / "out" / target;
+    for (const auto& args : {std::vector<std::string>{"generate", "good.json", "--out-dir", "out", "--force"},
+                             {"fill", "good.json", "-o", "out/" + target, "--force"}}) {
+        SCOPED_TRACE(args[0]);
+        write_file(path, "old");
+        fs::permissions(path, fs::perms(0640));
+        EXPECT_EQ(run(args).exit_code, 0);
+        EXPECT_EQ(read_file(path), document_of(good_));
+        EXPECT_EQ(fs::status(path).permissions(), fs::perms(0640));
+
+        write_file(path, "old");
+        fs::permissions(path, fs::perms(0444));
+        fs::permissions(dir_ / "out", fs::perms(0777));
+        const run_output refused = run_unprivileged(args);
+        EXPECT_EQ(refused.exit_code, 3);
+        EXPECT_NE(refused.err.find("out/" + target + ": read-only; not replaced\n"), std::string::npos) << refused.err;
+        EXPECT_EQ(folder_contents(dir_ / "out"), (std::map<std::string, std::string>{{target, "old"}}));
+        fs::permissions(path, fs::perms(0644));
     }
 }
 

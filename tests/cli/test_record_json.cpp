@@ -35,6 +35,8 @@ TEST(record_json, reads_values_and_whole_number_years) {
         {R"({"pub_year_2": "2000"})", "pub_year_2", "2000"},
         {R"({"pub_year_3": 18446744073709551615})", "pub_year_3", "18446744073709551615"},
         {R"({"pub_year_3": -5})", "pub_year_3", "-5"},
+        {R"({"pub_year_1": 99999999999999999999})", "pub_year_1", "99999999999999999999"},
+        {R"({"pub_year_2": -123456789012345678901234567890})", "pub_year_2", "-123456789012345678901234567890"},
         {R"({"comments": "G\u00e9oLab \ud83d\ude00 \"q\"\n"})", "comments", "GéoLab 😀 \"q\"\n"},
         {"\xEF\xBB\xBF{\"name\": \"bom\"}", "name", "bom"},
         {" \r\n\t{\"name\"\n:\n\"\"}\n", "name", ""},
@@ -83,6 +85,11 @@ TEST(record_json, refuses_bad_records_naming_key_or_position) {
         {"{\"name\": \"tab\there\"}", false, "malformed JSON at line 1, column 14: "},
         {R"({"name": "x",})", false, "malformed JSON at line 1, column 14: "},
         {R"({"name": "x" /* c */})", false, "malformed JSON at line 1, column 14: "},
+        {R"({"pub_year_1": 1e3})", false, R"(value of "pub_year_1" must be a string or a whole number, not a number)"},
+        {R"({"pub_year_1": 99999999999999999999.5})", false, R"(value of "pub_year_1" must be a string or a whole)"},
+        {std::string("{\"name\": \"x\"}\0{\"garbage", 24), false, "malformed JSON at line 1, column 14: a NUL byte"},
+        {std::string("{\n\"name\": \"x\"\n}  \0", 19), false, "malformed JSON at line 3, column 4: a NUL byte"},
+        {std::string("{\"name\": \"x\"}\0", 14), true, "malformed JSON at column 14: a NUL byte"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.json);
@@ -92,6 +99,19 @@ TEST(record_json, refuses_bad_records_naming_key_or_position) {
         EXPECT_EQ(parsed.error.find('\n'), std::string::npos) << parsed.error;
         EXPECT_EQ(parsed.error, xml_safe_text(parsed.error)) << "error text is not clean UTF-8";
     }
+}
+
+// A huge key or an unterminated huge string is quoted in part only, and a
+// control character in a key is written escaped.
+TEST(record_json, errors_quote_a_bounded_part_of_the_input) {
+    const std::string long_text(1 << 20, 'k');
+    for (const std::string& json : {"{\"" + long_text + "\": \"x\"}", "{\"name\": \"" + long_text}) {
+        const record_parse_result parsed = parse_record_json(json);
+        EXPECT_FALSE(parsed);
+        EXPECT_LT(parsed.error.size(), 400u) << parsed.error.substr(0, 400);
+    }
+    const record_parse_result control = parse_record_json(R"({"na\u001bme": "x"})");
+    EXPECT_EQ(control.error, R"(unknown key "na\u001bme")");
 }
 
 // Every truncation of a valid record, and every byte of it replaced by one

@@ -118,6 +118,8 @@ TEST(filler, value_encoding_in_the_document) {
     EXPECT_TRUE(doc.contains("<optical_accessory>a&#13;b</optical_accessory>"));
     EXPECT_EQ(test_xml::text(test_xml::child(test_xml::child(doc.block("laboratories"), "laboratory"), "comments")),
               "x]]>y]]>");
+    // A CDATA section cannot hold "]]>": it is split after each "]]".
+    EXPECT_TRUE(doc.contains("<comments><![CDATA[x]]]]><![CDATA[>y]]]]><![CDATA[>]]></comments>"));
 }
 
 TEST(filler, repeated_blocks_fill_the_template_first_then_append) {

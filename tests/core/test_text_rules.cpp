@@ -76,6 +76,9 @@ TEST(case_rules, upper_title_and_strip_use_full_unicode_mappings) {
         {"van der kolm", "Van Der Kolm"}, {"ǆemal", "ǅemal"},
         {"élan ÉCOLE", "Élan École"},   {"ß", "Ss"},
         {" lead", " Lead"},             {"", ""},
+        // A capital sigma ending a word lower-cases to final sigma.
+        {"ΠΑΠΑΔΟΠΟΥΛΟΣ", "Παπαδοπουλος"}, {"ΟΔΟΣ-ΣΑΣ 2Σ", "Οδος-Σας 2Σ"},
+        {"ΟΔΟΣ2Α", "Οδος2Α"},          {"ΟΔΟΣΟ", "Οδοσο"},
     };
     for (const auto& [in, out] : titles) EXPECT_EQ(to_title(in), out) << in;
     EXPECT_EQ(strip(" \t\u00A0\u2003 a b \n\u3000"), "a b");
@@ -111,6 +114,7 @@ TEST(uid_rules, publication_examples) {
         {"DUPONT-marin", "PUBLI_Dupont-Marin_2000", "PUBLI_DUPONT-marin_2000"},
         {"grössel ß", "PUBLI_Grossel-Ss_2000", "PUBLI_grossel ss_2000"},
         {" lead", "PUBLI_-Lead_2000", "PUBLI_ lead_2000"},
+        {"ΠΑΠΑΔΟΠΟΥΛΟΣ", "PUBLI_Παπαδοπουλος_2000", "PUBLI_ΠΑΠΑΔΟΠΟΥΛΟΣ_2000"},
     };
     for (const auto& [author, first, later] : cases) {
         EXPECT_EQ(publication_first_uid(author, "2000"), first);
@@ -144,4 +148,17 @@ TEST(xml_safe_text, every_truncation_of_a_multibyte_character_becomes_one_replac
         }
         EXPECT_EQ(xml_safe_text(full), full);
     }
+}
+
+TEST(xml_safe_text, record_is_cleaned_value_by_value) {
+    InstrumentRecord record;
+    record.name = "\x01\xEF\xBF\xBE";  // dropped characters only: not given
+    record.technique = "tab\tkept";
+    record.comments = "bell\x07 and \xFF";
+    const InstrumentRecord safe = xml_safe_record(record);
+    for (const auto& field : record_fields)
+        EXPECT_EQ(safe.*field.member, xml_safe_text(record.*field.member)) << field.name;
+    EXPECT_EQ(safe.name, "");
+    EXPECT_EQ(safe.technique, "tab\tkept");
+    EXPECT_EQ(safe.comments, "bell and \xEF\xBF\xBD");
 }

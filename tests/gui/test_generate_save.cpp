@@ -33,6 +33,7 @@
 #include "instrument_core/record.h"
 #include "instrument_core/template.h"
 #include "translation_marker.h"
+#include "tests/failing_libxml2_allocator.h"
 
 // Field settings applied in order: a list takes an int (index) or a text
 // (entry), a spin box an int, a line or text edit a text.
@@ -566,6 +567,23 @@ private slots:
         apply(valid_form);
         apply({{"name", name}, {"technique", technique}, {"lab_current_acronym", acronym}});
         QCOMPARE(press({{answer::cancel}}), QStringList{"save: " + suggested});
+    }
+
+    // A document the core cannot make: an error box, no save dialog, no file.
+    void fill_failure_writes_nothing() {
+        apply(valid_form);
+        window->findChild<QWidget*>("pub_name_1")->setFocus();
+        QStringList seen;
+        {
+            test_memory::failing_libxml2_allocator no_memory;
+            no_memory.refuse(0, true);
+            seen = press({});
+        }
+        QCOMPARE(seen, QStringList());
+        QCOMPARE(take_boxes(window.get()), QStringList{"Error!: The XML could not be generated!\nOut of memory."});
+        QVERIFY(files().isEmpty());
+        QCOMPARE(tabs()->currentIndex(), start_tab);
+        QCOMPARE(focused(), QString("pub_name_1"));
     }
 
     void unwritable_target_data() {

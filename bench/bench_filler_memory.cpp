@@ -1,0 +1,128 @@
+// Peak memory of one fill against the size of the record, for records of a
+// few MiB to tens of MiB.
+//
+// Each case runs in a child process of its own: the child resets its peak
+// resident size to its current one (/proc/self/clear_refs), builds the
+// record, fills it once and reads its peak (VmHWM). The figure is that peak
+// less the resident size before the record was built, over the record's
+// size: the record itself is counted. Cases: one value of repeated "]]>" (the
+// document is five times the value), one value of plain text, and every value
+// filled with a mix of accents, markup characters, line ends and "]]>".
+//
+// Usage: bench_filler_memory [MIB...] (default 1 10 50)
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "instrument_core/filler.h"
+#include "instrument_core/template.h"
+#include "instrument_core/validation.h"
+
+using namespace tavimor;
+
+namespace {
+
+// A field of /proc/self/status in KiB (VmRSS, VmHWM).
+long status_kib(const std::string& field) {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind(field + ":", 0) == 0) return std::atol(line.c_str() + field.size() + 1);
+    return -1;
+}
+
+std::string repeated(const std::string& piece, std::size_t size) {
+    std::string text;
+    text.reserve(size + piece.size());
+    while (text.size() < size) text += piece;
+    return text;
+}
+
+struct record_case {
+    const char* title;
+    InstrumentRecord (*make)(std::size_t bytes);
+};
+
+const record_case cases[] = {
+    {"one value of \"]]>\"",
+     [](std::size_t bytes) {
+         InstrumentRecord record = sample_record();
+         record.comments = repeated("]]>", bytes);
+         return record;
+     }},
+    {"one value of plain text",
+     [](std::size_t bytes) {
+         InstrumentRecord record = sample_record();
+         record.comments = repeated("plain text ", bytes);
+         return record;
+     }},
+    {"41 values of mixed text",
+     [](std::size_t bytes) {
+         InstrumentRecord record;
+         const std::string value = repeated("Lörem ipsum & µ-dolor/sit ‘amet’ <x> \t\r\n]]> ", bytes / 41);
+         for (const auto& field : record_fields) record.*field.member = value;
+         return record;
+     }},
+};
+
+std::size_t record_bytes(const InstrumentRecord& record) {
+    std::size_t size = 0;
+    for (const auto& field : record_fields) size += (record.*field.member).size();
+    return size;
+}
+
+// Runs one case in a child; returns peak memory over record size, or a
+// negative value when the child failed.
+double measure(const record_case& c, std::size_t bytes) {
+    int pipe_fds[2];
+    if (::pipe(pipe_fds) != 0) return -1;
+    const pid_t pid = ::fork();
+    if (pid < 0) return -1;
+    if (pid == 0) {
+        ::close(pipe_fds[0]);
+        std::ofstream("/proc/self/clear_refs") << "5";
+        const long before = status_kib("VmRSS");
+        const InstrumentRecord record = c.make(bytes);
+        const fill_result filled = xml_parse_and_fill_checked(instrument_template, record);
+        const long peak = status_kib("VmHWM");
+        const double ratio =
+            filled ? static_cast<double>(peak - before) * 1024.0 / static_cast<double>(record_bytes(record)) : -1.0;
+        if (::write(pipe_fds[1], &ratio, sizeof ratio) != sizeof ratio) _exit(1);
+        _exit(0);
+    }
+    ::close(pipe_fds[1]);
+    double ratio = -1;
+    if (::read(pipe_fds[0], &ratio, sizeof ratio) != sizeof ratio) ratio = -1;
+    ::close(pipe_fds[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return ratio;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::size_t> mib;
+    for (int i = 1; i < argc; ++i) mib.push_back(std::stoul(argv[i]));
+    if (mib.empty()) mib = {1, 10, 50};
+
+    double worst = 0;
+    for (const auto& c : cases) {
+        for (std::size_t size : mib) {
+            const double ratio = measure(c, size << 20);
+            if (ratio < 0) {
+                std::printf("%-26s %4zu MiB: the fill failed\n", c.title, size);
+                return 1;
+            }
+            std::printf("%-26s %4zu MiB: peak memory %.1f x the record\n", c.title, size, ratio);
+            worst = std::max(worst, ratio);
+        }
+    }
+    std::printf("worst peak memory of a fill: %.1f x the record's size (goal <= 10x)\n", worst);
+    return 0;
+}

@@ -1,0 +1,169 @@
+#include "cli/record_input.h"
+
+#include "cli/platform.h"
+
+#include <cerrno>
+#include <cstring>
+#include <new>
+
+#include "cli/atomic_write.h"
+
+namespace tavimor::cli {
+namespace {
+
+// The few file calls that differ between POSIX and Windows.
+#ifdef _WIN32
+constexpr int stdin_fd = 0;
+
+// Paths are UTF-8; Windows' wide calls take them as UTF-16. Binary mode keeps
+// the bytes as they are, and the handles are not inherited.
+int open_input(const std::string& path) {
+    const std::wstring wide = to_wide(path);
+    if (wide.empty()) {
+        errno = ENOENT;
+        return -1;
+    }
+    return ::_wopen(wide.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
+}
+long long read_some(int fd, char* buffer, std::size_t size) { return ::_read(fd, buffer, static_cast<unsigned>(size)); }
+void close_input(int fd) { ::_close(fd); }
+#else
+constexpr int stdin_fd = STDIN_FILENO;
+
+int open_input(const std::string& path) { return ::open(path.c_str(), O_RDONLY | O_CLOEXEC); }
+long long read_some(int fd, char* buffer, std::size_t size) { return ::read(fd, buffer, size); }
+void close_input(int fd) { ::close(fd); }
+#endif
+
+// Bytes asked of the system per read.
+constexpr std::size_t chunk = 65536;
+
+}  // namespace
+
+std::string shown_input(const std::string& input) { return input == "-" ? "<stdin>" : input; }
+
+bool is_json_lines(const std::string& input) {
+    constexpr std::string_view suffix = ".jsonl";
+    if (input == "-") return true;
+    if (input.size() < suffix.size()) return false;
+    const std::string_view end = std::string_view(input).substr(input.size() - suffix.size());
+    for (std::size_t i = 0; i < suffix.size(); ++i) {
+        const char c = end[i] >= 'A' && end[i] <= 'Z' ? static_cast<char>(end[i] - 'A' + 'a') : end[i];
+        if (c != suffix[i]) return false;
+    }
+    return true;
+}
+
+input_text read_whole_input(const std::string& input) {
+    using status = input_text::status;
+    const int fd = input == "-" ? stdin_fd : open_input(input);
+    if (fd < 0) return {status::failed, {}, shown_input(input) + ": cannot read: " + std::strerror(errno)};
+    input_text result;
+    char buffer[chunk];
+    for (;;) {
+        const long long n = read_some(fd, buffer, sizeof buffer);
+        if (n > 0) {
+            if (result.text.size() + static_cast<std::size_t>(n) > record_limit) {
+                result = {status::too_large, {}, shown_input(input) + ": " + record_too_large};
+                break;
+            }
+            result.text.append(buffer, static_cast<std::size_t>(n));
+        } else if (n == 0) {
+            break;
+        } else if (errno != EINTR) {
+            result = {status::failed, {}, shown_input(input) + ": cannot read: " + std::strerror(errno)};
+            break;
+        }
+    }
+    if (fd != stdin_fd) close_input(fd);
+    return result;
+}
+
+line_reader::line_reader(const std::string& input) {
+    owned_ = input != "-";
+    fd_ = owned_ ? open_input(input) : stdin_fd;
+    if (fd_ < 0) error_ = std::string("cannot read: ") + std::strerror(errno);
+}
+
+line_reader::~line_reader() {
+    if (owned_ && fd_ >= 0) close_input(fd_);
+}
+
+line_reader::status line_reader::fail(int error) {
+    error_ = std::string("cannot read: ") + std::strerror(error);
+    return status::failed;
+}
+
+int line_reader::fill() {
+    if (start_ > 0) {  // keep only the line being read
+        buffer_.erase(0, start_);
+        start_ = 0;
+    }
+    const std::size_t held = buffer_.size();
+    // A long line gets room for the longest allowed at once, instead of
+    // doubling copies that would hold it twice; where that much cannot be
+    // had, the buffer grows as usual.
+    if (held >= (std::size_t{1} << 20) && buffer_.capacity() < held + chunk) {
+        try {
+            buffer_.reserve(record_limit + chunk);
+        } catch (const std::bad_alloc&) {
+        }
+    }
+    buffer_.resize(held + chunk);
+    // Whatever is there: a line that has arrived is handed on at once, even
+    // from a pipe that stays open.
+    long long n = 0;
+    do {
+        n = read_some(fd_, buffer_.data() + held, chunk);
+    } while (n < 0 && errno == EINTR);
+    const int error = n < 0 ? errno : 0;
+    buffer_.resize(held + static_cast<std::size_t>(n > 0 ? n : 0));
+    at_end_ = n == 0;
+    return error;
+}
+
+line_reader::status line_reader::next(std::string_view& line) {
+    if (!ok()) return status::failed;
+    for (;;) {
+        const std::size_t end = buffer_.find('\n', start_ + scanned_);
+        if (end != std::string::npos) {
+            const std::size_t begin = start_;
+            start_ = end + 1;
+            scanned_ = 0;
+            if (skipping_) {
+                skipping_ = false;
+                continue;
+            }
+            if (end - begin > record_limit) return status::too_long;
+            line = std::string_view(buffer_).substr(begin, end - begin);
+            return status::line;
+        }
+        scanned_ = buffer_.size() - start_;
+        if (skipping_ || scanned_ > record_limit) {
+            // Past the limit: the line so far is dropped and the rest skipped.
+            const bool reported = skipping_;
+            skipping_ = true;
+            buffer_.clear();
+            start_ = scanned_ = 0;
+            if (!reported) return status::too_long;
+        }
+        if (at_end_) {
+            if (start_ == buffer_.size()) return status::end;
+            line = std::string_view(buffer_).substr(start_);
+            start_ = buffer_.size();
+            scanned_ = 0;
+            return status::line;
+        }
+        try {
+            if (const int error = fill()) return fail(error);
+        } catch (const std::bad_alloc&) {
+            // The line cannot be held: it is dropped and the rest skipped.
+            std::string().swap(buffer_);
+            start_ = scanned_ = 0;
+            skipping_ = true;
+            return status::out_of_memory;
+        }
+    }
+}
+
+}  // namespace tavimor::cli

@@ -1,0 +1,73 @@
+// Reading record inputs: a whole file (or standard input) holding one
+// record, or JSON Lines read one line at a time. Reading is bounded, so a
+// record past the limit is refused without holding it, and every read error
+// is reported.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace tavimor::cli {
+
+// The largest record the tool reads, and how a larger one is reported.
+inline constexpr std::size_t record_limit = std::size_t{64} << 20;
+inline constexpr const char* record_too_large = "record larger than 64 MiB";
+
+// How an input is named in messages: "<stdin>" for "-", else its name.
+std::string shown_input(const std::string& input);
+
+// True for "-" and for names ending in ".jsonl" in any case.
+bool is_json_lines(const std::string& input);
+
+// The whole content of one input; error names the input and the reason.
+struct input_text {
+    enum class status { read, too_large, failed };
+    status state = status::read;
+    std::string text;
+    std::string error;
+
+    explicit operator bool() const { return state == status::read; }
+};
+
+// Reads a file, or standard input for "-", up to record_limit.
+input_text read_whole_input(const std::string& input);
+
+// Reads JSON Lines one line at a time, holding at most one line of
+// record_limit bytes: a longer line is reported and skipped.
+class line_reader {
+public:
+    enum class status { line, too_long, out_of_memory, end, failed };
+
+    // Opens the input ("-" is standard input); ok() tells whether it opened.
+    explicit line_reader(const std::string& input);
+    ~line_reader();
+    line_reader(const line_reader&) = delete;
+    line_reader& operator=(const line_reader&) = delete;
+
+    bool ok() const { return fd_ >= 0; }
+
+    // Why the input could not be opened or read: "cannot read: <reason>".
+    const std::string& error() const { return error_; }
+
+    // The next line, without its line feed; too_long for a line past
+    // record_limit, out_of_memory for one that could not be held (the rest
+    // of either is skipped on the next call), end at the end of the input,
+    // failed on a read error.
+    status next(std::string_view& line);
+
+private:
+    int fill();  // reads more; 0 or the error
+    status fail(int error);
+
+    int fd_ = -1;
+    bool owned_ = false;
+    bool skipping_ = false;
+    bool at_end_ = false;
+    std::string error_;
+    std::string buffer_;
+    std::size_t start_ = 0;    // first byte of buffer_ not yet returned
+    std::size_t scanned_ = 0;  // bytes from start_ known to hold no line end
+};
+
+}  // namespace tavimor::cli
