@@ -43,7 +43,8 @@ namespace {
 
 using namespace form_texts;
 
-// The page shown before each press, one the slot never switches to by itself.
+// The page shown before each press. Only the year questions switch to it,
+// so their cases start from another page.
 constexpr int start_tab = 6;
 
 void set_field(QWidget* window, const QString& name, const QVariant& value) {
@@ -227,8 +228,8 @@ class test_generate_save : public QObject {
     }
 
     // Presses Generate and lets `answers` reply; returns what the user saw.
-    QStringList press(QList<answer> answers) {
-        tabs()->setCurrentIndex(start_tab);
+    QStringList press(QList<answer> answers, int start = start_tab) {
+        tabs()->setCurrentIndex(start);
         scripted_user user(window.get(), std::move(answers));
         window->findChild<QPushButton*>("fill_btn")->click();
         if (!user.faults.isEmpty()) qWarning("%s", qPrintable(user.faults.join("; ")));
@@ -276,6 +277,9 @@ private slots:
                                         << 0 << "technique_name";
         QTest::newRow("lab acronym") << field_edits{{"lab_current_acronym", ""}}
                                      << "Current laboratory acronym" + mandatory << 1 << "lab_current_acronym";
+        QTest::newRow("lab acronym of blanks") << field_edits{{"lab_current_acronym", " \t "}}
+                                               << "Current laboratory acronym" + mandatory << 1
+                                               << "lab_current_acronym";
         QTest::newRow("previous lab 1") << field_edits{{"lab_previous_1_comment", "until 2001"}}
                                         << previous_lab_message << 1 << "lab_previous_1_acronym";
         QTest::newRow("previous lab 2") << field_edits{{"lab_previous_2_comment", " "}} << previous_lab_message
@@ -320,7 +324,6 @@ private slots:
     // Cases that look close to a failure but pass every check.
     void checks_pass_data() {
         QTest::addColumn<field_edits>("edits");
-        QTest::newRow("acronym of blanks") << field_edits{{"lab_current_acronym", "   "}};
         QTest::newRow("type Other of blanks") << field_edits{{"instrument_type", "Other..."},
                                                              {"instrument_type_other", "  "}};
         QTest::newRow("previous lab acronym without comment") << field_edits{{"lab_previous_1_acronym", "OLD"}};
@@ -376,6 +379,23 @@ private slots:
                                                  << QList<int>{} << -1 << "";
         QTest::newRow("detectors only") << field_edits{{"detector_1", 0}} << QList<int>{0} << QList<int>{5} << 4
                                         << "detector_1";
+        QTest::newRow("no to a year") << field_edits{{"pub_name_1", "Smith"}} << QList<int>{0} << QList<int>{6} << 6
+                                      << "pub_year_1";
+        QTest::newRow("years in order, no to the third")
+            << field_edits{{"pub_name_3", "C"}, {"pub_name_2", "B"}} << QList<int>{1, 0} << QList<int>{7, 8} << 6
+            << "pub_year_3";
+        QTest::newRow("year after detectors")
+            << field_edits{{"detector_1", 0}, {"pub_name_1", "A"}} << QList<int>{1, 0} << QList<int>{5, 6} << 6
+            << "pub_year_1";
+        QTest::newRow("no to detectors, no year asked")
+            << field_edits{{"detector_1", 0}, {"pub_name_1", "A"}} << QList<int>{0} << QList<int>{5} << 4
+            << "detector_1";
+        QTest::newRow("yes to every year") << field_edits{{"pub_name_1", "A"}, {"pub_name_2", "B"}, {"pub_name_3", "C"}}
+                                           << QList<int>{1, 1, 1} << QList<int>{6, 7, 8} << -1 << "";
+        QTest::newRow("year set") << field_edits{{"pub_name_1", "A"}, {"pub_year_1", 1999}} << QList<int>{}
+                                  << QList<int>{} << -1 << "";
+        QTest::newRow("lowest year without author") << field_edits{{"pub_name_1", ""}} << QList<int>{}
+                                                    << QList<int>{} << -1 << "";
     }
     void confirmations() {
         QFETCH(field_edits, edits);
@@ -391,14 +411,16 @@ private slots:
         script << answer{answer::cancel};
         QStringList expected;
         for (int q : asked) expected << "question: " + questions[q];
-        QStringList seen = press(script);
+        // Start from a page the run does not show, so that showing it is seen.
+        const int start = tab == start_tab ? 0 : start_tab;
+        QStringList seen = press(script, start);
         if (tab < 0) {
             QVERIFY2(!seen.isEmpty() && seen.last().startsWith("save: "), qPrintable(seen.join("; ")));
             seen.removeLast();
         }
         QCOMPARE(seen, expected);
         QCOMPARE(take_boxes(window.get()), QStringList());
-        QCOMPARE(tabs()->currentIndex(), tab < 0 ? start_tab : tab);
+        QCOMPARE(tabs()->currentIndex(), tab < 0 ? start : tab);
         QCOMPARE(focused(), tab < 0 ? QString("link_name_2") : focus);
         QVERIFY(files().isEmpty());
     }
@@ -417,15 +439,16 @@ private slots:
         QTest::addColumn<field_edits>("edits");
         QTest::addColumn<record_values>("expected");
         QTest::addColumn<QString>("suggested");
+        QTest::addColumn<QList<int>>("asked");  // indices into `questions`, each answered Yes
         const record_values minimal = {
             {"name", "x"}, {"instrument_type", "  "}, {"technique", "transmission"}, {"technique_name", "t"},
-            {"lab_current_acronym", ""}, {"microscopy_imaging", "macroscopic"}, {"source", "Globar-IR"},
+            {"lab_current_acronym", "L"}, {"microscopy_imaging", "macroscopic"}, {"source", "Globar-IR"},
             {"source_wavelength", "MIR"}, {"spectral_analyzer_1", "KBr/Ge beamsplitter"},
             {"detector_1", "DTGS-KBr"}, {"pub_year_1", "1789"}, {"pub_year_2", "1789"}, {"pub_year_3", "1789"}};
         QTest::newRow("minimal")
             << field_edits{{"name", " x "}, {"instrument_type", "Other..."}, {"instrument_type_other", "  "},
-                           {"technique_name", "t"}, {"lab_current_acronym", "   "}}
-            << minimal << "INSTRU_X_TRANSMISSION_";
+                           {"technique_name", "t"}, {"lab_current_acronym", " L "}}
+            << minimal << "INSTRU_X_TRANSMISSION_L" << QList<int>{};
 
         const record_values full = {
             {"lab_current_acronym", "IPAG"}, {"lab_current_comment", " since 2010 "},
@@ -464,12 +487,13 @@ private slots:
                            {"link_name_2", "Site"}, {"link_url_2", "http://example.org/a?b=c&d"},
                            {"pub_name_1", "Müller"}, {"pub_year_1", 1999}, {"pub_name_2", "Smith "},
                            {"pub_year_3", 2020}}
-            << full << "INSTRU_VERTEX_70V_RAMAN_SCATTERING_IPAG";
+            << full << "INSTRU_VERTEX_70V_RAMAN_SCATTERING_IPAG" << QList<int>{7};
     }
     void saved_document() {
         QFETCH(field_edits, edits);
         QFETCH(record_values, expected);
         QFETCH(QString, suggested);
+        QFETCH(QList<int>, asked);
         tavimor::InstrumentRecord record;
         for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
             const tavimor::record_field* field = tavimor::find_record_field(it.key().toStdString());
@@ -481,7 +505,14 @@ private slots:
         apply(valid_form);
         apply(edits);
         const QString path = dir->filePath("chosen.xml");
-        QCOMPARE(press({{answer::save, path}}), QStringList{"save: " + suggested});
+        QList<answer> answers;
+        QStringList seen;
+        for (int q : asked) {
+            answers << yes();
+            seen << "question: " + questions[q];
+        }
+        answers << answer{answer::save, path};
+        QCOMPARE(press(answers), seen << "save: " + suggested);
         QCOMPARE(take_boxes(window.get()), QStringList{"Info: The XML was saved!"});
         QCOMPARE(file_bytes(path), QByteArray::fromStdString(document));
         QCOMPARE(files(), QStringList{"chosen.xml"});
@@ -528,8 +559,9 @@ private slots:
         QCOMPARE(window->findChild<QComboBox*>("technique")->currentText(), QString("#Raman scattering"));
 
         const QString path = dir->filePath("translated.xml");
-        QCOMPARE(press({yes(), {answer::save, path}}),
-                 (QStringList{"question: " + questions[3], "save: INSTRU_SPECTROMETRE_A&B_RAMAN_SCATTERING_IPAG"}));
+        QCOMPARE(press({yes(), yes(), {answer::save, path}}),
+                 (QStringList{"question: " + questions[3], "question: " + questions[6],
+                              "save: INSTRU_SPECTROMETRE_A&B_RAMAN_SCATTERING_IPAG"}));
         QCOMPARE(take_boxes(window.get()), QStringList{"Info: The XML was saved!"});
         QCOMPARE(file_bytes(path),
                  QByteArray::fromStdString(tavimor::xml_parse_and_fill(tavimor::instrument_template, record)));
@@ -539,7 +571,8 @@ private slots:
         apply(valid_form);
         const QString path = dir->filePath("old.xml");
         QVERIFY(write_file(path, "old content that is longer than nothing"));
-        QCOMPARE(press({{answer::save, path}}), (QStringList{"save: INSTRU_VERTEX_70V_TRANSMISSION_LAB", "overwrite"}));
+        QCOMPARE(press({{answer::save, path}}),
+                 (QStringList{"save: INSTRU_VERTEX_70V_TRANSMISSION_LAB", "overwrite"}));
         QCOMPARE(take_boxes(window.get()), QStringList{"Info: The XML was saved!"});
         QVERIFY(file_bytes(path).startsWith("<?xml version='1.0' encoding='utf-8'?>\n"));
         QCOMPARE(files(), QStringList{"old.xml"});
