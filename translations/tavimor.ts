@@ -1243,5 +1243,10 @@ Please, fill in or empty both fields.</source>
         <source>%1 is &quot;Other...&quot; with an empty Other field</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>%1 already exists.
+Do you want to replace it?</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 </TS>
