@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Screenshots of the form for the documentation: each of the eight tabs and
-# one with an Other field in use, taken on a virtual X screen.
+# Screenshots of the form for the documentation: each of the eight tabs, one
+# with an Other field in use, and one with the pointer on a marked tab label,
+# taken on a virtual X screen.
 #   scripts/screenshots.sh [BUILD_DIR]    (default: build/)
-# Writes docs/screenshots/tab1.png ... tab8.png and other_field.png.
+# Writes docs/screenshots/tab1.png ... tab8.png, other_field.png and tab_markers.png.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 out="$root/docs/screenshots"
@@ -51,4 +52,8 @@ sleep 0.5
 xdotool type --delay 30 "Xe-Hg arc lamp, 500 W"
 xdotool mousemove --window "$window" 900 600
 shot other_field
-echo "screenshots: wrote $out/{tab1..tab8,other_field}.png"
+
+# The pointer on the marked label "2 Location": the status bar says what is missing there.
+xdotool mousemove --window "$window" 200 104
+shot tab_markers
+echo "screenshots: wrote $out/{tab1..tab8,other_field,tab_markers}.png"
