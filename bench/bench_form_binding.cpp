@@ -1,8 +1,10 @@
 // Cost of the form's binding on a window that is shown: snapshot() (every
-// field read into a record; goal at most 1 ms), and show_record() (every
-// field set from a record, the form's half of opening a document).
+// field read into a record; goal at most 1 ms), show_record() (every field
+// set from a record, the form's half of opening a document), and one edit
+// with the tab markers that follow it (goal at most 1 ms a keystroke).
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QTest>
 
 #include <algorithm>
@@ -56,6 +58,17 @@ private slots:
         const tavimor::InstrumentRecord empty;
         const auto [median, largest] = timed(200, [&](int i) { window->show_record(i % 2 == 0 ? full : empty); });
         qInfo("show_record(): median %.3f ms, max %.3f ms", median, largest);
+        QTest::setBenchmarkResult(median, QTest::WalltimeMilliseconds);
+    }
+
+    // The name emptied and filled in turn, so the first tab's marker comes
+    // and goes with every edit: a snapshot, every check, the tab icons.
+    void edit_with_tab_markers() {
+        QVERIFY(window->show_record(form_records::mandatory_record()).empty());
+        auto* name = window->findChild<QLineEdit*>("name");
+        const QString text = name->text();
+        const auto [median, largest] = timed(2000, [&](int i) { name->setText(i % 2 == 0 ? QString() : text); });
+        qInfo("one edit with tab markers: median %.3f ms, max %.3f ms (goal: at most 1 ms)", median, largest);
         QTest::setBenchmarkResult(median, QTest::WalltimeMilliseconds);
     }
 };

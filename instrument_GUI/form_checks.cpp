@@ -1,8 +1,11 @@
 #include "instrument_GUI/form_checks.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
+#include <string>
 
+#include "instrument_GUI/choice_lists.h"
 #include "instrument_GUI/form_access.h"
 
 namespace {
@@ -13,20 +16,53 @@ using tavimor::value_pair;
 
 constexpr const char* mandatory_phrase = QT_TRANSLATE_NOOP("MainWindow", " is mandatory! Please, fill this field.");
 
-// How the form tests a mandatory value: its label and whether the value is
-// stripped first; in the order of tavimor::mandatory_values.
-struct mandatory_field {
-    const char* label;
-    bool stripped;
+// The name of a field in messages: for a mandatory value, the label its
+// error message starts with.
+struct field_title {
+    record_value value;
+    const char* title;
 };
 
-constexpr std::array<mandatory_field, tavimor::mandatory_values.size()> mandatory_fields{{
-    {QT_TRANSLATE_NOOP("MainWindow", "Instrument name"), true},
-    {QT_TRANSLATE_NOOP("MainWindow", "Instrument type"), false},
-    {QT_TRANSLATE_NOOP("MainWindow", "Instrument technique"), false},
-    {QT_TRANSLATE_NOOP("MainWindow", "Technique name"), false},
-    {QT_TRANSLATE_NOOP("MainWindow", "Current laboratory acronym"), false},
-}};
+constexpr field_title field_titles[] = {
+    {&InstrumentRecord::name, QT_TRANSLATE_NOOP("MainWindow", "Instrument name")},
+    {&InstrumentRecord::instrument_type, QT_TRANSLATE_NOOP("MainWindow", "Instrument type")},
+    {&InstrumentRecord::technique, QT_TRANSLATE_NOOP("MainWindow", "Instrument technique")},
+    {&InstrumentRecord::technique_name, QT_TRANSLATE_NOOP("MainWindow", "Technique name")},
+    {&InstrumentRecord::lab_current_acronym, QT_TRANSLATE_NOOP("MainWindow", "Current laboratory acronym")},
+    {&InstrumentRecord::lab_previous_1_acronym, QT_TRANSLATE_NOOP("MainWindow", "Previous laboratory 1 acronym")},
+    {&InstrumentRecord::lab_previous_1_comment, QT_TRANSLATE_NOOP("MainWindow", "Previous laboratory 1 comment")},
+    {&InstrumentRecord::lab_previous_2_acronym, QT_TRANSLATE_NOOP("MainWindow", "Previous laboratory 2 acronym")},
+    {&InstrumentRecord::lab_previous_2_comment, QT_TRANSLATE_NOOP("MainWindow", "Previous laboratory 2 comment")},
+    {&InstrumentRecord::optical_accessory, QT_TRANSLATE_NOOP("MainWindow", "Optical accessory")},
+    {&InstrumentRecord::source, QT_TRANSLATE_NOOP("MainWindow", "Source")},
+    {&InstrumentRecord::source_wavelength, QT_TRANSLATE_NOOP("MainWindow", "Source wavelength")},
+    {&InstrumentRecord::spectral_analyzer_1, QT_TRANSLATE_NOOP("MainWindow", "Analyzer 1")},
+    {&InstrumentRecord::spectral_analyzer_2, QT_TRANSLATE_NOOP("MainWindow", "Analyzer 2")},
+    {&InstrumentRecord::spectral_analyzer_3, QT_TRANSLATE_NOOP("MainWindow", "Analyzer 3")},
+    {&InstrumentRecord::spectral_analyzer_4, QT_TRANSLATE_NOOP("MainWindow", "Analyzer 4")},
+    {&InstrumentRecord::detector_1, QT_TRANSLATE_NOOP("MainWindow", "Detector 1")},
+    {&InstrumentRecord::detector_2, QT_TRANSLATE_NOOP("MainWindow", "Detector 2")},
+    {&InstrumentRecord::detector_3, QT_TRANSLATE_NOOP("MainWindow", "Detector 3")},
+    {&InstrumentRecord::documentation_name_1, QT_TRANSLATE_NOOP("MainWindow", "Documentation 1 name")},
+    {&InstrumentRecord::documentation_file_1, QT_TRANSLATE_NOOP("MainWindow", "Documentation 1 filename")},
+    {&InstrumentRecord::documentation_name_2, QT_TRANSLATE_NOOP("MainWindow", "Documentation 2 name")},
+    {&InstrumentRecord::documentation_file_2, QT_TRANSLATE_NOOP("MainWindow", "Documentation 2 filename")},
+    {&InstrumentRecord::documentation_name_3, QT_TRANSLATE_NOOP("MainWindow", "Documentation 3 name")},
+    {&InstrumentRecord::documentation_file_3, QT_TRANSLATE_NOOP("MainWindow", "Documentation 3 filename")},
+    {&InstrumentRecord::link_name_1, QT_TRANSLATE_NOOP("MainWindow", "Link 1 name")},
+    {&InstrumentRecord::link_url_1, QT_TRANSLATE_NOOP("MainWindow", "Link 1 URL")},
+    {&InstrumentRecord::link_name_2, QT_TRANSLATE_NOOP("MainWindow", "Link 2 name")},
+    {&InstrumentRecord::link_url_2, QT_TRANSLATE_NOOP("MainWindow", "Link 2 URL")},
+    {&InstrumentRecord::link_name_3, QT_TRANSLATE_NOOP("MainWindow", "Link 3 name")},
+    {&InstrumentRecord::link_url_3, QT_TRANSLATE_NOOP("MainWindow", "Link 3 URL")},
+};
+
+// Source text of the value's title; its record name for a value without one.
+const char* title_of(record_value value) {
+    for (const field_title& entry : field_titles)
+        if (entry.value == value) return entry.title;
+    return tavimor::value_name(value).data();
+}
 
 // How a paired check blames a pair.
 enum class pair_rule {
@@ -72,10 +108,36 @@ record_value blamed(const pair_check& check, const value_pair& pair, const Instr
     return first_empty ? pair.first : pair.second;
 }
 
+// A failed check with, for a pair, the value that is filled.
+struct check_failure {
+    form_check_result result;
+    record_value partner = nullptr;
+};
+
+// Runs the checks in order and hands each failure to `failed`, which
+// returns false to stop. Generate stops at the first; the tab markers take all.
+template <class Failed>
+void walk_checks(const form_snapshot& form, Failed&& failed) {
+    // The mandatory values as the record gets them: a list at its
+    // placeholder, or at "Other..." with an empty Other field, holds the
+    // empty value; the name and the current acronym are stripped.
+    for (const record_value value : tavimor::mandatory_values)
+        if ((form.record.*value).empty() && !failed(check_failure{{value, title_of(value), true}})) return;
+    for (const pair_check& check : pair_checks)
+        for (std::size_t i = 0; i < check.count; ++i) {
+            const value_pair& pair = check.pairs[i];
+            const record_value value = blamed(check, pair, form.typed);
+            if (value == nullptr) continue;
+            const record_value partner = value == pair.first ? pair.second : pair.first;
+            if (!failed(check_failure{{value, check.message, false}, partner})) return;
+        }
+}
+
 // How a question decides that it is asked.
 enum class question_rule {
-    lists_unset,    // every list shows its placeholder ("Other..." with an empty field does not count)
-    power_missing,  // the technique needs a source power and none is typed
+    lists_unset,     // every list shows its placeholder ("Other..." with an empty field does not count)
+    power_missing,   // the technique needs a source power and none is typed
+    year_untouched,  // the publication's author is filled and its year box shows year_box_start
 };
 
 // The values a question looks at; the first is shown when the answer is No.
@@ -93,12 +155,24 @@ constexpr std::array<record_value, 1> microscopy_imaging_value{{&InstrumentRecor
 constexpr std::array<record_value, 1> source_value{{&InstrumentRecord::source}};
 constexpr std::array<record_value, 1> source_wavelength_value{{&InstrumentRecord::source_wavelength}};
 constexpr std::array<record_value, 1> source_power_value{{&InstrumentRecord::source_power}};
+// A publication's year box (shown on No) and its author.
+constexpr std::array<record_value, 2> publication_1_values{
+    {&InstrumentRecord::pub_year_1, &InstrumentRecord::pub_name_1}};
+constexpr std::array<record_value, 2> publication_2_values{
+    {&InstrumentRecord::pub_year_2, &InstrumentRecord::pub_name_2}};
+constexpr std::array<record_value, 2> publication_3_values{
+    {&InstrumentRecord::pub_year_3, &InstrumentRecord::pub_name_3}};
 
 struct question_entry {
     question_rule rule;
     question_values values;
     const char* text;
+    // The publication a year question is about; 0 for the others.
+    int publication = 0;
 };
+
+constexpr const char* year_question =
+    QT_TRANSLATE_NOOP("MainWindow", "Are you sure the year of publication %1 is %2?");
 
 // The confirmations in the order they are asked.
 constexpr question_entry question_entries[] = {
@@ -114,16 +188,57 @@ constexpr question_entry question_entries[] = {
      QT_TRANSLATE_NOOP("MainWindow", "Are you sure to leave no information about spectral analyzers?")},
     {question_rule::lists_unset, values_of(tavimor::detector_values),
      QT_TRANSLATE_NOOP("MainWindow", "Are you sure to leave no information about detectors?")},
+    {question_rule::year_untouched, values_of(publication_1_values), year_question, 1},
+    {question_rule::year_untouched, values_of(publication_2_values), year_question, 2},
+    {question_rule::year_untouched, values_of(publication_3_values), year_question, 3},
 };
 
 bool applies(const question_entry& question, const form_snapshot& form) {
-    if (question.rule == question_rule::power_missing)
-        return tavimor::needs_source_power(form.record.technique) &&
-               (form.typed.*question.values.values[0]).empty();
+    const record_value* values = question.values.values;
+    switch (question.rule) {
+    case question_rule::power_missing:
+        return tavimor::needs_source_power(form.record.technique) && (form.typed.*values[0]).empty();
+    case question_rule::year_untouched:
+        // The filler writes a publication whose author is not empty, blanks included.
+        return !(form.record.*values[1]).empty() && form.record.*values[0] == std::to_string(year_box_start);
+    case question_rule::lists_unset:
+        break;
+    }
     for (std::size_t i = 0; i < question.values.count; ++i)
-        if (form.list(question.values.values[i]) != list_choice::placeholder) return false;
+        if (form.list(values[i]) != list_choice::placeholder) return false;
     return true;
 }
+
+// What a tab marker says of a field, by form_gap::kind.
+constexpr const char* gap_empty = QT_TRANSLATE_NOOP("MainWindow", "%1 is empty");
+constexpr const char* gap_incomplete = QT_TRANSLATE_NOOP("MainWindow", "%1 is empty while %2 is filled");
+constexpr const char* gap_other_empty =
+    QT_TRANSLATE_NOOP("MainWindow", "%1 is \"Other...\" with an empty Other field");
+
+// Every value that a check may blame, or whose list may show an empty Other
+// field, has a title.
+constexpr bool has_title(record_value value) {
+    for (const field_title& entry : field_titles)
+        if (entry.value == value) return true;
+    return false;
+}
+
+template <std::size_t N>
+constexpr bool pairs_titled(const std::array<value_pair, N>& pairs) {
+    for (const value_pair& pair : pairs)
+        if (!has_title(pair.first) || !has_title(pair.second)) return false;
+    return true;
+}
+
+constexpr bool every_gap_titled() {
+    for (const record_value value : tavimor::mandatory_values)
+        if (!has_title(value)) return false;
+    for (const record_value value : other_lists)
+        if (!has_title(value)) return false;
+    return pairs_titled(tavimor::lab_previous_pairs) && pairs_titled(tavimor::documentation_pairs) &&
+           pairs_titled(tavimor::link_pairs);
+}
+static_assert(every_gap_titled(), "a field that a tab marker can name has no title");
 
 } // namespace
 
@@ -133,25 +248,51 @@ QString form_check_result::description() const {
 }
 
 form_check_result check_form(const form_snapshot& form) {
-    for (std::size_t i = 0; i < tavimor::mandatory_values.size(); ++i) {
-        // A list at its placeholder, or at "Other..." with an empty Other
-        // field, holds the empty value.
-        const record_value value = tavimor::mandatory_values[i];
-        const InstrumentRecord& read = mandatory_fields[i].stripped ? form.record : form.typed;
-        if ((read.*value).empty()) return {value, mandatory_fields[i].label, true};
-    }
-    for (const pair_check& check : pair_checks)
-        for (std::size_t i = 0; i < check.count; ++i)
-            if (const record_value value = blamed(check, check.pairs[i], form.typed))
-                return {value, check.message, false};
-    return {};
+    form_check_result first;
+    walk_checks(form, [&first](const check_failure& failure) {
+        first = failure.result;
+        return false;
+    });
+    return first;
 }
 
-QString form_question::description() const { return text == nullptr ? QString() : tr_mw(text); }
+QString form_question::description() const {
+    if (text == nullptr) return {};
+    return publication > 0 ? tr_mw(text).arg(publication).arg(year_box_start) : tr_mw(text);
+}
 
 std::vector<form_question> questions_for(const form_snapshot& form) {
     std::vector<form_question> asked;
     for (const question_entry& question : question_entries)
-        if (applies(question, form)) asked.push_back({question.text, question.values.values[0]});
+        if (applies(question, form))
+            asked.push_back({question.text, question.values.values[0], question.publication});
     return asked;
+}
+
+QString form_gap::description() const {
+    switch (what) {
+    case kind::empty: return tr_mw(gap_empty).arg(tr_mw(title_of(field)));
+    case kind::incomplete: return tr_mw(gap_incomplete).arg(tr_mw(title_of(field)), tr_mw(title_of(partner)));
+    case kind::other_empty: return tr_mw(gap_other_empty).arg(tr_mw(title_of(field)));
+    }
+    return {};
+}
+
+std::vector<form_gap> form_gaps(const form_snapshot& form) {
+    std::vector<form_gap> gaps;
+    walk_checks(form, [&](const check_failure& failure) {
+        const record_value value = failure.result.field;
+        // A mandatory list at "Other..." is empty through its Other field.
+        const form_gap::kind what = form.list(value) == list_choice::other ? form_gap::kind::other_empty
+                                    : failure.result.mandatory         ? form_gap::kind::empty
+                                                                       : form_gap::kind::incomplete;
+        gaps.push_back({what, value, failure.partner});
+        return true;
+    });
+    for (const record_value value : other_lists) {
+        if (form.list(value) != list_choice::other || !(form.typed.*value).empty()) continue;
+        const auto same = [value](const form_gap& gap) { return gap.field == value; };
+        if (std::none_of(gaps.begin(), gaps.end(), same)) gaps.push_back({form_gap::kind::other_empty, value});
+    }
+    return gaps;
 }

@@ -1,6 +1,7 @@
-// What Generate checks and asks before it fills the template: plain
-// functions of a form_snapshot, so they run without widgets. The window shows
-// the tab of the field they name, focuses it and shows the texts.
+// What Generate checks and asks before it fills the template, and what the
+// tab markers show while the user fills the form: plain functions of a
+// form_snapshot, so they run without widgets. The window shows the tab of the
+// field they name, focuses it and shows the texts.
 #pragma once
 
 #include <QString>
@@ -9,6 +10,9 @@
 
 #include "instrument_GUI/form_binding.h"
 #include "instrument_core/record.h"
+
+// The year a year box shows until the user changes it: its lowest year.
+inline constexpr int year_box_start = 1789;
 
 // The first check the form fails, or success.
 struct form_check_result {
@@ -26,6 +30,8 @@ struct form_check_result {
 
 // Runs the thirteen checks in order and returns the first failure: the five
 // mandatory values, the previous laboratories, the documentations, the links.
+// The name and the current laboratory acronym are tested as the record gets
+// them, stripped, so blanks alone count as empty.
 form_check_result check_form(const form_snapshot& form);
 
 // A confirmation to ask before generating.
@@ -34,10 +40,36 @@ struct form_question {
     const char* text = nullptr;
     // The value whose field is shown when the answer is No.
     tavimor::record_value field = nullptr;
+    // The publication a year question is about (1 to 3); 0 for the others.
+    int publication = 0;
 
     // The question, translated.
     QString description() const;
 };
 
-// The confirmations that apply to the form, in the order they are asked.
+// The confirmations that apply to the form, in the order they are asked: the
+// empty recommended values, then each publication whose author is filled and
+// whose year box still shows year_box_start.
 std::vector<form_question> questions_for(const form_snapshot& form);
+
+// Something the form lacks that a tab marker shows.
+struct form_gap {
+    enum class kind {
+        empty,        // a mandatory value is empty
+        incomplete,   // one value of a pair is empty while the other is filled
+        other_empty,  // a list shows "Other..." and its Other field is empty
+    };
+
+    kind what = kind::empty;
+    // The value whose field lacks something.
+    tavimor::record_value field = nullptr;
+    // For an incomplete pair, the value that is filled.
+    tavimor::record_value partner = nullptr;
+
+    // One line for the status bar naming the field and what it lacks, translated.
+    QString description() const;
+};
+
+// Every gap of the form: each failing check of check_form (all of them, not
+// only the first), then each list at "Other..." with an empty Other field.
+std::vector<form_gap> form_gaps(const form_snapshot& form);

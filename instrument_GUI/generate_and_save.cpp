@@ -5,11 +5,18 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <string>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
 
 #include "instrument_GUI/form_checks.h"
 #include "instrument_GUI/main_window.h"
@@ -27,7 +34,33 @@ QString fill_failure_reason(tavimor::fill_status status) {
     return QCoreApplication::translate("MainWindow", "Internal error.");
 }
 
-}  // namespace
+
+// Room a file name takes: its bytes on disk, and its UTF-16 units, which
+// some file systems count instead.
+int name_size(const QString& name) { return std::max(int(name.size()), int(QFile::encodeName(name).size())); }
+
+// Asks for the path to save to, starting from `suggested`. A suffix added to
+// the chosen name may hit a file the dialog did not ask about: the user is
+// asked before it is replaced, and No opens the dialog again.
+QString ask_save_path(QWidget* parent, QString suggested) {
+    const QString caption = QCoreApplication::translate("MainWindow", "Save File");
+    for (;;) {
+        const QString chosen = QFileDialog::getSaveFileName(
+            parent, caption, suggested, QCoreApplication::translate("MainWindow", "Text Files (*.xml)"));
+        if (chosen.isEmpty()) return {};
+        const QString path = with_document_suffix(chosen);
+        if (path == chosen || !QFileInfo::exists(path)) return path;
+        const QString question =
+            QCoreApplication::translate("MainWindow", "%1 already exists.\nDo you want to replace it?")
+                .arg(QDir::toNativeSeparators(path));
+        if (QMessageBox::warning(parent, caption, question, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) ==
+            QMessageBox::Yes)
+            return path;
+        suggested = path;
+    }
+}
+
+} // namespace
 
 QString save_document(const QString& path, const std::string& bytes) {
     QSaveFile file(path);
@@ -38,6 +71,38 @@ QString save_document(const QString& path, const std::string& bytes) {
     const QString shown_path = QDir::toNativeSeparators(path);
     const QString reason = file.errorString();
     return reason.contains(shown_path) ? reason : shown_path + QLatin1String(": ") + reason;
+}
+
+int max_file_name_bytes(const QString& folder) {
+#ifdef Q_OS_UNIX
+    const long limit = ::pathconf(QFile::encodeName(folder).constData(), _PC_NAME_MAX);
+    if (limit > 0) return int(std::min<long>(limit, default_name_max));
+#else
+    Q_UNUSED(folder);
+#endif
+    return default_name_max;
+}
+
+QString suggested_file_name(const QString& uid, int max_bytes) {
+    const QString suffix = QLatin1String(document_suffix);
+    QString stem = uid;
+    while (!stem.isEmpty() && name_size(stem + suffix) > max_bytes) {
+        stem.chop(1);
+        // Never leave half of a character written as two UTF-16 units.
+        if (!stem.isEmpty() && QChar(stem.back()).isHighSurrogate()) stem.chop(1);
+    }
+    return stem + suffix;
+}
+
+QString with_document_suffix(const QString& path) {
+    const QString name = QFileInfo(path).fileName();
+    const int dot = name.lastIndexOf(QLatin1Char('.'));
+    const auto letter_or_digit = [](QChar c) { return c.isLetterOrNumber(); };
+    const bool has_suffix =
+        dot > 0 && dot + 1 < name.size() && std::all_of(name.begin() + dot + 1, name.end(), letter_or_digit);
+    if (name.isEmpty() || has_suffix) return path;
+    // "notes." becomes "notes.xml", not "notes..xml".
+    return (name.endsWith(QLatin1Char('.')) ? path.chopped(1) : path) + QLatin1String(document_suffix);
 }
 
 void TavimorMainW::fill_xml_function() {
@@ -64,12 +129,12 @@ void TavimorMainW::fill_xml_function() {
                         QLatin1Char('\n') + fill_failure_reason(filled.status));
         return;
     }
-    const QString suggested = QString::fromStdString(
-        tavimor::instrument_uid(record.name, record.technique, record.lab_current_acronym));
+    // The dialog opens in the working folder; a longer name would be refused there without a word.
+    const QString suggested = suggested_file_name(
+        QString::fromStdString(tavimor::instrument_uid(record.name, record.technique, record.lab_current_acronym)),
+        max_file_name_bytes(QDir::currentPath()));
 
-    const QString path = QFileDialog::getSaveFileName(this, QCoreApplication::translate("MainWindow", "Save File"),
-                                                      suggested,
-                                                      QCoreApplication::translate("MainWindow", "Text Files (*.xml)"));
+    const QString path = ask_save_path(this, suggested);
     if (path.isEmpty()) return;
 
     if (const QString reason = save_document(path, filled.document); !reason.isEmpty()) {
@@ -77,5 +142,6 @@ void TavimorMainW::fill_xml_function() {
                         reason);
         return;
     }
-    dialog_ok(QCoreApplication::translate("MainWindow", "The XML was saved!"));
+    dialog_ok(QCoreApplication::translate("MainWindow", "The XML was saved!") + QLatin1Char('\n') +
+              QDir::toNativeSeparators(path));
 }

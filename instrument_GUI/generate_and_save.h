@@ -6,7 +6,25 @@
 
 #include <string>
 
+// Suffix of the document files the form writes.
+inline constexpr const char* document_suffix = ".xml";
+// Longest file name assumed where the file system does not tell.
+inline constexpr int default_name_max = 255;
+
 // Writes the bytes unchanged to `path` through a temporary file renamed over
 // it, so a failed write never truncates or damages a file already there.
 // Returns the empty text on success, else the system's reason with the path.
 QString save_document(const QString& path, const std::string& bytes);
+
+// The longest file name, in bytes, that the file system of `folder` takes.
+int max_file_name_bytes(const QString& folder);
+
+// The file name the save dialog suggests: `uid` followed by document_suffix,
+// the uid shortened by whole characters so that the name takes at most
+// `max_bytes` bytes (and UTF-16 units) on disk.
+QString suggested_file_name(const QString& uid, int max_bytes);
+
+// `path` with document_suffix added when its file name has no suffix of its
+// own (a final dot followed by letters or digits only, as in "notes.txt").
+// Only the file name counts: a dot in a folder name is no suffix.
+QString with_document_suffix(const QString& path);

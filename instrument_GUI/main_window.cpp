@@ -3,7 +3,9 @@
 #include "instrument_GUI/choice_lists.h"
 #include "instrument_GUI/control_styles.h"
 #include "instrument_GUI/form_access.h"
+#include "instrument_GUI/form_checks.h"
 #include "instrument_GUI/line_edit_clickable.h"
+#include "instrument_GUI/tab_markers.h"
 #include "instrument_GUI/window_fit.h"
 #include "ui_mw.h"
 
@@ -103,6 +105,9 @@ TavimorMainW::TavimorMainW() : QMainWindow(nullptr), ui(std::make_unique<Ui_Main
     build_help_menu();
     connect_fields();
     connect_edits();
+    markers = new tab_markers(ui->tabWidget, statusBar());
+    connect(this, &TavimorMainW::form_edited, this, &TavimorMainW::update_tab_markers);
+    update_tab_markers();
     connect(ui->fill_btn, &QPushButton::clicked, this, &TavimorMainW::fill_xml_function);
 }
 
@@ -182,8 +187,20 @@ void TavimorMainW::connect_edits() {
 form_snapshot TavimorMainW::snapshot() const { return binding.snapshot(); }
 
 std::vector<show_finding> TavimorMainW::show_record(const tavimor::InstrumentRecord& record) {
-    const QScopedValueRollback<bool> showing(showing_record, true);
-    return binding.show_record(record);
+    std::vector<show_finding> findings;
+    {
+        const QScopedValueRollback<bool> showing(showing_record, true);
+        findings = binding.show_record(record);
+    }
+    update_tab_markers();
+    return findings;
+}
+
+void TavimorMainW::update_tab_markers() {
+    std::vector<QStringList> by_tab(std::size_t(ui->tabWidget->count()));
+    for (const form_gap& gap : form_gaps(snapshot()))
+        by_tab[std::size_t(binding.field(gap.field).tab)] << gap.description();
+    markers->show_gaps(by_tab);
 }
 
 void TavimorMainW::show_field(tavimor::record_value value) {

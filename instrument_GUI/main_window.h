@@ -20,6 +20,8 @@
 //   checks and questions of form_checks.h on it, hands its record to the
 //   core's filler and saves the document, talking to the user through
 //   dialog_ok and dialog_critical.
+// - tab_markers (tab_markers.h) marks the tabs that hold a gap; after every
+//   edit the window hands it the form_gaps of a fresh snapshot, by tab.
 #pragma once
 
 #include <QMainWindow>
@@ -36,6 +38,7 @@
 class Ui_MainWindow;
 class QComboBox;
 class QLineEditClickable;
+class tab_markers;
 
 // Title-bar buttons of the window: minimize and close, no maximize.
 inline constexpr Qt::WindowFlags title_bar_flags =
@@ -130,10 +133,13 @@ private:
     void other_list_changed(std::size_t which);
     // Switches list `which` to "Other..." and focuses its Other field.
     void other_field_clicked(std::size_t which);
+    // Marks the tabs that hold what the form lacks now.
+    void update_tab_markers();
 
     std::unique_ptr<Ui_MainWindow> ui;
     std::array<other_binding, std::size(other_lists)> others{};
     form_binding binding;
+    tab_markers* markers = nullptr;
     // Set while show_record fills the fields, which is no edit by the user.
     bool showing_record = false;
 };

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Screenshots of the form for the documentation, taken on virtual X screens:
 # - on 1280 x 1024: each of the eight tabs, an Other field in use and an open
-#   list (tab1.png ... tab8.png, other_field.png, open_list.png);
+#   list (tab1.png ... tab8.png, other_field.png, open_list.png), and the
+#   pointer on a marked tab label (tab_markers.png);
 # - on small screens, with a task bar of 40 pixels along the bottom edge
 #   (the screen's work area, as a desktop announces it, drawn in gray):
 #   1366 x 768 (small_1366x768.png) and 1920 x 1080 at 150 % (small_1920x1080_150.png).
@@ -24,7 +25,7 @@ if [[ ${1:-} != --on-screen ]]; then
   run 1280x1024 1 tabs
   run 1366x768 1 small small_1366x768
   run 1920x1080 1.5 small small_1920x1080_150
-  echo "screenshots: wrote $out/{tab1..tab8,other_field,open_list,small_1366x768,small_1920x1080_150}.png"
+  echo "screenshots: wrote $out/{tab1..tab8,other_field,open_list,tab_markers,small_1366x768,small_1920x1080_150}.png"
   exit 0
 fi
 
@@ -106,3 +107,6 @@ import -window root -strip "$out/open_list.png"
 convert "$out/open_list.png" -trim +repage "$out/open_list.png"
 shrink "$out/open_list.png"
 xdotool key Escape
+# The pointer on the marked label "2 Location": the status bar says what is missing there.
+xdotool mousemove --window "$window" 200 104
+shot tab_markers

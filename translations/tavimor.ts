@@ -1159,5 +1159,114 @@ Please, fill in or empty both fields.</source>
         <source>%1 (%2): &quot;%3&quot; cannot be shown as it is; the field shows &quot;%4&quot;.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Previous laboratory 1 acronym</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Previous laboratory 1 comment</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Previous laboratory 2 acronym</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Previous laboratory 2 comment</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Source</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Source wavelength</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Analyzer 1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Detector 1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Documentation 1 name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Documentation 1 filename</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Documentation 2 name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Documentation 2 filename</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Documentation 3 name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Documentation 3 filename</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Link 1 name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Link 1 URL</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Link 2 name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Link 2 URL</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Link 3 name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Link 3 URL</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Are you sure the year of publication %1 is %2?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 is empty</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 is empty while %2 is filled</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 is &quot;Other...&quot; with an empty Other field</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 already exists.
+Do you want to replace it?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>; </source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 </TS>

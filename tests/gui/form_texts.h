@@ -15,7 +15,8 @@ inline const QString documentation_message =
     "Documentation name and filename are mandatory together!\nPlease, fill in or empty both fields.";
 inline const QString link_message = "Link name and URL are mandatory together!\nPlease, fill in or empty both fields.";
 
-// The six questions, in the order they are asked.
+// The questions, in the order they are asked: six about empty recommended
+// values, then one per publication left at the lowest year.
 inline const QStringList questions = {
     "Are you sure to leave microscopy imaging empty?",
     "Are you sure to leave source empty?",
@@ -23,6 +24,9 @@ inline const QStringList questions = {
     "Are you sure to leave source power empty?",
     "Are you sure to leave no information about spectral analyzers?",
     "Are you sure to leave no information about detectors?",
+    "Are you sure the year of publication 1 is 1789?",
+    "Are you sure the year of publication 2 is 1789?",
+    "Are you sure the year of publication 3 is 1789?",
 };
 
 }  // namespace form_texts

@@ -75,10 +75,10 @@ private slots:
                                                          << record_values{} << none << "" << "";
         QTest::newRow("lab acronym empty") << record_values{{"lab_current_acronym", ""}} << record_values{} << none
                                            << "Current laboratory acronym" + mandatory << "lab_current_acronym";
-        // Tested as typed, though the record gets it stripped, that is empty.
-        QTest::newRow("lab acronym of blanks passes") << record_values{{"lab_current_acronym", "   "}}
-                                                      << record_values{{"lab_current_acronym", ""}} << none << ""
-                                                      << "";
+        // Tested as the record gets it, stripped, like the name.
+        QTest::newRow("lab acronym of blanks") << record_values{{"lab_current_acronym", " \t "}}
+                                               << record_values{{"lab_current_acronym", ""}} << none
+                                               << "Current laboratory acronym" + mandatory << "lab_current_acronym";
         QTest::newRow("previous lab 1 comment alone") << record_values{{"lab_previous_1_comment", "until 2001"}}
                                                       << record_values{} << none << previous_lab_message
                                                       << "lab_previous_1_acronym";
@@ -156,6 +156,21 @@ private slots:
         QTest::newRow("a detector at Other left empty")
             << record_values{{"detector_1", ""}} << QStringList{"detector_2"} << none;
         QTest::newRow("no detector") << record_values{{"detector_1", ""}} << none << QStringList{detectors};
+
+        const QString year_1 = form_texts::questions[6] + " -> pub_year_1";
+        const QString year_2 = form_texts::questions[7] + " -> pub_year_2";
+        const QString year_3 = form_texts::questions[8] + " -> pub_year_3";
+        QTest::newRow("author at the lowest year") << record_values{{"pub_name_2", "Smith"}} << none
+                                                   << QStringList{year_2};
+        QTest::newRow("author of blanks is written, so asked") << record_values{{"pub_name_1", " "}} << none
+                                                                << QStringList{year_1};
+        QTest::newRow("author with a year") << record_values{{"pub_name_1", "Smith"}, {"pub_year_1", "1790"}}
+                                            << none << none;
+        QTest::newRow("lowest year without author") << record_values{{"pub_year_3", "1789"}} << none << none;
+        QTest::newRow("years after the other questions, in order")
+            << record_values{{"pub_name_3", "C"}, {"pub_name_1", "A"}, {"detector_1", ""}, {"pub_name_2", "B"},
+                             {"pub_year_2", "2000"}}
+            << none << QStringList{detectors, year_1, year_3};
     }
     void questions() {
         QFETCH(record_values, typed);
@@ -165,6 +180,75 @@ private slots:
         for (const form_question& question : questions_for(snapshot_of(typed, {}, at_other)))
             seen << question.description() + " -> " + name_of(question.field);
         QCOMPARE(seen, asked);
+    }
+
+    // What the tab markers show: every failing check (not only the first), in
+    // the order Generate checks, then each list at "Other..." with an empty
+    // Other field. Generate's own check blames the first of them.
+    void gaps_data() {
+        QTest::addColumn<record_values>("typed");
+        QTest::addColumn<record_values>("stored");
+        QTest::addColumn<QStringList>("at_other");
+        QTest::addColumn<QStringList>("gaps");  // "field: description"
+        const QStringList none;
+        QTest::newRow("nothing missing") << record_values{} << record_values{} << none << none;
+        QTest::newRow("empty form")
+            << record_values{{"name", ""}, {"instrument_type", ""}, {"technique", ""}, {"technique_name", ""},
+                             {"lab_current_acronym", ""}, {"microscopy_imaging", ""}, {"source", ""}}
+            << record_values{} << none
+            << QStringList{"name: Instrument name is empty", "instrument_type: Instrument type is empty",
+                           "technique: Instrument technique is empty", "technique_name: Technique name is empty",
+                           "lab_current_acronym: Current laboratory acronym is empty"};
+        QTest::newRow("blanks stripped away")
+            << record_values{{"name", " "}, {"lab_current_acronym", "\t"}}
+            << record_values{{"name", ""}, {"lab_current_acronym", ""}} << none
+            << QStringList{"name: Instrument name is empty",
+                           "lab_current_acronym: Current laboratory acronym is empty"};
+        QTest::newRow("every incomplete pair")
+            << record_values{{"lab_previous_2_comment", "x"}, {"documentation_name_1", "M"},
+                             {"documentation_file_3", "g"}, {"link_url_2", "http://example.org"}}
+            << record_values{} << none
+            << QStringList{"lab_previous_2_acronym: Previous laboratory 2 acronym is empty while Previous "
+                           "laboratory 2 comment is filled",
+                           "documentation_file_1: Documentation 1 filename is empty while Documentation 1 name is "
+                           "filled",
+                           "documentation_name_3: Documentation 3 name is empty while Documentation 3 filename is "
+                           "filled",
+                           "link_name_2: Link 2 name is empty while Link 2 URL is filled"};
+        QTest::newRow("type at Other, counted once")
+            << record_values{{"instrument_type", ""}} << record_values{} << QStringList{"instrument_type"}
+            << QStringList{"instrument_type: Instrument type is \"Other...\" with an empty Other field"};
+        QTest::newRow("optional lists at Other")
+            << record_values{{"detector_3", ""}, {"source", ""}, {"spectral_analyzer_2", " "}} << record_values{}
+            << QStringList{"detector_3", "source", "spectral_analyzer_2"}
+            << QStringList{"source: Source is \"Other...\" with an empty Other field",
+                           "detector_3: Detector 3 is \"Other...\" with an empty Other field"};
+        QTest::newRow("checks before Other fields")
+            << record_values{{"optical_accessory", ""}, {"link_name_3", "S"}} << record_values{}
+            << QStringList{"optical_accessory"}
+            << QStringList{"link_url_3: Link 3 URL is empty while Link 3 name is filled",
+                           "optical_accessory: Optical accessory is \"Other...\" with an empty Other field"};
+        QTest::newRow("questions are no gaps")
+            << record_values{{"source", ""}, {"technique", "Raman scattering"}, {"pub_name_1", "A"}}
+            << record_values{} << none << none;
+    }
+    void gaps() {
+        QFETCH(record_values, typed);
+        QFETCH(record_values, stored);
+        QFETCH(QStringList, at_other);
+        QFETCH(QStringList, gaps);
+        const form_snapshot form = snapshot_of(typed, stored, at_other);
+        const std::vector<form_gap> found = form_gaps(form);
+        QStringList seen;
+        for (const form_gap& gap : found) seen << name_of(gap.field) + ": " + gap.description();
+        QCOMPARE(seen, gaps);
+        // Generate blames the first gap; an optional list's empty Other field alone lets it pass.
+        const form_check_result check = check_form(form);
+        if (!check) {
+            QCOMPARE(name_of(found.at(0).field), name_of(check.field));
+        } else {
+            for (const form_gap& gap : found) QVERIFY(gap.what == form_gap::kind::other_empty);
+        }
     }
 };
 

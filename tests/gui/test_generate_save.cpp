@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -44,7 +45,8 @@ namespace {
 
 using namespace form_texts;
 
-// The page shown before each press, one the slot never switches to by itself.
+// The page shown before each press. Only the year questions switch to it,
+// so their cases start from another page.
 constexpr int start_tab = 6;
 
 void set_field(QWidget* window, const QString& name, const QVariant& value) {
@@ -74,7 +76,8 @@ const field_edits valid_form = {
     {"spectral_analyzer_1", "KBr/Ge beamsplitter"}, {"detector_1", "DTGS-KBr"},
 };
 
-// One answer given to a modal window, and what the user saw in it.
+// One answer given to a modal window, and what the user saw in it. A save
+// without a path accepts the name the dialog shows.
 struct answer {
     enum kind { yes, no, escape, save, cancel } what;
     QString path = {};
@@ -82,7 +85,9 @@ struct answer {
 
 // Answers, in order, the modal windows that open while the slot runs and
 // notes what each showed: "question: <text>", "save: <suggested name>",
-// "overwrite". An unexpected window is noted and closed so nothing hangs.
+// "overwrite" (the dialog's own question), "replace: <text>" (the window's
+// question about a name it completed with .xml). An unexpected window is
+// noted and closed so nothing hangs.
 class scripted_user : public QObject {
 public:
     QStringList seen;
@@ -91,13 +96,25 @@ public:
     scripted_user(QWidget* window, QList<answer> answers) : window(window), answers(std::move(answers)) {
         connect(&timer, &QTimer::timeout, this, &scripted_user::poll);
         timer.start(5);
+        clock.start();
     }
 
 private:
+    // A window still open 3 s after its answer (a dialog refusing a name
+    // without a word) is noted and closed, so nothing hangs.
+    static constexpr qint64 answer_timeout_ms = 3000;
+
     void poll() {
         QWidget* modal = QApplication::activeModalWidget();
-        if (modal == nullptr || !modal->isVisible() || modal->property("answered").toBool()) return;
+        if (modal == nullptr || !modal->isVisible()) return;
+        if (modal->property("answered").toBool()) {
+            if (clock.elapsed() - modal->property("answered_at").toLongLong() < answer_timeout_ms) return;
+            faults << modal->windowTitle() + " stays open after its answer";
+            if (auto* dialog = qobject_cast<QDialog*>(modal)) return dialog->reject();
+            return void(modal->close());
+        }
         modal->setProperty("answered", true);
+        modal->setProperty("answered_at", clock.elapsed());
         if (auto* dialog = qobject_cast<QFileDialog*>(modal)) return answer_save(dialog);
         auto* box = qobject_cast<QMessageBox*>(modal);
         if (box && qobject_cast<QFileDialog*>(box->parentWidget())) {
@@ -105,6 +122,7 @@ private:
             return box->button(QMessageBox::Yes)->click();
         }
         if (box && box->parentWidget() == window && box->windowTitle() == "Message") return answer_question(box);
+        if (box && box->parentWidget() == window && box->windowTitle() == "Save File") return answer_replace(box);
         faults << QString("unexpected %1 \"%2\"").arg(modal->metaObject()->className(), modal->windowTitle());
         modal->close();
     }
@@ -129,6 +147,12 @@ private:
         }
     }
 
+    void answer_replace(QMessageBox* box) {
+        seen << "replace: " + box->text();
+        if (box->defaultButton() != box->button(QMessageBox::No)) faults << "default of " + box->text();
+        box->button(next(box).what == answer::yes ? QMessageBox::Yes : QMessageBox::No)->click();
+    }
+
     void answer_save(QFileDialog* dialog) {
         auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit");
         if (edit == nullptr) {
@@ -142,7 +166,7 @@ private:
         if (dialog->parentWidget() != window) faults << "save dialog without the window as parent";
         const answer given = next(dialog);
         if (given.what != answer::save) return dialog->reject();
-        edit->setText(given.path);
+        if (!given.path.isEmpty()) edit->setText(given.path);
         // Pressed after this poll returns: an overwrite question opened by the
         // key must find the poll timer free to answer it.
         QTimer::singleShot(0, edit, [edit] { QTest::keyClick(edit, Qt::Key_Return); });
@@ -151,6 +175,7 @@ private:
     QWidget* window;
     QList<answer> answers;
     QTimer timer;
+    QElapsedTimer clock;
 };
 
 // The boxes the slot left open (title and text), closed once read.
@@ -193,6 +218,9 @@ struct read_only_file {
 
 answer yes() { return {answer::yes}; }
 
+// The box that confirms a save.
+QString saved_box(const QString& path) { return "Info: The XML was saved!\n" + QDir::toNativeSeparators(path); }
+
 // What `tavimor-cli fill` writes for the record, given as a JSON file.
 QByteArray cli_fill(const tavimor::InstrumentRecord& record, const QString& work_dir) {
     QJsonObject json;
@@ -228,8 +256,8 @@ class test_generate_save : public QObject {
     }
 
     // Presses Generate and lets `answers` reply; returns what the user saw.
-    QStringList press(QList<answer> answers) {
-        tabs()->setCurrentIndex(start_tab);
+    QStringList press(QList<answer> answers, int start = start_tab) {
+        tabs()->setCurrentIndex(start);
         scripted_user user(window.get(), std::move(answers));
         window->findChild<QPushButton*>("fill_btn")->click();
         if (!user.faults.isEmpty()) qWarning("%s", qPrintable(user.faults.join("; ")));
@@ -277,6 +305,9 @@ private slots:
                                         << 0 << "technique_name";
         QTest::newRow("lab acronym") << field_edits{{"lab_current_acronym", ""}}
                                      << "Current laboratory acronym" + mandatory << 1 << "lab_current_acronym";
+        QTest::newRow("lab acronym of blanks") << field_edits{{"lab_current_acronym", " \t "}}
+                                               << "Current laboratory acronym" + mandatory << 1
+                                               << "lab_current_acronym";
         QTest::newRow("previous lab 1") << field_edits{{"lab_previous_1_comment", "until 2001"}}
                                         << previous_lab_message << 1 << "lab_previous_1_acronym";
         QTest::newRow("previous lab 2") << field_edits{{"lab_previous_2_comment", " "}} << previous_lab_message
@@ -321,7 +352,6 @@ private slots:
     // Cases that look close to a failure but pass every check.
     void checks_pass_data() {
         QTest::addColumn<field_edits>("edits");
-        QTest::newRow("acronym of blanks") << field_edits{{"lab_current_acronym", "   "}};
         QTest::newRow("type Other of blanks") << field_edits{{"instrument_type", "Other..."},
                                                              {"instrument_type_other", "  "}};
         QTest::newRow("previous lab acronym without comment") << field_edits{{"lab_previous_1_acronym", "OLD"}};
@@ -377,6 +407,23 @@ private slots:
                                                  << QList<int>{} << -1 << "";
         QTest::newRow("detectors only") << field_edits{{"detector_1", 0}} << QList<int>{0} << QList<int>{5} << 4
                                         << "detector_1";
+        QTest::newRow("no to a year") << field_edits{{"pub_name_1", "Smith"}} << QList<int>{0} << QList<int>{6} << 6
+                                      << "pub_year_1";
+        QTest::newRow("years in order, no to the third")
+            << field_edits{{"pub_name_3", "C"}, {"pub_name_2", "B"}} << QList<int>{1, 0} << QList<int>{7, 8} << 6
+            << "pub_year_3";
+        QTest::newRow("year after detectors")
+            << field_edits{{"detector_1", 0}, {"pub_name_1", "A"}} << QList<int>{1, 0} << QList<int>{5, 6} << 6
+            << "pub_year_1";
+        QTest::newRow("no to detectors, no year asked")
+            << field_edits{{"detector_1", 0}, {"pub_name_1", "A"}} << QList<int>{0} << QList<int>{5} << 4
+            << "detector_1";
+        QTest::newRow("yes to every year") << field_edits{{"pub_name_1", "A"}, {"pub_name_2", "B"}, {"pub_name_3", "C"}}
+                                           << QList<int>{1, 1, 1} << QList<int>{6, 7, 8} << -1 << "";
+        QTest::newRow("year set") << field_edits{{"pub_name_1", "A"}, {"pub_year_1", 1999}} << QList<int>{}
+                                  << QList<int>{} << -1 << "";
+        QTest::newRow("lowest year without author") << field_edits{{"pub_name_1", ""}} << QList<int>{}
+                                                    << QList<int>{} << -1 << "";
     }
     void confirmations() {
         QFETCH(field_edits, edits);
@@ -392,14 +439,16 @@ private slots:
         script << answer{answer::cancel};
         QStringList expected;
         for (int q : asked) expected << "question: " + questions[q];
-        QStringList seen = press(script);
+        // Start from a page the run does not show, so that showing it is seen.
+        const int start = tab == start_tab ? 0 : start_tab;
+        QStringList seen = press(script, start);
         if (tab < 0) {
             QVERIFY2(!seen.isEmpty() && seen.last().startsWith("save: "), qPrintable(seen.join("; ")));
             seen.removeLast();
         }
         QCOMPARE(seen, expected);
         QCOMPARE(take_boxes(window.get()), QStringList());
-        QCOMPARE(tabs()->currentIndex(), tab < 0 ? start_tab : tab);
+        QCOMPARE(tabs()->currentIndex(), tab < 0 ? start : tab);
         QCOMPARE(focused(), tab < 0 ? QString("link_name_2") : focus);
         QVERIFY(files().isEmpty());
     }
@@ -407,7 +456,7 @@ private slots:
     void cancel_writes_nothing_and_asks_again() {
         apply(valid_form);
         apply({{"source", 0}});
-        const QStringList once = {"question: " + questions[1], "save: INSTRU_VERTEX_70V_TRANSMISSION_LAB"};
+        const QStringList once = {"question: " + questions[1], "save: INSTRU_VERTEX_70V_TRANSMISSION_LAB.xml"};
         QCOMPARE(press({yes(), {answer::cancel}}), once);
         QCOMPARE(press({yes(), {answer::cancel}}), once);
         QCOMPARE(take_boxes(window.get()), QStringList());
@@ -418,15 +467,16 @@ private slots:
         QTest::addColumn<field_edits>("edits");
         QTest::addColumn<record_values>("expected");
         QTest::addColumn<QString>("suggested");
+        QTest::addColumn<QList<int>>("asked");  // indices into `questions`, each answered Yes
         const record_values minimal = {
             {"name", "x"}, {"instrument_type", "  "}, {"technique", "transmission"}, {"technique_name", "t"},
-            {"lab_current_acronym", ""}, {"microscopy_imaging", "macroscopic"}, {"source", "Globar-IR"},
+            {"lab_current_acronym", "L"}, {"microscopy_imaging", "macroscopic"}, {"source", "Globar-IR"},
             {"source_wavelength", "MIR"}, {"spectral_analyzer_1", "KBr/Ge beamsplitter"},
             {"detector_1", "DTGS-KBr"}, {"pub_year_1", "1789"}, {"pub_year_2", "1789"}, {"pub_year_3", "1789"}};
         QTest::newRow("minimal")
             << field_edits{{"name", " x "}, {"instrument_type", "Other..."}, {"instrument_type_other", "  "},
-                           {"technique_name", "t"}, {"lab_current_acronym", "   "}}
-            << minimal << "INSTRU_X_TRANSMISSION_";
+                           {"technique_name", "t"}, {"lab_current_acronym", " L "}}
+            << minimal << "INSTRU_X_TRANSMISSION_L.xml" << QList<int>{};
 
         const record_values full = {
             {"lab_current_acronym", "IPAG"}, {"lab_current_comment", " since 2010 "},
@@ -465,12 +515,13 @@ private slots:
                            {"link_name_2", "Site"}, {"link_url_2", "http://example.org/a?b=c&d"},
                            {"pub_name_1", "Müller"}, {"pub_year_1", 1999}, {"pub_name_2", "Smith "},
                            {"pub_year_3", 2020}}
-            << full << "INSTRU_VERTEX_70V_RAMAN_SCATTERING_IPAG";
+            << full << "INSTRU_VERTEX_70V_RAMAN_SCATTERING_IPAG.xml" << QList<int>{7};
     }
     void saved_document() {
         QFETCH(field_edits, edits);
         QFETCH(record_values, expected);
         QFETCH(QString, suggested);
+        QFETCH(QList<int>, asked);
         tavimor::InstrumentRecord record;
         for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
             const tavimor::record_field* field = tavimor::find_record_field(it.key().toStdString());
@@ -482,8 +533,15 @@ private slots:
         apply(valid_form);
         apply(edits);
         const QString path = dir->filePath("chosen.xml");
-        QCOMPARE(press({{answer::save, path}}), QStringList{"save: " + suggested});
-        QCOMPARE(take_boxes(window.get()), QStringList{"Info: The XML was saved!"});
+        QList<answer> answers;
+        QStringList seen;
+        for (int q : asked) {
+            answers << yes();
+            seen << "question: " + questions[q];
+        }
+        answers << answer{answer::save, path};
+        QCOMPARE(press(answers), seen << "save: " + suggested);
+        QCOMPARE(take_boxes(window.get()), QStringList{saved_box(path)});
         QCOMPARE(file_bytes(path), QByteArray::fromStdString(document));
         QCOMPARE(files(), QStringList{"chosen.xml"});
         QCOMPARE(tabs()->currentIndex(), start_tab);
@@ -506,7 +564,7 @@ private slots:
         answers << answer{answer::save, path};
         const QStringList seen = press(answers);
         QVERIFY2(!seen.isEmpty() && seen.last().startsWith("save: "), qPrintable(seen.join("; ")));
-        QCOMPARE(take_boxes(window.get()), QStringList{"Info: The XML was saved!"});
+        QCOMPARE(take_boxes(window.get()), QStringList{saved_box(path)});
         QTemporaryDir cli_dir;
         const QByteArray expected = cli_fill(form.record, cli_dir.path());
         QVERIFY(!expected.isEmpty());
@@ -529,9 +587,10 @@ private slots:
         QCOMPARE(window->findChild<QComboBox*>("technique")->currentText(), QString("#Raman scattering"));
 
         const QString path = dir->filePath("translated.xml");
-        QCOMPARE(press({yes(), {answer::save, path}}),
-                 (QStringList{"question: " + questions[3], "save: INSTRU_SPECTROMETRE_A&B_RAMAN_SCATTERING_IPAG"}));
-        QCOMPARE(take_boxes(window.get()), QStringList{"Info: The XML was saved!"});
+        QCOMPARE(press({yes(), yes(), {answer::save, path}}),
+                 (QStringList{"question: " + questions[3], "question: " + questions[6],
+                              "save: INSTRU_SPECTROMETRE_A&B_RAMAN_SCATTERING_IPAG.xml"}));
+        QCOMPARE(take_boxes(window.get()), QStringList{saved_box(path)});
         QCOMPARE(file_bytes(path),
                  QByteArray::fromStdString(tavimor::xml_parse_and_fill(tavimor::instrument_template, record)));
     }
@@ -540,8 +599,9 @@ private slots:
         apply(valid_form);
         const QString path = dir->filePath("old.xml");
         QVERIFY(write_file(path, "old content that is longer than nothing"));
-        QCOMPARE(press({{answer::save, path}}), (QStringList{"save: INSTRU_VERTEX_70V_TRANSMISSION_LAB", "overwrite"}));
-        QCOMPARE(take_boxes(window.get()), QStringList{"Info: The XML was saved!"});
+        QCOMPARE(press({{answer::save, path}}),
+                 (QStringList{"save: INSTRU_VERTEX_70V_TRANSMISSION_LAB.xml", "overwrite"}));
+        QCOMPARE(take_boxes(window.get()), QStringList{saved_box(path)});
         QVERIFY(file_bytes(path).startsWith("<?xml version='1.0' encoding='utf-8'?>\n"));
         QCOMPARE(files(), QStringList{"old.xml"});
     }
@@ -552,12 +612,12 @@ private slots:
         QTest::addColumn<QString>("acronym");
         QTest::addColumn<QString>("suggested");
         QTest::newRow("plain") << "full Brucker Vertex 70v" << "transmission" << "FULL"
-                               << "INSTRU_FULL_BRUCKER_VERTEX_70V_TRANSMISSION_FULL";
+                               << "INSTRU_FULL_BRUCKER_VERTEX_70V_TRANSMISSION_FULL.xml";
         QTest::newRow("accents and removed characters")
             << " Spectromètre <Ü> 'ß' \"x\"/z\\w " << "ATReflection" << " lab-Ça "
-            << "INSTRU_SPECTROMETRE_U_SS_XZW_ATREFLECTION_LAB_CA";
+            << "INSTRU_SPECTROMETRE_U_SS_XZW_ATREFLECTION_LAB_CA.xml";
         QTest::newRow("hyphens") << "Æther-Øre" << "directional-hemispheric reflection" << "ÿ"
-                                 << "INSTRU_AETHER_ORE_DIRECTIONAL_HEMISPHERIC_REFLECTION_Y";
+                                 << "INSTRU_AETHER_ORE_DIRECTIONAL_HEMISPHERIC_REFLECTION_Y.xml";
     }
     void suggested_name() {
         QFETCH(QString, name);
@@ -598,7 +658,7 @@ private slots:
         QString path = dir->filePath("plain.txt");
         QVERIFY(write_file(path, old));
         std::unique_ptr<read_only_file> guard;
-        QStringList expected_seen = {"save: INSTRU_VERTEX_70V_TRANSMISSION_LAB"};
+        QStringList expected_seen = {"save: INSTRU_VERTEX_70V_TRANSMISSION_LAB.xml"};
         if (old_file) {
             guard = std::make_unique<read_only_file>(path);
             if (!guard->unwritable()) QSKIP("cannot make a file unwritable here");
@@ -617,6 +677,124 @@ private slots:
         QCOMPARE(files(), QStringList{"plain.txt"});
         QCOMPARE(tabs()->currentIndex(), start_tab);
         QCOMPARE(focused(), QString("pub_name_1"));
+    }
+
+    // The name typed in the save dialog, and the file written.
+    void suffix_added_data() {
+        QTest::addColumn<QString>("typed");    // empty: the suggestion accepted as it is
+        QTest::addColumn<QString>("written");  // relative to the temporary directory
+        QTest::newRow("suggestion accepted") << "" << "INSTRU_VERTEX_70V_TRANSMISSION_LAB.xml";
+        QTest::newRow("suggestion without its suffix") << "INSTRU_VERTEX_70V_TRANSMISSION_LAB"
+                                                       << "INSTRU_VERTEX_70V_TRANSMISSION_LAB.xml";
+        QTest::newRow("plain name") << "report" << "report.xml";
+        QTest::newRow("dot in the folder") << "@/j.doe/report" << "j.doe/report.xml";
+        QTest::newRow("dot inside the name") << "v2.0_final" << "v2.0_final.xml";
+        QTest::newRow("trailing dot") << "notes." << "notes.xml";
+        QTest::newRow("own suffix kept") << "report.txt" << "report.txt";
+        QTest::newRow("upper-case suffix kept") << "report.XML" << "report.XML";
+    }
+    void suffix_added() {
+        QFETCH(QString, typed);
+        QFETCH(QString, written);
+        QVERIFY(QDir(dir->path()).mkdir("j.doe"));
+        apply(valid_form);
+        typed.replace("@", dir->path());
+        const QString path = dir->filePath(written);
+        QCOMPARE(press({{answer::save, typed}}), QStringList{"save: INSTRU_VERTEX_70V_TRANSMISSION_LAB.xml"});
+        QCOMPARE(take_boxes(window.get()), QStringList{saved_box(path)});
+        QVERIFY(file_bytes(path).startsWith("<?xml version='1.0' encoding='utf-8'?>\n"));
+    }
+
+    // A suffix added to the chosen name may hit a file the dialog did not
+    // ask about: Yes replaces it, No opens the dialog again on that name.
+    void suffix_added_hits_a_file_data() {
+        QTest::addColumn<bool>("replace");
+        QTest::newRow("replaced") << true;
+        QTest::newRow("kept") << false;
+    }
+    void suffix_added_hits_a_file() {
+        QFETCH(bool, replace);
+        apply(valid_form);
+        const QString path = dir->filePath("report.xml");
+        QVERIFY(write_file(path, "old\n"));
+        QList<answer> answers = {{answer::save, "report"}, {replace ? answer::yes : answer::no}};
+        QStringList seen = {"save: INSTRU_VERTEX_70V_TRANSMISSION_LAB.xml",
+                            "replace: " + QDir::toNativeSeparators(path) +
+                                " already exists.\nDo you want to replace it?"};
+        if (!replace) {
+            answers << answer{answer::cancel};
+            seen << "save: report.xml";
+        }
+        QCOMPARE(press(answers), seen);
+        QCOMPARE(take_boxes(window.get()), replace ? QStringList{saved_box(path)} : QStringList());
+        QCOMPARE(file_bytes(path).startsWith("<?xml"), replace);
+        QCOMPARE(files(), QStringList{"report.xml"});
+    }
+
+    // An instrument name too long for a file name: the suggestion is cut to
+    // fit the folder, keeps .xml, and saving it as it is works.
+    void long_name_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("start");  // of the suggestion
+        QTest::newRow("300 letters") << QString(300, 'a') << "INSTRU_AAAAAAAA";
+        QTest::newRow("two bytes a letter") << QString(200, QChar(0x3bb)) << "INSTRU_\u039b\u039b\u039b";
+    }
+    void long_name() {
+        QFETCH(QString, name);
+        QFETCH(QString, start);
+        apply(valid_form);
+        apply({{"name", name}});
+        const QStringList seen = press({{answer::save, ""}});
+        QCOMPARE(seen.size(), 1);
+        const QString suggested = seen[0].mid(QString("save: ").size());
+        QVERIFY2(suggested.startsWith(start) && suggested.endsWith(".xml"), qPrintable(suggested));
+        QVERIFY2(QFile::encodeName(suggested).size() <= max_file_name_bytes(dir->path()), qPrintable(suggested));
+        QVERIFY(QFile::encodeName(suggested).size() > max_file_name_bytes(dir->path()) - 4);
+        QCOMPARE(files(), QStringList{suggested});
+        QCOMPARE(take_boxes(window.get()), QStringList{saved_box(dir->filePath(suggested))});
+    }
+
+    void with_document_suffix_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("no suffix") << "/home/j/report" << "/home/j/report.xml";
+        QTest::newRow("dot in a folder") << "/home/j.doe/report" << "/home/j.doe/report.xml";
+        QTest::newRow("dot before an underscore") << "INSTRU_V2.0_TRANSMISSION_LAB"
+                                                  << "INSTRU_V2.0_TRANSMISSION_LAB.xml";
+        QTest::newRow("dot before a blank") << "run 1.first try" << "run 1.first try.xml";
+        QTest::newRow("trailing dot") << "notes." << "notes.xml";
+        QTest::newRow("leading dot only") << ".hidden" << ".hidden.xml";
+        QTest::newRow("xml") << "a/report.xml" << "a/report.xml";
+        QTest::newRow("other suffix") << "report.txt" << "report.txt";
+        QTest::newRow("digits") << "scan.001" << "scan.001";
+        QTest::newRow("accented suffix") << "résumé.données" << "résumé.données";
+    }
+    void with_document_suffix() {
+        QFETCH(QString, path);
+        QFETCH(QString, expected);
+        QCOMPARE(::with_document_suffix(path), expected);
+    }
+
+    void suggested_file_name_data() {
+        QTest::addColumn<QString>("uid");
+        QTest::addColumn<int>("max_bytes");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("fits") << "INSTRU_A_B_C" << 255 << "INSTRU_A_B_C.xml";
+        QTest::newRow("fits exactly") << QString(251, 'A') << 255 << QString(251, 'A') + ".xml";
+        QTest::newRow("one over") << QString(252, 'A') << 255 << QString(251, 'A') + ".xml";
+        QTest::newRow("two-byte letters") << QString(10, QChar(0x3a6)) << 12 << QString(4, QChar(0x3a6)) + ".xml";
+        QTest::newRow("odd room for two-byte letters") << QString(10, QChar(0x3a6)) << 13
+                                                       << QString(4, QChar(0x3a6)) + ".xml";
+        // U+1F600 takes two UTF-16 units and four bytes: never cut in half.
+        QTest::newRow("four-byte character") << "AB" + QString::fromUcs4(U"\U0001F600") << 9 << "AB.xml";
+        QTest::newRow("four-byte character fits") << "AB" + QString::fromUcs4(U"\U0001F600") << 10
+                                                  << "AB" + QString::fromUcs4(U"\U0001F600") + ".xml";
+    }
+    void suggested_file_name() {
+        QFETCH(QString, uid);
+        QFETCH(int, max_bytes);
+        QFETCH(QString, expected);
+        QCOMPARE(::suggested_file_name(uid, max_bytes), expected);
     }
 
     // The writer alone, including targets the save dialog never returns.

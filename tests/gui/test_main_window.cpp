@@ -64,7 +64,9 @@ private slots:
         QCOMPARE(about->text(), QStringLiteral("&About"));
         QCOMPARE(about->statusTip(), QStringLiteral("About The App"));
 
-        // Highlighting the entry in the open menu puts its tip in the window's status bar.
+        // Highlighting the entry in the open menu puts its tip in the window's
+        // status bar (empty while the keyboard is in a field, not on the tab bar).
+        window->findChild<QWidget*>("comments")->setFocus();
         QVERIFY(window->statusBar()->currentMessage().isEmpty());
         window->menuBar()->setActiveAction(menus.first());
         QTRY_VERIFY(help->isVisible());

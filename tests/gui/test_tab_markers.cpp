@@ -1,0 +1,186 @@
+// Tab markers on a shown window: which tab labels carry the marker for a
+// record, how they follow the user's edits, and what the status bar says
+// while the pointer or the keyboard is on a tab.
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+
+#include <memory>
+
+#include "form_records.h"
+#include "instrument_GUI/main_window.h"
+
+namespace {
+
+using form_records::with;
+
+const QString first_tab_message =
+    "1 Description: Instrument name is empty; Instrument type is empty; Instrument technique is empty; "
+    "Technique name is empty";
+
+} // namespace
+
+class test_tab_markers : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TavimorMainW> window;
+
+    QTabWidget* tabs() { return window->findChild<QTabWidget*>("tabWidget"); }
+    QString status() { return window->statusBar()->currentMessage(); }
+
+    QList<int> marked() {
+        QList<int> found;
+        for (int i = 0; i < tabs()->count(); ++i)
+            if (!tabs()->tabIcon(i).isNull()) found << i;
+        return found;
+    }
+
+    // The pointer on the label of tab `index`, coming from elsewhere: a
+    // pointer that does not move sends no event.
+    void point_at(int index) {
+        QTabBar* bar = tabs()->tabBar();
+        QTest::mouseMove(window->findChild<QWidget*>("header"));
+        QTest::mouseMove(bar, bar->tabRect(index).center());
+    }
+
+    void set_other(const QString& list) {
+        auto* box = window->findChild<QComboBox*>(list);
+        QVERIFY2(box, qPrintable(list));
+        box->setCurrentIndex(box->count() - 1);
+    }
+
+private slots:
+    void init() {
+        window = std::make_unique<TavimorMainW>();
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    }
+    void cleanup() { window.reset(); }
+
+    void markers_data() {
+        QTest::addColumn<tavimor::InstrumentRecord>("record");
+        QTest::addColumn<QStringList>("at_other");  // lists then set to "Other...", their fields left empty
+        QTest::addColumn<QList<int>>("tabs");
+        QTest::addColumn<QString>("message");  // of the first marked tab
+        const tavimor::InstrumentRecord complete = form_records::mandatory_record();
+        const QStringList none;
+        QTest::newRow("empty form") << tavimor::InstrumentRecord{} << none << QList<int>{0, 1}
+                                    << first_tab_message;
+        QTest::newRow("mandatory values only") << complete << none << QList<int>{} << "";
+        QTest::newRow("every list at an entry") << form_records::entries_record() << none << QList<int>{} << "";
+        QTest::newRow("Other values") << form_records::other_record() << none << QList<int>{} << "";
+        QTest::newRow("acronym of blanks") << with(complete, {{"lab_current_acronym", "  "}}) << none
+                                           << QList<int>{1} << "2 Location: Current laboratory acronym is empty";
+        QTest::newRow("previous laboratory without acronym")
+            << with(complete, {{"lab_previous_2_comment", "until 1990"}}) << none << QList<int>{1}
+            << "2 Location: Previous laboratory 2 acronym is empty while Previous laboratory 2 comment is filled";
+        QTest::newRow("pairs on two tabs")
+            << with(complete, {{"documentation_file_2", "g.pdf"}, {"documentation_name_3", "Sheet"},
+                               {"link_name_3", "Site"}})
+            << none << QList<int>{5, 7}
+            << "6 Docs: Documentation 2 name is empty while Documentation 2 filename is filled; Documentation 3 "
+               "filename is empty while Documentation 3 name is filled";
+        QTest::newRow("Other fields left empty")
+            << complete << QStringList{"source", "detector_2", "source_wavelength"} << QList<int>{2, 4}
+            << "3 Technical description: Source is \"Other...\" with an empty Other field; Source wavelength is "
+               "\"Other...\" with an empty Other field";
+        QTest::newRow("type at Other") << complete << QStringList{"instrument_type"} << QList<int>{0}
+                                       << "1 Description: Instrument type is \"Other...\" with an empty Other field";
+        QTest::newRow("publication at the lowest year is no gap")
+            << with(complete, {{"pub_name_1", "Smith"}}) << none << QList<int>{} << "";
+    }
+    void markers() {
+        QFETCH(tavimor::InstrumentRecord, record);
+        QFETCH(QStringList, at_other);
+        QFETCH(QList<int>, tabs);
+        QFETCH(QString, message);
+        QVERIFY(window->show_record(record).empty());
+        for (const QString& list : at_other) set_other(list);
+        QCOMPARE(marked(), tabs);
+        if (tabs.isEmpty()) return;
+        point_at(tabs.first());
+        QCOMPARE(status(), message);
+    }
+
+    // Markers follow what the user types, without a press of Generate.
+    void markers_follow_edits() {
+        QCOMPARE(marked(), (QList<int>{0, 1}));
+        QVERIFY(window->show_record(with(form_records::mandatory_record(), {{"name", ""}})).empty());
+        QCOMPARE(marked(), QList<int>{0});
+        auto* name = window->findChild<QLineEdit*>("name");
+        name->setFocus();
+        QTest::keyClicks(name, "  ");
+        QCOMPARE(marked(), QList<int>{0});
+        QTest::keyClicks(name, "V");
+        QCOMPARE(marked(), QList<int>{});
+
+        set_other("source");
+        QCOMPARE(marked(), QList<int>{2});
+        QTest::keyClicks(window->findChild<QLineEdit*>("source_other"), "Xe lamp");
+        QCOMPARE(marked(), QList<int>{});
+        window->findChild<QLineEdit*>("source_other")->clear();
+        QCOMPARE(marked(), QList<int>{2});
+        window->findChild<QComboBox*>("source")->setCurrentIndex(1);
+        QCOMPARE(marked(), QList<int>{});
+    }
+
+    // The status bar speaks of the tab under the pointer, else of the current
+    // tab while the keyboard is on the tab bar, and is silent otherwise.
+    void status_follows_pointer_and_focus() {
+        QTabBar* bar = tabs()->tabBar();
+        const QString second_tab_message = "2 Location: Current laboratory acronym is empty";
+        window->findChild<QWidget*>("comments")->setFocus();
+        QCOMPARE(status(), QString());
+
+        point_at(1);
+        QCOMPARE(status(), second_tab_message);
+        point_at(4);
+        QCOMPARE(status(), QString());
+        point_at(0);
+        QCOMPARE(status(), first_tab_message);
+        QTest::mouseMove(window->findChild<QWidget*>("fill_btn"));
+        QCOMPARE(status(), QString());
+
+        // Keyboard: focus on the tab bar, then Right to the next tab.
+        tabs()->setFocus(Qt::TabFocusReason);
+        QVERIFY(bar->hasFocus());
+        QCOMPARE(status(), first_tab_message);
+        QTest::keyClick(bar, Qt::Key_Right);
+        QCOMPARE(tabs()->currentIndex(), 1);
+        QCOMPARE(status(), second_tab_message);
+        QTest::keyClick(bar, Qt::Key_Right);
+        QCOMPARE(status(), QString());
+        QTest::keyClick(bar, Qt::Key_Left);
+        QCOMPARE(status(), second_tab_message);
+
+        // Filling the field while its tab is pointed at silences the message.
+        window->findChild<QLineEdit*>("lab_current_acronym")->setText("LAB");
+        QCOMPARE(status(), QString());
+        QVERIFY(tabs()->tabIcon(1).isNull());
+
+        // Leaving the tab bar silences it.
+        QTest::keyClick(bar, Qt::Key_Left);
+        QCOMPARE(status(), first_tab_message);
+        window->findChild<QWidget*>("name")->setFocus();
+        QCOMPARE(status(), QString());
+    }
+
+    // Another message in the status bar is left alone.
+    void other_messages_stay() {
+        window->findChild<QWidget*>("comments")->setFocus();
+        point_at(0);
+        QCOMPARE(status(), first_tab_message);
+        window->statusBar()->showMessage("About The App");
+        point_at(4);
+        QCOMPARE(status(), QString("About The App"));
+    }
+};
+
+QTEST_MAIN(test_tab_markers)
+#include "test_tab_markers.moc"
