@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "cli/atomic_write.h"
-#include "cli/record_json.h"
+#include "instrument_core/record_json.h"
 #include "instrument_core/filler.h"
 #include "instrument_core/reader.h"
 #include "instrument_core/template.h"

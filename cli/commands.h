@@ -8,8 +8,8 @@
 //   read      document -> its record (the reverse of fill), with findings
 //             for what the record cannot carry
 //
-// Records are read and written by record_json.h, documents made by the core's
-// filler, read by its reader and written by atomic_write.h. Errors go to
+// Records are read and written by the core's record_json.h, documents made by
+// its filler, read by its reader and written by atomic_write.h. Errors go to
 // standard error, one line each, naming the input and the reason.
 #pragma once
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/record_json.h"
+#include "instrument_core/record_json.h"
 #include "cli_runner.h"
 #include "instrument_core/filler.h"
 #include "instrument_core/reader.h"

@@ -1,4 +1,4 @@
-#include "cli/record_json.h"
+#include "instrument_core/record_json.h"
 
 #include <bitset>
 #include <charconv>
@@ -9,7 +9,7 @@
 
 #include "instrument_core/text_rules.h"
 
-namespace tavimor::cli {
+namespace tavimor {
 namespace {
 
 using json = nlohmann::json;
@@ -149,4 +149,4 @@ bool is_blank_json(std::string_view text) {
     return text.find_first_not_of(" \t\r\n") == std::string_view::npos;
 }
 
-}  // namespace tavimor::cli
+}  // namespace tavimor
