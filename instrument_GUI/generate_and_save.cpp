@@ -61,5 +61,6 @@ void TavimorMainW::fill_xml_function() {
                         reason);
         return;
     }
+    note_saved();
     dialog_ok(QCoreApplication::translate("MainWindow", "The XML was saved!"));
 }
