@@ -1,17 +1,24 @@
 // Cost of the form's binding on a window that is shown: snapshot() (every
 // field read into a record; goal at most 1 ms), show_record() (every field
-// set from a record, the form's half of opening a document), and one edit
-// with the tab markers that follow it (goal at most 1 ms a keystroke).
+// set from a record, the form's half of opening a document), opening a
+// document file into the form as File > Open does (read, parse, show_record;
+// goal at most 20 ms), and one edit with the tab markers that follow it
+// (goal at most 1 ms a keystroke).
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLineEdit>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
 #include <memory>
 #include <vector>
 
+#include "instrument_GUI/form_files.h"
 #include "instrument_GUI/main_window.h"
+#include "instrument_core/filler.h"
+#include "instrument_core/template.h"
 #include "tests/gui/form_records.h"
 
 namespace {
@@ -69,6 +76,27 @@ private slots:
         const QString text = name->text();
         const auto [median, largest] = timed(2000, [&](int i) { name->setText(i % 2 == 0 ? QString() : text); });
         qInfo("one edit with tab markers: median %.3f ms, max %.3f ms (goal: at most 1 ms)", median, largest);
+        QTest::setBenchmarkResult(median, QTest::WalltimeMilliseconds);
+    }
+
+    // Alternates between two documents with every group filled, so every
+    // field changes each time; the file is read from disk each time.
+    void open_document() {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QStringList paths;
+        for (const auto& record : {form_records::entries_record(), form_records::other_record()}) {
+            paths << dir.filePath(QString("document_%1.xml").arg(paths.size()));
+            QFile file(paths.back());
+            const std::string document = tavimor::xml_parse_and_fill(tavimor::instrument_template, record);
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.write(document.data(), qint64(document.size())) > 0);
+        }
+        for (const QString& path : paths) QVERIFY(read_form_file(path) && read_form_file(path).findings.isEmpty());
+
+        const auto [read_median, read_largest] = timed(200, [&](int i) { QVERIFY(read_form_file(paths[i % 2])); });
+        qInfo("read_form_file(): median %.3f ms, max %.3f ms", read_median, read_largest);
+        const auto [median, largest] = timed(200, [&](int i) { QVERIFY(window->open_path(paths[i % 2])); });
+        qInfo("open_path() (read + show_record): median %.3f ms, max %.3f ms (goal: at most 20 ms)", median, largest);
         QTest::setBenchmarkResult(median, QTest::WalltimeMilliseconds);
     }
 };

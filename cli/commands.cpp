@@ -22,7 +22,7 @@
 #include "cli/claimed_names.h"
 #include "cli/messages.h"
 #include "cli/record_input.h"
-#include "cli/record_json.h"
+#include "instrument_core/record_json.h"
 #include "instrument_core/filler.h"
 #include "instrument_core/reader.h"
 #include "instrument_core/template.h"

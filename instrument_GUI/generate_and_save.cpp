@@ -142,6 +142,7 @@ void TavimorMainW::fill_xml_function() {
                         reason);
         return;
     }
+    note_saved();
     dialog_ok(QCoreApplication::translate("MainWindow", "The XML was saved!") + QLatin1Char('\n') +
               QDir::toNativeSeparators(path));
 }

@@ -1,8 +1,10 @@
-// The desktop form's entry: one window, its event loop, nothing from the command line.
+// The desktop form's entry: one window and its event loop; the first
+// argument, when it is no option, is a document or draft to open.
 #include "instrument_GUI/main_window.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QIcon>
 
 int main(int argc, char** argv) {
@@ -23,5 +25,8 @@ int main(int argc, char** argv) {
     TavimorMainW window;
     window.setWindowFlags(title_bar_flags);
     window.show();
+    // `tavimor FILE`, as a file manager starts it; any other argument is ignored.
+    if (argc > 1 && argv[1] != nullptr && argv[1][0] != '-' && argv[1][0] != '\0')
+        window.open_path(QFile::decodeName(argv[1]));
     return app.exec();
 }

@@ -102,6 +102,7 @@ TavimorMainW::TavimorMainW() : QMainWindow(nullptr), ui(std::make_unique<Ui_Main
     add_control_styles(this);
     make_pages_scroll(ui->tabWidget);
     fit_to_screen(this);
+    build_files();
     build_help_menu();
     connect_fields();
     connect_edits();

@@ -22,6 +22,10 @@
 //   dialog_ok and dialog_critical.
 // - tab_markers (tab_markers.h) marks the tabs that hold a gap; after every
 //   edit the window hands it the form_gaps of a fresh snapshot, by tab.
+// - form_files.h reads documents and drafts and writes drafts; the File
+//   menu, the unsaved-changes question (asked by New, Open, a drop and
+//   closing), the status of the open file and drops are defined in
+//   form_files.cpp. Every user edit (form_edited) marks the form modified.
 #pragma once
 
 #include <QMainWindow>
@@ -33,10 +37,12 @@
 #include <vector>
 
 #include "instrument_GUI/form_binding.h"
+#include "instrument_GUI/form_files.h"
 #include "instrument_core/record.h"
 
 class Ui_MainWindow;
 class QComboBox;
+class QLabel;
 class QLineEditClickable;
 class tab_markers;
 
@@ -57,6 +63,13 @@ public:
     // Sets every field from the record; returns, for the caller to show, the
     // values that could not be shown as they are. Emits no form_edited.
     std::vector<show_finding> show_record(const tavimor::InstrumentRecord& record);
+
+    // Opens an instrument document or a draft into the form, without asking
+    // first; a file that cannot be read leaves the form as it was. Shows any
+    // findings. True when the file was opened.
+    bool open_path(const QString& path);
+    // The file shown, the draft and whether the form was changed since.
+    const form_file_state& file_state() const { return files; }
 
     // The Other fields, beside their lists; object names are the same.
     QLineEditClickable* instrument_type_other = nullptr;
@@ -80,6 +93,19 @@ public slots:
     void technique_source_power_toggle();
     // Checks the form, asks for empty recommended fields, builds and saves the document.
     void fill_xml_function();
+
+    // The File menu's entries (Quit is QWidget::close). Each returns true
+    // when it did its work; New and Open, like closing, first ask to save
+    // unsaved input as a draft.
+
+    // Empties the form, as at start.
+    bool new_form();
+    // Asks for a document or draft and opens it.
+    bool open_file();
+    // Saves the form as a draft to its draft file, or asks where as Save draft as.
+    bool save_draft();
+    // Asks where to save the form as a draft and saves it there.
+    bool save_draft_as();
 
     // Each list with an Other field: <list>_other_toggle follows a change of
     // the list, <list>_toggle a click on its Other field.
@@ -113,6 +139,14 @@ public slots:
     // Shows the About text in an information box.
     void show_about();
 
+protected:
+    // Closing asks to save unsaved input; Cancel keeps the window open.
+    void closeEvent(QCloseEvent* event) override;
+    // A file dropped on the window, or on one of its fields, is opened.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     // A list with an Other field, as the shared slots need it.
     struct other_binding {
@@ -123,6 +157,8 @@ private:
     };
 
     void build_fields();
+    // The File menu, the status of the open file and drops.
+    void build_files();
     void build_help_menu();
     void connect_fields();
     // Tells form_edited about every change of a field.
@@ -135,6 +171,17 @@ private:
     void other_field_clicked(std::size_t which);
     // Marks the tabs that hold what the form lacks now.
     void update_tab_markers();
+    // When the form is modified, asks "Save changes as a draft?"; true when
+    // the caller may go on (saved or discarded), false on Cancel or a failed save.
+    bool confirm_discard();
+    // Writes the form as a draft at `path` and makes it the form's draft.
+    bool write_draft(const QString& path);
+    // Takes `state` and shows it in the status bar.
+    void set_file_state(form_file_state state);
+    // The form's input is in a file now (after Generate saved the document).
+    void note_saved();
+    // Accepts a drag that carries one local file, and opens it when dropped.
+    bool take_drop(QDropEvent* event);
 
     std::unique_ptr<Ui_MainWindow> ui;
     std::array<other_binding, std::size(other_lists)> others{};
@@ -142,4 +189,7 @@ private:
     tab_markers* markers = nullptr;
     // Set while show_record fills the fields, which is no edit by the user.
     bool showing_record = false;
+    form_file_state files;
+    // Permanent in the status bar, so menu status tips still show beside it.
+    QLabel* file_status = nullptr;
 };

@@ -2,9 +2,14 @@
 # End to end, as a user at the keyboard: starts the form in its own Xvfb
 # display, fills a record with keys alone, presses Generate, answers the
 # questions, types a path in the save dialog, and compares the written file
-# with what tavimor-cli writes for the same record.
+# with what tavimor-cli writes for the same record. Then opens that document
+# with Ctrl+O, changes the instrument's name, generates again and checks that
+# only the name and the identifiers built from it changed; quits with Ctrl+Q
+# (no question: the form was just saved), starts `tavimor DOCUMENT`, saves it
+# as a draft with Ctrl+Shift+S and checks that tavimor-cli fills the draft
+# into the same document.
 #   e2e_keyboard.sh TAVIMOR TAVIMOR_CLI
-# Exit code 0 when the files are identical; the work directory (with a
+# Exit code 0 when every comparison holds; the work directory (with a
 # screenshot of the failing moment) is kept and named on failure.
 set -euo pipefail
 
@@ -148,30 +153,33 @@ keys Tab
 typed "https://example.org/x?a=1&b=2"
 keys Tab Tab Tab Tab Tab           # link 2, link 3, then the Generate button
 
-enter "press Generate"
-keys space
-
+# Presses Generate (the keyboard is on it), answers the questions and saves at $1.
 # Empty source wavelength, empty source power with a Raman technique, no
 # detector: three questions, each answered Yes with the default button.
-for question in wavelength power detectors; do
-  enter "question about $question"
-  box=$(wait_window "Message")
+generate() {
+  enter "press Generate$2"
+  keys space
+  for question in wavelength power detectors; do
+    enter "question about $question$2"
+    box=$(wait_window "Message")
+    keys Return
+    wait_closed "$box" "Message"
+  done
+
+  enter "save dialog$2"
+  dialog=$(wait_window "Save File")
+  keys ctrl+a
+  typed "$1"
   keys Return
-  wait_closed "$box" "Message"
-done
+  wait_closed "$dialog" "Save File"
 
-enter "save dialog"
+  enter "saved message$2"
+  info=$(wait_window "Info")
+  keys Return
+  wait_closed "$info" "Info"
+}
 target="$out_dir/keyboard.xml"
-dialog=$(wait_window "Save File")
-keys ctrl+a
-typed "$target"
-keys Return
-wait_closed "$dialog" "Save File"
-
-enter "saved message"
-info=$(wait_window "Info")
-keys Return
-wait_closed "$info" "Info"
+generate "$target" ""
 
 enter "compare with tavimor-cli"
 cat >"$work/record.json" <<'JSON'
@@ -202,3 +210,80 @@ if ! cmp -s "$work/expected.xml" "$target"; then
   exit 1
 fi
 echo "e2e_keyboard: the form wrote the same document as tavimor-cli"
+
+# Waits (bounded) for the form's process to end, as it does when its window closes.
+wait_exit() {
+  local tries=0
+  while kill -0 "$app_pid" 2>/dev/null; do
+    ((++tries > 200)) && { echo "e2e_keyboard: the form did not quit" >&2; return 1; }
+    sleep 0.1
+  done
+  wait "$app_pid" || true
+  app_pid=""
+}
+
+enter "open the document with Ctrl+O"
+xdotool windowfocus --sync "$main"
+keys ctrl+o
+dialog=$(wait_window "Open File")
+keys ctrl+a
+typed "$target"
+keys Return
+wait_closed "$dialog" "Open File"
+
+# The keyboard is back on the Generate button, and the form shows page 1.
+enter "change the name"
+keys Tab Tab                       # tab bar, name
+keys ctrl+a
+typed "Keyboard Spectromètre 80v"
+keys Tab Tab Tab Tab Tab Tab       # type, its Other field, technique, technique name, comments, Generate
+
+changed="$out_dir/keyboard-80v.xml"
+generate "$changed" ", again"
+
+enter "compare the changed document"
+sed 's/Spectromètre 70v/Spectromètre 80v/' "$work/record.json" >"$work/record-80v.json"
+"$cli" fill "$work/record-80v.json" -o "$work/expected-80v.xml"
+[[ -f $changed ]] || { echo "e2e_keyboard: nothing written at $changed" >&2; exit 1; }
+if ! cmp -s "$work/expected-80v.xml" "$changed"; then
+  diff "$work/expected-80v.xml" "$changed" >&2 || true
+  exit 1
+fi
+# Only the name and the instrument's identifier differ from the first document.
+differing=$(diff "$target" "$changed" | grep '^[<>]' || true)
+[[ $(grep -c . <<<"$differing") == 4 ]] && ! grep -v -e 'Spectromètre [78]0v' -e 'SPECTROMETRE_[78]0V' <<<"$differing" || {
+  echo "e2e_keyboard: the documents differ in more than the name and its identifier:" >&2
+  echo "$differing" >&2
+  exit 1
+}
+echo "e2e_keyboard: the reopened document changed only in the name and its identifier"
+
+enter "quit with Ctrl+Q"
+xdotool windowfocus --sync "$main"
+keys ctrl+q
+wait_exit
+
+enter "start with the document as argument"
+"$app" "$changed" &
+app_pid=$!
+main=$(wait_window "KORVEL Instrument XML template v0.83")
+sleep 0.5
+keys ctrl+shift+s
+dialog=$(wait_window "Save Draft")
+draft="$out_dir/keyboard-80v"        # the form adds .json
+keys ctrl+a
+typed "$draft"
+keys Return
+wait_closed "$dialog" "Save Draft"
+xdotool windowfocus --sync "$main"
+keys ctrl+q
+wait_exit
+
+enter "fill the draft with tavimor-cli"
+[[ -f $draft.json ]] || { echo "e2e_keyboard: no draft at $draft.json" >&2; exit 1; }
+"$cli" fill "$draft.json" -o "$work/from-draft.xml"
+if ! cmp -s "$changed" "$work/from-draft.xml"; then
+  diff "$changed" "$work/from-draft.xml" >&2 || true
+  exit 1
+fi
+echo "e2e_keyboard: the draft of the document given as argument fills into the same document"

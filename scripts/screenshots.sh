@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Screenshots of the form for the documentation, taken on virtual X screens:
-# - on 1280 x 1024: each of the eight tabs, an Other field in use and an open
-#   list (tab1.png ... tab8.png, other_field.png, open_list.png), and the
-#   pointer on a marked tab label (tab_markers.png);
+# - on 1280 x 1024: each of the eight tabs, an Other field in use, an open
+#   list and the open File menu (tab1.png ... tab8.png, other_field.png,
+#   open_list.png, file_menu.png), the pointer on a marked tab label
+#   (tab_markers.png), and a hand-edited document opened with what the form
+#   cannot hold listed (open_findings.png);
 # - on small screens, with a task bar of 40 pixels along the bottom edge
 #   (the screen's work area, as a desktop announces it, drawn in gray):
 #   1366 x 768 (small_1366x768.png) and 1920 x 1080 at 150 % (small_1920x1080_150.png).
@@ -23,9 +25,16 @@ if [[ ${1:-} != --on-screen ]]; then
       bash "${BASH_SOURCE[0]}" --on-screen "$program" "${@:3}"
   }
   run 1280x1024 1 tabs
+  # worked_example.xml with an element of its own and a microscopy imaging that is no entry of its list.
+  edited="$(mktemp -d)/hand_edited.xml"
+  sed -e 's|<microscopy_imaging>NULL</microscopy_imaging>|<microscopy_imaging>confocal</microscopy_imaging>|' \
+      -e 's|<name>Vertex 70v</name>|<name>Vertex 70v</name>\n    <serial_number>A-1234</serial_number>|' \
+      "$root/examples/worked_example.xml" >"$edited"
+  run 1280x1024 1 findings "$edited"
+  rm -r "$(dirname "$edited")"
   run 1366x768 1 small small_1366x768
   run 1920x1080 1.5 small small_1920x1080_150
-  echo "screenshots: wrote $out/{tab1..tab8,other_field,open_list,tab_markers,small_1366x768,small_1920x1080_150}.png"
+  echo "screenshots: wrote $out/{tab1..tab8,other_field,open_list,file_menu,tab_markers,open_findings,small_1366x768,small_1920x1080_150}.png"
   exit 0
 fi
 
@@ -40,7 +49,11 @@ if [[ $mode == small ]]; then
   xprop -root -f _NET_WORKAREA 32c -set _NET_WORKAREA "0, 0, $screen_width, $((screen_height - task_bar))"
 fi
 
-"$program" &
+if [[ $mode == findings ]]; then
+  "$program" "$4" &
+else
+  "$program" &
+fi
 form=$!
 trap 'kill $form 2>/dev/null || true' EXIT
 
@@ -71,6 +84,20 @@ screen_shot() {
   shrink "$out/$1.png"
 }
 
+# The screen trimmed to the form and the windows over it (a menu, a box) on the black background.
+trimmed_shot() {
+  sleep 0.4
+  import -window root -strip "$out/$1.png"
+  convert "$out/$1.png" -trim +repage "$out/$1.png"
+  shrink "$out/$1.png"
+}
+
+if [[ $mode == findings ]]; then
+  timeout 20 xdotool search --sync --onlyvisible --name "^Warning\$" >/dev/null
+  trimmed_shot open_findings
+  exit 0
+fi
+
 if [[ $mode == small ]]; then
   # 1 Description, with the keyboard in the last text box: the page has scrolled.
   xdotool key Tab Tab Tab Tab Tab Tab
@@ -100,13 +127,14 @@ sleep 0.4
 xdotool mousemove --window "$window" 190 200 click 1
 sleep 0.5
 xdotool key Down Down Down Down Down
-# The open list is a window of its own: the picture is taken of the screen,
-# trimmed to the form and the list on the black background.
-sleep 0.4
-import -window root -strip "$out/open_list.png"
-convert "$out/open_list.png" -trim +repage "$out/open_list.png"
-shrink "$out/open_list.png"
+# The open list is a window of its own: the picture is taken of the screen.
+trimmed_shot open_list
 xdotool key Escape
 # The pointer on the marked label "2 Location": the status bar says what is missing there.
 xdotool mousemove --window "$window" 200 104
 shot tab_markers
+
+# The File menu, open, with the keyboard on "Open...": its status tip shows below.
+xdotool key alt+f Down
+trimmed_shot file_menu
+xdotool key Escape Escape

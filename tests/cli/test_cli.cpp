@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "cli/record_json.h"
+#include "instrument_core/record_json.h"
 #include "cli_runner.h"
 #include "instrument_core/filler.h"
 #include "instrument_core/reader.h"

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "cli/record_json.h"
+#include "instrument_core/record_json.h"
 #include "instrument_core/record.h"
 #include "instrument_core/text_rules.h"
 #include "instrument_core/validation.h"

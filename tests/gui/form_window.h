@@ -1,8 +1,11 @@
 // Helpers for the tests that drive the built window: a widget by object name,
-// and a tab of the form brought to the front with the window active.
+// a tab of the form brought to the front with the window active, the message
+// boxes the window left open, and files read and written whole.
 #pragma once
 
 #include <QApplication>
+#include <QFile>
+#include <QMessageBox>
 #include <QTabWidget>
 #include <QTest>
 
@@ -27,4 +30,30 @@ inline bool show_tab(QWidget& window, int index) {
     named<QTabWidget>(window, QStringLiteral("tabWidget"))->setCurrentIndex(index);
     QApplication::setActiveWindow(&window);
     return QTest::qWaitForWindowActive(&window);
+}
+
+// The boxes the window left open ("title: text", and a line with any
+// informative text), closed once read.
+inline QStringList take_boxes(QWidget* window) {
+    QStringList boxes;
+    for (QMessageBox* box : window->findChildren<QMessageBox*>()) {
+        if (!box->isVisible()) continue;
+        QString seen = box->windowTitle() + ": " + box->text();
+        if (!box->informativeText().isEmpty()) seen += "\n" + box->informativeText();
+        boxes << seen;
+        box->close();
+    }
+    return boxes;
+}
+
+// The whole file, or nothing when it cannot be read.
+inline QByteArray file_bytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Writes the file whole; false when it cannot.
+inline bool write_file(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }

@@ -27,6 +27,7 @@
 
 #include "form_records.h"
 #include "form_texts.h"
+#include "form_window.h"
 #include "instrument_GUI/form_checks.h"
 #include "instrument_GUI/generate_and_save.h"
 #include "instrument_GUI/main_window.h"
@@ -177,27 +178,6 @@ private:
     QTimer timer;
     QElapsedTimer clock;
 };
-
-// The boxes the slot left open (title and text), closed once read.
-QStringList take_boxes(QWidget* window) {
-    QStringList boxes;
-    for (QMessageBox* box : window->findChildren<QMessageBox*>()) {
-        if (!box->isVisible()) continue;
-        boxes << box->windowTitle() + ": " + box->text();
-        box->close();
-    }
-    return boxes;
-}
-
-QByteArray file_bytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool write_file(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
 // Makes an existing file unwritable, also for root (immutable flag), and
 // undoes it on destruction so the temporary directory can be removed.

@@ -53,11 +53,12 @@ private slots:
         QVERIFY(window->isWindow());
     }
 
+    // The Help menu comes last, after File (test_form_files), and holds About alone.
     void help_menu_has_only_about() {
         const QList<QAction*> menus = window->menuBar()->actions();
-        QCOMPARE(menus.size(), 1);
-        QCOMPARE(menus.first()->text(), QStringLiteral("&Help"));
-        QMenu* help = menus.first()->menu();
+        QCOMPARE(menus.size(), 2);
+        QCOMPARE(menus.last()->text(), QStringLiteral("&Help"));
+        QMenu* help = menus.last()->menu();
         QVERIFY(help != nullptr);
         QCOMPARE(help->actions().size(), 1);
         QAction* about = help->actions().first();
@@ -68,14 +69,14 @@ private slots:
         // status bar (empty while the keyboard is in a field, not on the tab bar).
         window->findChild<QWidget*>("comments")->setFocus();
         QVERIFY(window->statusBar()->currentMessage().isEmpty());
-        window->menuBar()->setActiveAction(menus.first());
+        window->menuBar()->setActiveAction(menus.last());
         QTRY_VERIFY(help->isVisible());
         help->setActiveAction(about);
         QCOMPARE(window->statusBar()->currentMessage(), QStringLiteral("About The App"));
     }
 
     void about_box() {
-        window->menuBar()->actions().first()->menu()->actions().first()->trigger();
+        window->menuBar()->actions().last()->menu()->actions().first()->trigger();
         const QList<QMessageBox*> boxes = boxes_of(*window);
         QCOMPARE(boxes.size(), 1);
         QMessageBox* box = boxes.first();
@@ -152,7 +153,7 @@ private slots:
         TavimorMainW marked;
         QCoreApplication::removeTranslator(&marker);
         QVERIFY(marked.windowTitle().startsWith(QStringLiteral("#KORVEL Instrument XML template v")));
-        QAction* help = marked.menuBar()->actions().first();
+        QAction* help = marked.menuBar()->actions().last();
         QCOMPARE(help->text(), QStringLiteral("#&Help"));
         QCOMPARE(help->menu()->actions().first()->statusTip(), QStringLiteral("#About The App"));
     }

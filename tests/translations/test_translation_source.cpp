@@ -3,6 +3,7 @@
 // lupdate mark shows up here by name.
 #include <QComboBox>
 #include <QFile>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSet>
@@ -71,7 +72,12 @@ private slots:
             for (int i = 0; i < technique->count(); ++i) technique->setCurrentIndex(i);
         });
         QTest::newRow("about box") << form_action([](TavimorMainW& window) {
-            window.menuBar()->actions().first()->menu()->actions().first()->trigger();
+            window.menuBar()->actions().last()->menu()->actions().first()->trigger();
+        });
+        QTest::newRow("file that cannot be opened, modified") << form_action([](TavimorMainW& window) {
+            window.open_path(QStringLiteral(TAVIMOR_SOURCE_DIR "/examples/no such file.json"));
+            window.open_path(QStringLiteral(TAVIMOR_SOURCE_DIR "/README.md"));
+            window.findChild<QLineEdit*>(QStringLiteral("name"))->setText(QStringLiteral("typed"));
         });
         QTest::newRow("first check fails") << form_action([](TavimorMainW& window) { window.fill_xml_function(); });
         QTest::newRow("message boxes") << form_action([](TavimorMainW& window) {

@@ -1,4 +1,5 @@
-// An InstrumentRecord as a JSON object, read and written.
+// An InstrumentRecord as a JSON object, read and written: the records
+// tavimor-cli takes and writes, and the form's drafts.
 //
 // The object's keys are the 41 value names of the record; a missing key is
 // the empty text. Every value is a string, except pub_year_N, which may also
@@ -14,7 +15,7 @@
 
 #include "instrument_core/record.h"
 
-namespace tavimor::cli {
+namespace tavimor {
 
 // A record, or the reason why the text does not hold one.
 struct record_parse_result {
@@ -39,4 +40,4 @@ bool is_blank_json(std::string_view text);
 // UTF-8, which JSON cannot hold, is written as U+FFFD.
 std::string record_to_json(const InstrumentRecord& record);
 
-}  // namespace tavimor::cli
+}  // namespace tavimor

@@ -1,4 +1,4 @@
-#include "cli/record_json.h"
+#include "instrument_core/record_json.h"
 
 #include <algorithm>
 #include <bitset>
@@ -8,9 +8,9 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
-#include "cli/messages.h"
+#include "instrument_core/shown_text.h"
 
-namespace tavimor::cli {
+namespace tavimor {
 namespace {
 
 using json = nlohmann::json;
@@ -179,4 +179,4 @@ bool is_blank_json(std::string_view text) {
     return text.find_first_not_of(" \t\r\n") == std::string_view::npos;
 }
 
-}  // namespace tavimor::cli
+}  // namespace tavimor

@@ -1,0 +1,669 @@
+// Files in the form: the File menu and its keys; opening documents and
+// drafts, with their findings and errors; drafts saved and read back; the
+// modified flag and the unsaved-changes question; files dropped on the window.
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextEdit>
+#include <QUrl>
+
+#include <memory>
+
+#include "dialog_answers.h"
+#include "form_records.h"
+#include "form_window.h"
+#include "instrument_GUI/form_checks.h"
+#include "instrument_GUI/form_files.h"
+#include "instrument_GUI/line_edit_clickable.h"
+#include "instrument_GUI/main_window.h"
+#include "instrument_core/filler.h"
+#include "instrument_core/reader.h"
+#include "instrument_core/record_json.h"
+#include "instrument_core/template.h"
+#include "tests/core/records.h"
+
+namespace {
+
+using answer = dialog_answers::answer;
+using tavimor::InstrumentRecord;
+
+const QString question = QStringLiteral("Message: Save changes as a draft?");
+const QString cannot_open = QStringLiteral("Error!: The file could not be opened!\n");
+
+QString example(const char* name) { return QStringLiteral(TAVIMOR_SOURCE_DIR "/examples/") + name; }
+
+QByteArray filled(const InstrumentRecord& record) {
+    return QByteArray::fromStdString(tavimor::xml_parse_and_fill(tavimor::instrument_template, record));
+}
+
+QByteArray as_draft(const InstrumentRecord& record) { return QByteArray::fromStdString(tavimor::record_to_json(record)); }
+
+// The record an example draft shows: its values, every year the form cannot leave empty at its lowest.
+InstrumentRecord example_shown(const char* name) {
+    const tavimor::record_parse_result draft = tavimor::parse_record_json(file_bytes(example(name)).toStdString());
+    if (!draft) qFatal("%s: %s", name, draft.error.c_str());
+    InstrumentRecord record = draft.record;
+    for (const auto& pair : tavimor::publication_pairs)
+        if ((record.*pair.second).empty()) record.*pair.second = "1789";
+    return record;
+}
+
+// Everything the form shows, as its fields hold it.
+QStringList form_state(const TavimorMainW& window) {
+    const form_snapshot form = window.snapshot();
+    QStringList state;
+    for (std::size_t i = 0; i < tavimor::record_fields.size(); ++i) {
+        const std::string_view name = tavimor::record_fields[i].name;
+        state << QString::fromLatin1(name.data(), int(name.size())) + "=" +
+                     QString::fromStdString(form.typed.*tavimor::record_fields[i].member) + " " +
+                     QString::number(int(form.lists[i]));
+    }
+    return state;
+}
+
+// Drags a list of URLs over `target` and drops them; true when the drag was accepted.
+bool drop_urls(QWidget* target, const QList<QUrl>& urls) {
+    QMimeData data;
+    data.setUrls(urls);
+    data.setText(urls.isEmpty() ? QString() : urls.first().toString());
+    const QPoint at = target->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &enter);
+    if (!enter.isAccepted()) return false;
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &drop);
+    return drop.isAccepted();
+}
+
+// What the user does to the window; an action that opens dialogs first sets
+// the answers that reply to them.
+using answers_ptr = std::unique_ptr<dialog_answers>;
+using user_action = void (*)(TavimorMainW&, answers_ptr&);
+
+// What an empty form holds: nothing but the years, at their lowest.
+InstrumentRecord empty_form() {
+    return form_records::with({}, {{"pub_year_1", "1789"}, {"pub_year_2", "1789"}, {"pub_year_3", "1789"}});
+}
+
+// A form that passes every check and raises no question.
+InstrumentRecord valid_record() {
+    return form_records::with(form_records::mandatory_record(), {{"microscopy_imaging", "macroscopic"},
+                                                                 {"source", "Globar-IR"},
+                                                                 {"source_wavelength", "MIR"},
+                                                                 {"spectral_analyzer_1", "KBr/Ge beamsplitter"},
+                                                                 {"detector_1", "DTGS-KBr"}});
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(user_action)
+Q_DECLARE_METATYPE(QList<dialog_answers::answer>)
+
+class test_form_files : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TavimorMainW> window;
+    std::unique_ptr<QTemporaryDir> dir;
+
+    QString path(const QString& name) const { return dir->filePath(name); }
+    QString status() const { return named<QLabel>(*window, "file_status")->text(); }
+
+    // Runs `action` while `answers` reply to the dialogs it opens; returns what they saw.
+    template <class Action>
+    QStringList answered(QList<answer> answers, Action action) {
+        dialog_answers user(std::move(answers));
+        action();
+        return user.report();
+    }
+
+    // A form with the entries record shown and then edited by the user.
+    void edited_form() {
+        window->show_record(form_records::entries_record());
+        QTest::keyClicks(named<QLineEdit>(*window, "source_power"), "0");
+        QVERIFY(window->file_state().modified);
+    }
+
+private slots:
+    void init() {
+        dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(dir->isValid());
+        // File dialogs open in the working folder.
+        QDir::setCurrent(dir->path());
+        window = std::make_unique<TavimorMainW>();
+        window->show();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    }
+    void cleanup() {
+        window.reset();
+        QDir::setCurrent(QDir::tempPath());
+        dir.reset();
+    }
+
+    void file_menu_comes_before_help() {
+        const QList<QAction*> menus = window->menuBar()->actions();
+        QCOMPARE(menus.size(), 2);
+        QCOMPARE(menus[0]->text(), QString("&File"));
+        QCOMPARE(menus[1]->text(), QString("&Help"));
+        QStringList entries;
+        for (QAction* action : menus[0]->menu()->actions()) {
+            if (action->isSeparator()) continue;
+            entries << action->text() + " " + action->shortcut().toString(QKeySequence::PortableText);
+            QVERIFY2(!action->statusTip().isEmpty(), qPrintable(action->text()));
+        }
+        QCOMPARE(entries, (QStringList{"&New Ctrl+N", "&Open... Ctrl+O", "&Save draft Ctrl+S",
+                                       "Save draft &as... Ctrl+Shift+S", "&Quit Ctrl+Q"}));
+
+        // The file's status stays beside a menu entry's tip.
+        QVERIFY(window->open_path(example("worked_example.xml")));
+        QMenu* file = menus[0]->menu();
+        window->menuBar()->setActiveAction(menus[0]);
+        QTRY_VERIFY(file->isVisible());
+        file->setActiveAction(file->actions()[1]);
+        QCOMPARE(window->statusBar()->currentMessage(), file->actions()[1]->statusTip());
+        QVERIFY(named<QLabel>(*window, "file_status")->isVisible());
+        QCOMPARE(status(), QString("worked_example.xml"));
+        file->close();
+    }
+
+    // Each key works while the user types in any kind of field.
+    void keys_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("entry");  // among the File menu's actions, separators left out
+        QTest::addColumn<QList<answer>>("answers");
+        const QList<answer> cancel = {dialog_answers::cancel_file()};
+        QTest::newRow("Ctrl+N") << int(Qt::CTRL | Qt::Key_N) << 0 << QList<answer>{};
+        QTest::newRow("Ctrl+O") << int(Qt::CTRL | Qt::Key_O) << 1 << cancel;
+        QTest::newRow("Ctrl+S") << int(Qt::CTRL | Qt::Key_S) << 2 << cancel;
+        QTest::newRow("Ctrl+Shift+S") << int(Qt::CTRL | Qt::SHIFT | Qt::Key_S) << 3 << cancel;
+        QTest::newRow("Ctrl+Q") << int(Qt::CTRL | Qt::Key_Q) << 4 << QList<answer>{};
+    }
+    void keys() {
+        QFETCH(int, key);
+        QFETCH(int, entry);
+        QFETCH(QList<answer>, answers);
+        QList<QAction*> actions;
+        for (QAction* action : window->menuBar()->actions().first()->menu()->actions())
+            if (!action->isSeparator()) actions << action;
+        for (const char* field : {"name", "comments", "pub_year_1", "source"}) {
+            // A file dialog, or Quit, took the window's activity.
+            window->show();
+            QWidget* focused = named<QWidget>(*window, field);
+            QVERIFY(show_tab(*window, tab_of(*named<QTabWidget>(*window, "tabWidget"), focused)));
+            focused->setFocus();
+            QSignalSpy triggered(actions[entry], &QAction::triggered);
+            const QStringList seen = answered(answers, [&] {
+                QTest::keyClick(focused->focusProxy() ? focused->focusProxy() : focused,
+                                Qt::Key(key & ~Qt::KeyboardModifierMask),
+                                Qt::KeyboardModifiers(key & Qt::KeyboardModifierMask));
+            });
+            QVERIFY2(triggered.count() == 1, field);
+            QCOMPARE(seen.size(), answers.size());
+        }
+    }
+
+    // The modified flag after what the user did, and whether closing asks.
+    void modified_flag_data() {
+        QTest::addColumn<user_action>("action");
+        QTest::addColumn<bool>("modified");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("untouched") << user_action([](TavimorMainW&, answers_ptr&) {}) << false << "";
+        QTest::newRow("typing a name") << user_action([](TavimorMainW& w, answers_ptr&) {
+            QTest::keyClicks(named<QLineEdit>(w, "name"), "V");
+        }) << true << "modified";
+        QTest::newRow("typing a comment") << user_action([](TavimorMainW& w, answers_ptr&) {
+            QTest::keyClicks(named<QTextEdit>(w, "lab_current_comment"), "c");
+        }) << true << "modified";
+        QTest::newRow("choosing in a list") << user_action([](TavimorMainW& w, answers_ptr&) {
+            QTest::keyClick(named<QComboBox>(w, "detector_2"), Qt::Key_Down);
+        }) << true << "modified";
+        QTest::newRow("typing in an Other field") << user_action([](TavimorMainW& w, answers_ptr&) {
+            QTest::keyClicks(w.source_wavelength_other, "5");
+        }) << true << "modified";
+        QTest::newRow("stepping a year") << user_action([](TavimorMainW& w, answers_ptr&) {
+            QTest::keyClick(named<QSpinBox>(w, "pub_year_3"), Qt::Key_Up);
+        }) << true << "modified";
+        QTest::newRow("typing then undoing") << user_action([](TavimorMainW& w, answers_ptr&) {
+            QTest::keyClicks(named<QLineEdit>(w, "name"), "V");
+            QTest::keyClick(named<QLineEdit>(w, "name"), Qt::Key_Z, Qt::ControlModifier);
+        }) << true << "modified";
+        QTest::newRow("moving through tabs and fields") << user_action([](TavimorMainW& w, answers_ptr&) {
+            for (int i = 0; i < 9; ++i) QTest::keyClick(&w, Qt::Key_Tab, Qt::ControlModifier);
+            named<QWidget>(w, "link_url_2")->setFocus();
+            QTest::keyClick(named<QWidget>(w, "link_url_2"), Qt::Key_Tab);
+        }) << false << "";
+        QTest::newRow("Generate stopped by a check") << user_action([](TavimorMainW& w, answers_ptr&) {
+            named<QPushButton>(w, "fill_btn")->click();
+            QCOMPARE(take_boxes(&w).size(), 1);
+        }) << false << "";
+        QTest::newRow("opening a document") << user_action([](TavimorMainW& w, answers_ptr&) {
+            QVERIFY(w.open_path(example("worked_example.xml")));
+        }) << false << "worked_example.xml";
+        QTest::newRow("editing an opened draft") << user_action([](TavimorMainW& w, answers_ptr&) {
+            QVERIFY(w.open_path(example("minimal.json")));
+            QTest::keyClicks(named<QTextEdit>(w, "comments"), "x");
+        }) << true << "minimal.json \u2014 modified";
+        QTest::newRow("New after an edit") << user_action([](TavimorMainW& w, answers_ptr& user) {
+            QVERIFY(w.open_path(example("minimal.json")));
+            QTest::keyClicks(named<QLineEdit>(w, "name"), "V");
+            user = std::make_unique<dialog_answers>(QList<answer>{dialog_answers::button(QMessageBox::Discard)});
+            QVERIFY(w.new_form());
+        }) << false << "";
+        QTest::newRow("saving a draft") << user_action([](TavimorMainW& w, answers_ptr& user) {
+            QTest::keyClicks(named<QLineEdit>(w, "name"), "V");
+            user = std::make_unique<dialog_answers>(QList<answer>{dialog_answers::file("saved.json")});
+            QVERIFY(w.save_draft());
+        }) << false << "saved.json";
+        QTest::newRow("editing after saving a draft") << user_action([](TavimorMainW& w, answers_ptr& user) {
+            user = std::make_unique<dialog_answers>(QList<answer>{dialog_answers::file("saved")});
+            QVERIFY(w.save_draft_as());
+            QTest::keyClicks(named<QLineEdit>(w, "name"), "V");
+        }) << true << "saved.json \u2014 modified";
+        QTest::newRow("Generate saved the document") << user_action([](TavimorMainW& w, answers_ptr& user) {
+            QVERIFY(w.open_path(example("minimal.json")));
+            w.show_record(valid_record());
+            QTest::keyClicks(named<QLineEdit>(w, "name"), "V");
+            user = std::make_unique<dialog_answers>(QList<answer>{dialog_answers::file("generated.xml")});
+            named<QPushButton>(w, "fill_btn")->click();
+            const QStringList boxes = take_boxes(&w);
+            QCOMPARE(boxes.size(), 1);
+            QVERIFY2(boxes[0].startsWith("Info: The XML was saved!\n") && boxes[0].endsWith("generated.xml"),
+                     qPrintable(boxes[0]));
+        }) << false << "minimal.json";
+        QTest::newRow("Generate cancelled at the save dialog")
+            << user_action([](TavimorMainW& w, answers_ptr& user) {
+                   w.show_record(valid_record());
+                   QTest::keyClicks(named<QLineEdit>(w, "name"), "V");
+                   user = std::make_unique<dialog_answers>(QList<answer>{dialog_answers::cancel_file()});
+                   named<QPushButton>(w, "fill_btn")->click();
+               })
+            << true << "modified";
+        QTest::newRow("a file that cannot be opened") << user_action([](TavimorMainW& w, answers_ptr&) {
+            QVERIFY(!w.open_path("missing.json"));
+            QCOMPARE(take_boxes(&w).size(), 1);
+        }) << false << "";
+    }
+    void modified_flag() {
+        QFETCH(user_action, action);
+        QFETCH(bool, modified);
+        QFETCH(QString, status);
+        answers_ptr user;
+        action(*window, user);
+        if (user) QVERIFY2(user->faults.isEmpty(), qPrintable(user->faults.join("; ")));
+        user.reset();
+        QCOMPARE(window->file_state().modified, modified);
+        QCOMPARE(this->status(), status);
+        QCOMPARE(window->windowTitle(), QString("KORVEL Instrument XML template v0.83"));
+
+        // Closing asks exactly when the form is modified; Cancel keeps it open.
+        QList<answer> cancel;
+        if (modified) cancel << dialog_answers::button(QMessageBox::Cancel);
+        const QStringList seen = answered(cancel, [this] { window->close(); });
+        QCOMPARE(seen, modified ? QStringList{question} : QStringList());
+        QCOMPARE(window->isVisible(), modified);
+    }
+
+    // Save, Discard and Cancel, for each way of leaving the form's input.
+    void unsaved_changes_question_data() {
+        QTest::addColumn<QString>("leave");
+        QTest::addColumn<QList<answer>>("answers");
+        QTest::addColumn<bool>("left");
+        QTest::addColumn<bool>("saved");
+        const answer save = dialog_answers::button(QMessageBox::Save);
+        const answer discard = dialog_answers::button(QMessageBox::Discard);
+        const answer cancel = dialog_answers::button(QMessageBox::Cancel);
+        const answer draft = dialog_answers::file("draft.json");
+        const answer other_file = dialog_answers::file(example("minimal.json"));
+        for (const char* leave : {"close", "new", "open", "drop"}) {
+            const bool opens = QByteArray(leave) == "open";
+            const auto then = [&](QList<answer> answers) { return opens ? answers << other_file : answers; };
+            QTest::newRow(qPrintable(QString("%1, save").arg(leave)))
+                << leave << then({save, draft}) << true << true;
+            QTest::newRow(qPrintable(QString("%1, save cancelled").arg(leave)))
+                << leave << QList<answer>{save, dialog_answers::cancel_file()} << false << false;
+            QTest::newRow(qPrintable(QString("%1, discard").arg(leave))) << leave << then({discard}) << true << false;
+            QTest::newRow(qPrintable(QString("%1, cancel").arg(leave))) << leave << QList<answer>{cancel} << false
+                                                                        << false;
+        }
+    }
+    void unsaved_changes_question() {
+        QFETCH(QString, leave);
+        QFETCH(QList<answer>, answers);
+        QFETCH(bool, left);
+        QFETCH(bool, saved);
+        edited_form();
+        const QStringList before = form_state(*window);
+        const InstrumentRecord typed = window->snapshot().typed;
+        const int dialogs = answers.size();
+        dialog_answers user(answers);
+        if (leave == "close") window->close();
+        if (leave == "new") window->new_form();
+        if (leave == "open") window->open_file();
+        if (leave == "drop") {
+            QVERIFY(drop_urls(window.get(), {QUrl::fromLocalFile(example("minimal.json"))}));
+            QTRY_COMPARE(user.seen.size(), dialogs);
+        }
+        QVERIFY2(user.faults.isEmpty(), qPrintable(user.faults.join("; ")));
+        QCOMPARE(user.seen.first(), question);
+        QCOMPARE(take_boxes(window.get()), QStringList());
+
+        QCOMPARE(file_bytes(path("draft.json")), saved ? as_draft(typed) : QByteArray());
+        if (!left) {
+            QVERIFY(window->isVisible());
+            QCOMPARE(form_state(*window), before);
+            QVERIFY(window->file_state().modified);
+            return;
+        }
+        if (leave == "close") {
+            QVERIFY(!window->isVisible());
+            return;
+        }
+        const InstrumentRecord expected = leave == "new" ? empty_form() : example_shown("minimal.json");
+        QCOMPARE(form_records::differences(window->snapshot().typed, expected), QStringList());
+        QVERIFY(!window->file_state().modified);
+    }
+
+    // A malformed or foreign file: an error naming the file and the reason
+    // (with the line where there is one); the form stays as it was.
+    void unreadable_file_leaves_the_form_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("reason");  // a part of the message after the path
+        const QByteArray document = file_bytes(example("worked_example.xml"));
+        QTest::newRow("document cut short") << "cut.xml" << document.left(document.size() / 2) << ": line ";
+        QTest::newRow("another kind of XML") << "page.xml" << QByteArray("<?xml version='1.0'?>\n<html><body/></html>\n")
+                                            << ": ";
+        QTest::newRow("DOCTYPE") << "doctype.xml"
+                                 << QByteArray("<?xml version='1.0'?>\n<!DOCTYPE import [<!ENTITY a 'b'>]>\n<import/>")
+                                 << ": ";
+        QTest::newRow("JSON in an .xml file") << "draft.xml" << QByteArray("{\"name\": \"x\"}") << ": line 1, column 1";
+        QTest::newRow("malformed draft") << "bad.json" << QByteArray("{\n  \"name\": \n}") << "line 3, column 1";
+        QTest::newRow("unknown key") << "key.json" << QByteArray("{\"nom\": \"x\"}") << "unknown key \"nom\"";
+        QTest::newRow("draft not an object") << "list.json" << QByteArray("[\"x\"]") << "a JSON object";
+        QTest::newRow("no suffix, neither kind") << "notes" << QByteArray("name: x\n")
+                                                 << ": neither an instrument document (XML) nor a draft (JSON)";
+        QTest::newRow("no suffix, empty") << "empty" << QByteArray(" \n") << ": the file is empty";
+        QTest::newRow("missing") << "missing.json" << QByteArray() << ": ";
+        QTest::newRow("a folder") << "folder.xml" << QByteArray() << ": ";
+        QTest::newRow("too large") << "huge.json" << QByteArray()
+                                   << ": the file is larger than 64 MiB, the most a document may be";
+    }
+    void unreadable_file_leaves_the_form() {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, reason);
+        const QString file = path(name);
+        if (name.startsWith("folder")) QVERIFY(QDir(dir->path()).mkdir(name));
+        if (!bytes.isEmpty() || name == "empty") QVERIFY(write_file(file, bytes));
+        if (name == "huge.json") {
+            // Sparse: one byte over the limit costs no disk.
+            QFile huge(file);
+            QVERIFY(huge.open(QIODevice::WriteOnly) && huge.write("{") == 1);
+            QVERIFY(huge.resize(qint64(64) * 1024 * 1024 + 1));
+        }
+        QVERIFY(window->open_path(example("worked_example.xml")));
+        QTest::keyClicks(named<QLineEdit>(*window, "name"), " 2");
+        const QStringList before = form_state(*window);
+        const form_file_state state = window->file_state();
+
+        QVERIFY(!window->open_path(file));
+        const QStringList boxes = take_boxes(window.get());
+        QCOMPARE(boxes.size(), 1);
+        const QString expected_start = cannot_open + QDir::toNativeSeparators(file) + ": ";
+        QVERIFY2(boxes[0].startsWith(expected_start) && boxes[0].size() > expected_start.size() + 3 &&
+                     boxes[0].contains(reason),
+                 qPrintable(boxes[0]));
+        QCOMPARE(form_state(*window), before);
+        QCOMPARE(window->file_state().shown_path, state.shown_path);
+        QVERIFY(window->file_state().modified);
+        QCOMPARE(status(), QString("worked_example.xml \u2014 modified"));
+    }
+
+    // What the form cannot carry is listed in one box, the reader's findings
+    // first; the form holds the rest.
+    void findings_are_shown_data() {
+        QTest::addColumn<int>("extra_elements");
+        QTest::addColumn<bool>("details");
+        QTest::newRow("a few") << 1 << false;
+        QTest::newRow("more than the box lists") << 20 << true;
+    }
+    void findings_are_shown() {
+        QFETCH(int, extra_elements);
+        QFETCH(bool, details);
+        InstrumentRecord record = form_records::entries_record();
+        record.technique = "Raman";  // no entry of its list
+        QByteArray document = filled(record);
+        QByteArray extra;
+        for (int i = 0; i < extra_elements; ++i) extra += "<extra_" + QByteArray::number(i) + "/>";
+        const int root_end = document.lastIndexOf("</");
+        QVERIFY(root_end > 0);
+        document.insert(root_end, extra);
+        const QString file = path("edited.xml");
+        QVERIFY(write_file(file, document));
+
+        QVERIFY(window->open_path(file));
+        QList<QMessageBox*> boxes;
+        for (QMessageBox* box : window->findChildren<QMessageBox*>())
+            if (box->isVisible()) boxes << box;
+        QCOMPARE(boxes.size(), 1);
+        QMessageBox* box = boxes.first();
+        QCOMPARE(box->windowTitle(), QString("Warning"));
+        QCOMPARE(box->text(), QString("edited.xml was opened, but the form cannot hold all of it:"));
+        const QStringList lines = box->informativeText().split('\n');
+        QVERIFY2(lines.first().startsWith("\u2022 ") && lines.first().contains("extra_0"), qPrintable(lines.first()));
+        const int technique_line = lines.indexOf(QRegularExpression("^\u2022 technique \\(1 Description\\): \"Raman\".*"));
+        QCOMPARE(technique_line >= 0, !details);
+        QCOMPARE(!box->detailedText().isEmpty(), details);
+        if (details) {
+            QCOMPARE(box->detailedText().split('\n').size(), extra_elements + 1);
+            QVERIFY(box->detailedText().split('\n').last().startsWith("technique (1 Description)"));
+        }
+        QCOMPARE(lines.last(), QString("Generate writes what the form shows."));
+        box->close();
+
+        InstrumentRecord shown = tavimor::read_instrument_document(filled(record).toStdString()).record;
+        shown.technique.clear();
+        QCOMPARE(form_records::differences(window->snapshot().record, shown), QStringList());
+        QVERIFY(!window->file_state().modified);
+    }
+
+    // Every example and every document of the reader's edge table, opened
+    // and generated again: the same document, unless the form cannot hold
+    // the record (it says so when opening) or a check stops Generate.
+    void open_then_generate_writes_the_same_document_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QByteArray>("expected");
+        QTest::addColumn<QString>("outcome");  // "same", "findings" or "check fails"
+        QTest::newRow("worked_example.xml") << example("worked_example.xml")
+                                            << file_bytes(example("worked_example.xml")) << "same";
+        for (const char* name : {"worked_example.json", "sample_record.json", "minimal.json", "incomplete.json"}) {
+            const tavimor::record_parse_result draft = tavimor::parse_record_json(file_bytes(example(name)).toStdString());
+            QVERIFY(draft);
+            QTest::newRow(name) << example(name) << filled(draft.record)
+                                << (QByteArray(name) == "incomplete.json" ? "check fails" : "same");
+        }
+        // What the form does with the edge records it cannot write back as they are.
+        const QMap<QString, QString> outcomes = {
+            {"nothing at all", "check fails"},                           // no name
+            {"white space values", "check fails"},                       // a name of blanks
+            {"gaps in every group", "check fails"},                      // a documentation without its file
+            {"every group full", "findings"},                            // values no list without Other holds
+            {"carriage returns in plain text and in CDATA", "findings"},  // text boxes keep no carriage return
+            {"first author with a year holding _", "findings"},           // not a year
+        };
+        for (const auto& [name, record] : test_records::edge_records())
+            QTest::newRow(qPrintable(QString("edge: ") + name)) << QString() << filled(record)
+                                                                << outcomes.value(name, "same");
+    }
+    void open_then_generate_writes_the_same_document() {
+        QFETCH(QString, file);
+        QFETCH(QByteArray, expected);
+        QFETCH(QString, outcome);
+        if (file.isEmpty()) {
+            file = path("edge.xml");
+            QVERIFY(write_file(file, expected));
+        }
+        QVERIFY(window->open_path(file));
+        const QStringList boxes = take_boxes(window.get());
+        QCOMPARE(boxes.size(), outcome == "findings" ? 1 : 0);
+        if (outcome == "findings") {
+            QVERIFY2(boxes[0].startsWith("Warning: "), qPrintable(boxes[0]));
+            return;
+        }
+        const form_snapshot form = window->snapshot();
+        QCOMPARE(bool(check_form(form)), outcome == "same");
+        if (outcome != "same") return;
+        QList<answer> answers;
+        for (std::size_t i = 0; i < questions_for(form).size(); ++i) answers << dialog_answers::button(QMessageBox::Yes);
+        answers << dialog_answers::file(path("generated.xml"));
+        const QStringList seen = answered(answers, [this] { named<QPushButton>(*window, "fill_btn")->click(); });
+        QCOMPARE(seen.size(), answers.size());
+        QCOMPARE(take_boxes(window.get()),
+                 QStringList{"Info: The XML was saved!\n" + QDir::toNativeSeparators(path("generated.xml"))});
+        QCOMPARE(file_bytes(path("generated.xml")), expected);
+    }
+
+    // A draft holds the fields as typed; opened and saved again, it is the same file.
+    void drafts_round_trip_data() {
+        QTest::addColumn<InstrumentRecord>("record");
+        for (const auto& [name, record] : form_records::all()) QTest::newRow(name) << record;
+        QTest::newRow("blanks around stripped values")
+            << form_records::with(form_records::mandatory_record(),
+                                  {{"name", "  Vertex "}, {"lab_current_acronym", " LAB"}, {"lab_previous_1_acronym", "\tP "}});
+        QTest::newRow("empty form") << empty_form();
+    }
+    void drafts_round_trip() {
+        QFETCH(InstrumentRecord, record);
+        QVERIFY(window->show_record(record).empty());
+        QCOMPARE(answered({dialog_answers::file("draft")}, [this] { QVERIFY(window->save_draft_as()); }).size(), 1);
+        const QByteArray saved = file_bytes(path("draft.json"));
+        QCOMPARE(saved, as_draft(record));
+        QCOMPARE(status(), QString("draft.json"));
+
+        QVERIFY(window->new_form());
+        QVERIFY(window->open_path(path("draft.json")));
+        QCOMPARE(take_boxes(window.get()), QStringList());
+        QCOMPARE(form_records::differences(window->snapshot().typed, record), QStringList());
+        // Save draft writes to the draft opened, without a dialog.
+        QVERIFY(write_file(path("draft.json"), "changed"));
+        QCOMPARE(answered({}, [this] { QVERIFY(window->save_draft()); }), QStringList());
+        QCOMPARE(file_bytes(path("draft.json")), saved);
+    }
+
+    // Save draft as: the name it suggests, the suffix it adds, the file it will not replace unasked.
+    void save_draft_as_data() {
+        QTest::addColumn<QString>("opened");     // a file opened first, in a folder "docs"
+        QTest::addColumn<QString>("typed");      // typed in the dialog
+        QTest::addColumn<QString>("suggested");  // the name the dialog shows
+        QTest::addColumn<QString>("written");    // relative to the working folder; empty: nothing
+        QTest::addColumn<QList<answer>>("more");  // answers after the dialog's
+        QTest::newRow("new form") << "" << "d" << "INSTRU_SPECTROMETRE_A&B_RAMAN_SCATTERING_IPAG.json" << "d.json"
+                                  << QList<answer>{};
+        QTest::newRow("suffix in capitals kept") << "" << "d.JSON" << "INSTRU_SPECTROMETRE_A&B_RAMAN_SCATTERING_IPAG.json"
+                                                 << "d.JSON" << QList<answer>{};
+        QTest::newRow("name with a dot") << "" << "v1.5" << "INSTRU_SPECTROMETRE_A&B_RAMAN_SCATTERING_IPAG.json"
+                                         << "v1.5.json" << QList<answer>{};
+        QTest::newRow("beside the opened document")
+            << "docs/doc.xml" << "d" << "INSTRU_SPECTROMETRE_A&B_RAMAN_SCATTERING_IPAG.json" << "docs/d.json"
+            << QList<answer>{};
+        QTest::newRow("the opened draft's name") << "docs/old.json" << "d" << "old.json" << "docs/d.json"
+                                                 << QList<answer>{};
+        QTest::newRow("suffix added to an existing name, kept")
+            << "" << "existing" << "INSTRU_SPECTROMETRE_A&B_RAMAN_SCATTERING_IPAG.json" << ""
+            << QList<answer>{dialog_answers::button(QMessageBox::No)};
+        QTest::newRow("suffix added to an existing name, replaced")
+            << "" << "existing" << "INSTRU_SPECTROMETRE_A&B_RAMAN_SCATTERING_IPAG.json" << "existing.json"
+            << QList<answer>{dialog_answers::button(QMessageBox::Yes)};
+    }
+    void save_draft_as() {
+        QFETCH(QString, opened);
+        QFETCH(QString, typed);
+        QFETCH(QString, suggested);
+        QFETCH(QString, written);
+        QFETCH(QList<answer>, more);
+        QVERIFY(QDir(dir->path()).mkdir("docs"));
+        QVERIFY(write_file(path("existing.json"), "old"));
+        const InstrumentRecord record = form_records::entries_record();
+        if (!opened.isEmpty()) {
+            QVERIFY(write_file(path(opened), opened.endsWith(".xml") ? filled(record) : as_draft(record)));
+            QVERIFY(window->open_path(path(opened)));
+        } else {
+            window->show_record(record);
+        }
+        const QStringList seen = answered(QList<answer>{dialog_answers::file(typed)} + more,
+                                          [&] { QCOMPARE(window->save_draft_as(), !written.isEmpty()); });
+        QCOMPARE(seen.first(), "Save Draft: " + suggested);
+        QCOMPARE(seen.size(), 1 + more.size());
+        if (!more.isEmpty()) QCOMPARE(seen[1], QString("Save Draft: existing.json already exists.\nDo you want to replace it?"));
+        if (written.isEmpty()) {
+            QCOMPARE(file_bytes(path("existing.json")), QByteArray("old"));
+            return;
+        }
+        QCOMPARE(file_bytes(path(written)), as_draft(window->snapshot().typed));
+        QCOMPARE(window->file_state().draft_path, path(written));
+    }
+
+    // A draft that cannot be written: the error names it, and nothing is lost.
+    void failed_draft_save_keeps_the_window() {
+        edited_form();
+        const QString target = path("missing-folder/draft.json");
+        const QStringList seen = answered({dialog_answers::button(QMessageBox::Save), dialog_answers::file(target)},
+                                          [this] { window->close(); });
+        QCOMPARE(seen.size(), 2);
+        QVERIFY(window->isVisible());
+        const QStringList boxes = take_boxes(window.get());
+        QCOMPARE(boxes.size(), 1);
+        QVERIFY2(boxes[0].startsWith("Error!: The draft could not be saved!\n" + QDir::toNativeSeparators(target)),
+                 qPrintable(boxes[0]));
+        QVERIFY(window->file_state().modified);
+    }
+
+    void new_form_is_a_fresh_form() {
+        const QStringList fresh = form_state(*window);
+        QVERIFY(window->open_path(example("worked_example.xml")));
+        window->findChild<QTabWidget*>("tabWidget")->setCurrentIndex(5);
+        QVERIFY(window->new_form());
+        QCOMPARE(form_state(*window), fresh);
+        QCOMPARE(window->findChild<QTabWidget*>("tabWidget")->currentIndex(), 0);
+        QCOMPARE(status(), QString());
+        QCOMPARE(window->file_state().draft_path, QString());
+    }
+
+    // A file dropped on the window or on a field is opened; a field does not
+    // take its path as text. Anything but one local file is refused.
+    void drops() {
+        QVERIFY(drop_urls(named<QLineEdit>(*window, "name"), {QUrl::fromLocalFile(example("minimal.json"))}));
+        QTRY_COMPARE(status(), QString("minimal.json"));
+        QCOMPARE(named<QLineEdit>(*window, "name")->text(), QString("Lumen RS-2"));
+
+        QTextEdit* comments = named<QTextEdit>(*window, "comments");
+        QVERIFY(drop_urls(comments->viewport(), {QUrl::fromLocalFile(example("worked_example.xml"))}));
+        QTRY_COMPARE(status(), QString("worked_example.xml"));
+        QCOMPARE(comments->toPlainText(), QString("AT&T cell"));
+
+        QVERIFY(drop_urls(window.get(), {QUrl::fromLocalFile(example("minimal.json"))}));
+        QTRY_COMPARE(status(), QString("minimal.json"));
+
+        QVERIFY(!drop_urls(window.get(), {QUrl("https://example.org/a.xml")}));
+        QVERIFY(!drop_urls(window.get(), {QUrl::fromLocalFile(example("minimal.json")),
+                                          QUrl::fromLocalFile(example("worked_example.xml"))}));
+        QTest::qWait(20);
+        QCOMPARE(status(), QString("minimal.json"));
+    }
+};
+
+QTEST_MAIN(test_form_files)
+#include "test_form_files.moc"
