@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QIcon>
+#include <QTimer>
 
 int main(int argc, char** argv) {
     // Qt gets the program name alone, so no command-line option reaches it.
@@ -16,15 +17,23 @@ int main(int argc, char** argv) {
     // these only before the application object exists.
     QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
     QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
+    // The form paints with Qt's raster engine only. Without this, Qt's X11
+    // platform loads and sets up the system's OpenGL driver before the first
+    // window shows, the largest part of the start-up time; a value the user
+    // sets still wins.
+    if (!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION")) qputenv("QT_XCB_GL_INTEGRATION", "none");
     QApplication app(qt_argc, qt_argv);
-    // The window icon, from every size compiled in (assets/icons/tavimor.qrc).
-    QIcon icon;
-    for (const QFileInfo& png : QDir(QStringLiteral(":/icons")).entryInfoList(QDir::Files))
-        icon.addFile(png.filePath());
-    QApplication::setWindowIcon(icon);
     TavimorMainW window;
     window.setWindowFlags(title_bar_flags);
     window.show();
+    // The window icon, from every size compiled in (assets/icons/tavimor.qrc),
+    // once the window is on its way: decoding the six images would delay it.
+    QTimer::singleShot(0, [] {
+        QIcon icon;
+        for (const QFileInfo& png : QDir(QStringLiteral(":/icons")).entryInfoList(QDir::Files))
+            icon.addFile(png.filePath());
+        QApplication::setWindowIcon(icon);
+    });
     // `tavimor FILE`, as a file manager starts it; any other argument is ignored.
     if (argc > 1 && argv[1] != nullptr && argv[1][0] != '-' && argv[1][0] != '\0')
         window.open_path(QFile::decodeName(argv[1]));

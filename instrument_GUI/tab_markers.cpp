@@ -2,8 +2,10 @@
 
 #include <QEvent>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
 #include <QStatusBar>
-#include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
 
@@ -15,11 +17,41 @@ namespace {
 constexpr const char* tab_message = QT_TRANSLATE_NOOP("MainWindow", "%1: %2");
 constexpr const char* gap_separator = QT_TRANSLATE_NOOP("MainWindow", "; ");
 
+// The marker: an amber warning triangle with an exclamation mark, drawn
+// here in the sizes a tab label takes at 100 % and 200 %. Asking the style
+// for its warning icon instead costs a search of the desktop's icon theme
+// that delays the window's first showing by some 10 ms.
+QIcon warning_marker() {
+    QIcon icon;
+    for (const int size : {16, 32}) {
+        QPixmap pixmap(size, size);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.scale(size / 16.0, size / 16.0);
+        QPainterPath triangle;
+        triangle.moveTo(8, 1);
+        triangle.lineTo(15.2, 14.5);
+        triangle.lineTo(0.8, 14.5);
+        triangle.closeSubpath();
+        painter.setPen(QPen(QColor(150, 95, 0), 0.8));
+        painter.setBrush(QColor(245, 175, 30));
+        painter.drawPath(triangle);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Qt::black);
+        painter.drawRoundedRect(QRectF(7.1, 5, 1.8, 5.3), 0.8, 0.8);
+        painter.drawEllipse(QRectF(7.05, 11.2, 1.9, 1.9));
+        painter.end();
+        icon.addPixmap(pixmap);
+    }
+    return icon;
+}
+
 } // namespace
 
 tab_markers::tab_markers(QTabWidget* tabs, QStatusBar* status)
     : QObject(tabs), tabs_(tabs), status_(status),
-      marker_(tabs->style()->standardIcon(QStyle::SP_MessageBoxWarning, nullptr, tabs)),
+      marker_(warning_marker()),
       gaps_(std::size_t(tabs->count())) {
     QTabBar* bar = tabs->tabBar();
     bar->setMouseTracking(true);
