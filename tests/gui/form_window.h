@@ -1,13 +1,20 @@
 // Helpers for the tests that drive the built window: a widget by object name,
 // a tab of the form brought to the front with the window active, the message
-// boxes the window left open, and files read and written whole.
+// boxes the window left open, files read and written whole, and a window
+// shown in a temporary working folder.
 #pragma once
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QMessageBox>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <memory>
+
+#include "instrument_GUI/main_window.h"
 
 // The widget named `name` under `root`; null, with a warning naming it, when there is none.
 template <class T = QWidget>
@@ -56,4 +63,21 @@ inline QByteArray file_bytes(const QString& path) {
 inline bool write_file(const QString& path, const QByteArray& bytes) {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// Makes a fresh temporary folder the working folder (file dialogs open there)
+// and shows a new window, active; false when either is not ready.
+inline bool open_window_in_temp_folder(std::unique_ptr<QTemporaryDir>& dir, std::unique_ptr<TavimorMainW>& window) {
+    dir = std::make_unique<QTemporaryDir>();
+    if (!dir->isValid() || !QDir::setCurrent(dir->path())) return false;
+    window = std::make_unique<TavimorMainW>();
+    window->show();
+    return QTest::qWaitForWindowActive(window.get());
+}
+
+// Closes the window and removes its folder, leaving the working folder elsewhere.
+inline void close_window_in_temp_folder(std::unique_ptr<QTemporaryDir>& dir, std::unique_ptr<TavimorMainW>& window) {
+    window.reset();
+    QDir::setCurrent(QDir::tempPath());
+    dir.reset();
 }

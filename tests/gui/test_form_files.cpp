@@ -138,20 +138,8 @@ class test_form_files : public QObject {
     }
 
 private slots:
-    void init() {
-        dir = std::make_unique<QTemporaryDir>();
-        QVERIFY(dir->isValid());
-        // File dialogs open in the working folder.
-        QDir::setCurrent(dir->path());
-        window = std::make_unique<TavimorMainW>();
-        window->show();
-        QVERIFY(QTest::qWaitForWindowActive(window.get()));
-    }
-    void cleanup() {
-        window.reset();
-        QDir::setCurrent(QDir::tempPath());
-        dir.reset();
-    }
+    void init() { QVERIFY(open_window_in_temp_folder(dir, window)); }
+    void cleanup() { close_window_in_temp_folder(dir, window); }
 
     void file_menu_comes_before_help() {
         const QList<QAction*> menus = window->menuBar()->actions();

@@ -252,20 +252,8 @@ class test_generate_save : public QObject {
     QStringList files() { return QDir(dir->path()).entryList(QDir::Files | QDir::NoDotAndDotDot); }
 
 private slots:
-    void init() {
-        dir = std::make_unique<QTemporaryDir>();
-        QVERIFY(dir->isValid());
-        // The save dialog opens in the working directory.
-        QDir::setCurrent(dir->path());
-        window = std::make_unique<TavimorMainW>();
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-    }
-    void cleanup() {
-        window.reset();
-        QDir::setCurrent(QDir::tempPath());
-        dir.reset();
-    }
+    void init() { QVERIFY(open_window_in_temp_folder(dir, window)); }
+    void cleanup() { close_window_in_temp_folder(dir, window); }
 
     void checks_data() {
         QTest::addColumn<field_edits>("edits");
