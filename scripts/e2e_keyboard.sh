@@ -21,6 +21,12 @@ if [[ -z ${TAVIMOR_E2E_DISPLAY:-} ]]; then
   exec xvfb-run -a -s "-screen 0 1280x1024x24" env TAVIMOR_E2E_DISPLAY=1 TAVIMOR_E2E_SHOTS="${TAVIMOR_E2E_SHOTS:-}" bash "$0" "$app" "$cli"
 fi
 
+# The accented letters typed below get keys of their own before the form
+# starts. Without them xdotool remaps a key for each such letter while typing,
+# and under load the form can read the key before it sees the new mapping,
+# losing the letter.
+xmodmap -e "keycode 93 = egrave Egrave" -e "keycode 97 = udiaeresis Udiaeresis"
+
 work=$(mktemp -d "${TMPDIR:-/tmp}/tavimor-e2e.XXXXXX")
 out_dir="$work/out"  # empty, so the save dialog's completer offers nothing
 mkdir "$out_dir"
