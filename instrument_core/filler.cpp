@@ -217,9 +217,16 @@ bool record_is_xml_safe(const R& record) {
     return true;
 }
 
-// Past this many bytes of values the document is measured before it is
-// written, so that it is held once, in a buffer of its exact size.
-constexpr size_t measure_from = 1 << 20;
+// The most bytes that writing a value can take per byte of it: "&" becomes
+// "&amp;", and a CDATA section splits at each "]]>" into "]]]]><![CDATA[>".
+constexpr size_t most_bytes_per_value_byte = 5;
+
+// Past this many bytes of values a document is written straight into a
+// buffer large enough for the values written at their largest: memory only
+// reserved, of which the system provides just the pages written, so the
+// document is held once and never moved. (Only a record whose identifiers
+// are as long as its values can outgrow it; the buffer then grows.)
+constexpr size_t reserve_from = 1 << 20;
 
 size_t record_size(const R& record) {
     size_t size = 0;
@@ -231,14 +238,20 @@ size_t record_size(const R& record) {
 // and a final line feed.
 template <typename WriteRoot>
 std::string serialise(WriteRoot write_root, size_t fixed_size, size_t values_size) {
-    size_t expected = fixed_size + 2 * values_size;
-    if (values_size >= measure_from) {
-        libxml2::document_sink counter;
-        libxml2::write_into(counter, write_root);
-        expected = counter.size;
-    }
     std::string out;
-    out.reserve(declaration.size() + expected + 1);
+    const size_t frame = declaration.size() + fixed_size + 1;
+    if (values_size < reserve_from) {
+        out.reserve(frame + 2 * values_size);
+    } else {
+        // Where so much cannot even be reserved, the document is measured first.
+        try {
+            out.reserve(frame + most_bytes_per_value_byte * values_size + (64 << 10));
+        } catch (const std::bad_alloc&) {
+            libxml2::document_sink counter;
+            libxml2::write_into(counter, write_root);
+            out.reserve(declaration.size() + counter.size + 1);
+        }
+    }
     out += declaration;
     libxml2::document_sink sink{&out};
     libxml2::write_into(sink, write_root);
