@@ -47,6 +47,26 @@ private:
     bool out_of_memory_ = false;
 };
 
+// Runs work() and returns what it gives, unless libxml2 ran out of memory on
+// the way: then it throws std::bad_alloc, whatever came out. libxml2
+// finishes some calls it could not allocate in full (a node without its name
+// or text, a namespace without its address) and tells it by its error report
+// alone, so what such a call gave cannot be used.
+template <typename Work>
+auto watched(Work work) {
+    const memory_watch watch;
+    try {
+        auto result = work();
+        if (watch.out_of_memory()) throw std::bad_alloc();
+        return result;
+    } catch (const std::bad_alloc&) {
+        throw;
+    } catch (...) {
+        if (watch.out_of_memory()) throw std::bad_alloc();
+        throw;
+    }
+}
+
 // Where libxml2's writer puts a document: appended to out, or only counted
 // when out is null. A failed append is noted, never thrown through libxml2.
 struct document_sink {

@@ -90,14 +90,65 @@ std::size_t count(std::string_view text, std::string_view part) {
 
 [[noreturn]] void cannot_cut() { throw std::runtime_error("the template cannot be cut"); }
 
-// A copy of the document. libxml2 finishes a copy it could not allocate in
-// full, with nodes left out or without names, and tells it by its error
-// report alone: such a copy is dropped.
+// The namespace of the original, as declared in the copy.
+xmlNsPtr namespace_in_copy(xmlNodePtr copy, xmlNsPtr ns) {
+    if (ns == nullptr) return nullptr;
+    xmlNsPtr found = xmlSearchNs(copy->doc, copy, ns->prefix);
+    if (found == nullptr || !xmlStrEqual(found->href, ns->href)) cannot_cut();
+    return found;
+}
+
+void copy_children(xmlNodePtr from, xmlNodePtr to);
+
+// An element and all it holds, copied into `to` (the document itself when
+// null). Each node is attached as soon as it is made, so that a failure frees
+// all that was copied with the document. libxml2's own copy cannot serve: it
+// loses what it made when an allocation fails.
+void copy_element(xmlNodePtr element, xmlDocPtr doc, xmlNodePtr to) {
+    xmlNodePtr copy = made(xmlNewDocNode(doc, nullptr, element->name, nullptr));
+    if (to != nullptr)
+        xmlAddChild(to, copy);
+    else
+        xmlDocSetRootElement(doc, copy);
+    for (xmlNsPtr ns = element->nsDef; ns != nullptr; ns = ns->next) made(xmlNewNs(copy, ns->href, ns->prefix));
+    copy->ns = namespace_in_copy(copy, element->ns);
+    for (xmlAttrPtr attribute = element->properties; attribute != nullptr; attribute = attribute->next) {
+        xmlNodePtr value = attribute->children;
+        if (value != nullptr && (value->type != XML_TEXT_NODE || value->next != nullptr)) cannot_cut();
+        made(xmlNewNsProp(copy, namespace_in_copy(copy, attribute->ns), attribute->name,
+                          value != nullptr ? value->content : nullptr));
+    }
+    copy_children(element, copy);
+}
+
+void copy_children(xmlNodePtr from, xmlNodePtr to) {
+    for (xmlNodePtr child = from->children; child != nullptr; child = child->next) {
+        switch (child->type) {
+        case XML_ELEMENT_NODE:
+            copy_element(child, to->doc, to);
+            break;
+        case XML_TEXT_NODE:
+            xmlAddChild(to, made(xmlNewDocText(to->doc, child->content)));
+            break;
+        case XML_COMMENT_NODE:
+            xmlAddChild(to, made(xmlNewDocComment(to->doc, child->content)));
+            break;
+        default:
+            cannot_cut();
+        }
+    }
+}
+
+// A copy of the document's root; a copy that libxml2 could not make in full
+// is dropped (see libxml2::watched).
 prepared_template::tree copied(xmlDocPtr doc) {
-    const libxml2::memory_watch watch;
-    prepared_template::tree copy(xmlCopyDoc(doc, 1), &xmlFreeDoc);
-    if (!copy || watch.out_of_memory()) throw std::bad_alloc();
-    return copy;
+    return libxml2::watched([doc] {
+        prepared_template::tree copy(made(xmlNewDoc(BAD_CAST "1.0")), &xmlFreeDoc);
+        xmlNodePtr root = xmlDocGetRootElement(doc);
+        if (root == nullptr) cannot_cut();
+        copy_element(root, copy.get(), nullptr);
+        return copy;
+    });
 }
 
 using parser_ptr = std::unique_ptr<xmlParserCtxt, decltype(&xmlFreeParserCtxt)>;
@@ -127,16 +178,17 @@ struct template_reader {
 // does not parse is unusable.
 prepared_template::tree parse_template(std::string_view template_text) {
     constexpr int options = XML_PARSE_NOBLANKS | XML_PARSE_NOCDATA | XML_PARSE_NONET | XML_PARSE_IGNORE_ENC;
-    const libxml2::memory_watch watch;
-    parser_ptr parser(made(xmlNewParserCtxt()), &xmlFreeParserCtxt);
-    template_reader reader{template_text};
-    prepared_template::tree doc(
-        xmlCtxtReadIO(parser.get(), template_reader::read, nullptr, &reader, nullptr, nullptr, options), &xmlFreeDoc);
-    if (watch.out_of_memory()) throw std::bad_alloc();
-    if (parser->errNo == XML_ERR_OK && doc) return doc;
-    if (parser->errNo == XML_ERR_NO_MEMORY || template_text == instrument_template) throw std::bad_alloc();
-    if (!doc) throw std::runtime_error("the template does not parse");
-    return doc;
+    return libxml2::watched([template_text] {
+        parser_ptr parser(made(xmlNewParserCtxt()), &xmlFreeParserCtxt);
+        template_reader reader{template_text};
+        prepared_template::tree doc(
+            xmlCtxtReadIO(parser.get(), template_reader::read, nullptr, &reader, nullptr, nullptr, options),
+            &xmlFreeDoc);
+        if (parser->errNo == XML_ERR_OK && doc) return doc;
+        if (parser->errNo == XML_ERR_NO_MEMORY || template_text == instrument_template) throw std::bad_alloc();
+        if (!doc) throw std::runtime_error("the template does not parse");
+        return doc;
+    });
 }
 
 // Lays a filled copy into the fixed text: walks the copy beside the unfilled
@@ -237,18 +289,13 @@ void prepared_template::mark_cuts(xmlNodePtr element, std::vector<piece>& cuts) 
     cuts.back().at = cut::end;
 }
 
-// libxml2 finishes some calls it could not allocate in full (a node without
-// its text) and tells it by its error report alone, so the whole
-// preparation is watched: what it leaves is whole.
+// The whole preparation is watched (see libxml2::watched): what it leaves
+// is whole.
 prepared_template::prepared_template(tree parsed) : changeable_(nullptr, &xmlFreeDoc) {
-    const libxml2::memory_watch watch;
-    try {
+    libxml2::watched([&] {
         cut(std::move(parsed));
-    } catch (...) {
-        if (watch.out_of_memory()) throw std::bad_alloc();
-        throw;
-    }
-    if (watch.out_of_memory()) throw std::bad_alloc();
+        return true;
+    });
 }
 
 void prepared_template::cut(tree parsed) {
