@@ -38,15 +38,15 @@ int xml_length(std::string_view text) {
 
 using libxml2::made;
 
-std::string_view name_of(xmlNodePtr node) { return reinterpret_cast<const char*>(node->name); }
-
-bool has_name(xmlNodePtr node, std::string_view name) {
-    return node->type == XML_ELEMENT_NODE && name_of(node) == name;
+bool has_name(xmlNodePtr node, const char* name) {
+    return node->type == XML_ELEMENT_NODE && std::strcmp(reinterpret_cast<const char*>(node->name), name) == 0;
 }
 
 bool in_import_namespace(xmlNodePtr node) {
-    return node->ns != nullptr && node->ns->href != nullptr &&
-           std::string_view(reinterpret_cast<const char*>(node->ns->href)) == import_namespace;
+    if (node->ns == nullptr || node->ns->href == nullptr) return false;
+    const char* href = reinterpret_cast<const char*>(node->ns->href);
+    return std::strncmp(href, import_namespace.data(), import_namespace.size()) == 0 &&
+           href[import_namespace.size()] == '\0';
 }
 
 // First child element with this local name in the import namespace.
@@ -204,11 +204,10 @@ constexpr std::array<block_element, 7> block_elements{{
 }};
 
 void fill_instrument_child(xmlNodePtr child, const R& record) {
-    const std::string_view name = name_of(child);
     for (const auto& entry : value_elements)
-        if (name == entry.name) return fill_value_element(child, entry, record);
+        if (has_name(child, entry.name)) return fill_value_element(child, entry, record);
     for (const auto& entry : block_elements)
-        if (name == entry.name) return entry.fill(child, record);
+        if (has_name(child, entry.name)) return entry.fill(child, record);
 }
 
 bool record_is_xml_safe(const R& record) {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string_view>
+#include <utility>
 
 #include "instrument_core/libxml2_support.h"
 #include "instrument_core/template.h"
@@ -90,42 +91,45 @@ std::size_t count(std::string_view text, std::string_view part) {
 
 [[noreturn]] void cannot_cut() { throw std::runtime_error("the template cannot be cut"); }
 
-// The namespace of the original, as declared in the copy.
-xmlNsPtr namespace_in_copy(xmlNodePtr copy, xmlNsPtr ns) {
+// The namespaces declared in a copy, beside the originals they copy.
+using namespace_copies = std::vector<std::pair<xmlNsPtr, xmlNsPtr>>;
+
+xmlNsPtr namespace_in_copy(const namespace_copies& copies, xmlNsPtr ns) {
     if (ns == nullptr) return nullptr;
-    xmlNsPtr found = xmlSearchNs(copy->doc, copy, ns->prefix);
-    if (found == nullptr || !xmlStrEqual(found->href, ns->href)) cannot_cut();
-    return found;
+    for (const auto& [original, copy] : copies)
+        if (original == ns) return copy;
+    cannot_cut();  // declared outside what is copied
 }
 
-void copy_children(xmlNodePtr from, xmlNodePtr to);
+void copy_children(xmlNodePtr from, xmlNodePtr to, namespace_copies& namespaces);
 
 // An element and all it holds, copied into `to` (the document itself when
 // null). Each node is attached as soon as it is made, so that a failure frees
 // all that was copied with the document. libxml2's own copy cannot serve: it
 // loses what it made when an allocation fails.
-void copy_element(xmlNodePtr element, xmlDocPtr doc, xmlNodePtr to) {
+void copy_element(xmlNodePtr element, xmlDocPtr doc, xmlNodePtr to, namespace_copies& namespaces) {
     xmlNodePtr copy = made(xmlNewDocNode(doc, nullptr, element->name, nullptr));
     if (to != nullptr)
         xmlAddChild(to, copy);
     else
         xmlDocSetRootElement(doc, copy);
-    for (xmlNsPtr ns = element->nsDef; ns != nullptr; ns = ns->next) made(xmlNewNs(copy, ns->href, ns->prefix));
-    copy->ns = namespace_in_copy(copy, element->ns);
+    for (xmlNsPtr ns = element->nsDef; ns != nullptr; ns = ns->next)
+        namespaces.emplace_back(ns, made(xmlNewNs(copy, ns->href, ns->prefix)));
+    copy->ns = namespace_in_copy(namespaces, element->ns);
     for (xmlAttrPtr attribute = element->properties; attribute != nullptr; attribute = attribute->next) {
         xmlNodePtr value = attribute->children;
         if (value != nullptr && (value->type != XML_TEXT_NODE || value->next != nullptr)) cannot_cut();
-        made(xmlNewNsProp(copy, namespace_in_copy(copy, attribute->ns), attribute->name,
+        made(xmlNewNsProp(copy, namespace_in_copy(namespaces, attribute->ns), attribute->name,
                           value != nullptr ? value->content : nullptr));
     }
-    copy_children(element, copy);
+    copy_children(element, copy, namespaces);
 }
 
-void copy_children(xmlNodePtr from, xmlNodePtr to) {
+void copy_children(xmlNodePtr from, xmlNodePtr to, namespace_copies& namespaces) {
     for (xmlNodePtr child = from->children; child != nullptr; child = child->next) {
         switch (child->type) {
         case XML_ELEMENT_NODE:
-            copy_element(child, to->doc, to);
+            copy_element(child, to->doc, to, namespaces);
             break;
         case XML_TEXT_NODE:
             xmlAddChild(to, made(xmlNewDocText(to->doc, child->content)));
@@ -146,7 +150,8 @@ prepared_template::tree copied(xmlDocPtr doc) {
         prepared_template::tree copy(made(xmlNewDoc(BAD_CAST "1.0")), &xmlFreeDoc);
         xmlNodePtr root = xmlDocGetRootElement(doc);
         if (root == nullptr) cannot_cut();
-        copy_element(root, copy.get(), nullptr);
+        namespace_copies namespaces;
+        copy_element(root, copy.get(), nullptr, namespaces);
         return copy;
     });
 }
