@@ -23,10 +23,8 @@ class bench_form_binding : public QObject {
 
 public:
     std::string last_line() const {
-        char line[160];
-        std::snprintf(line, sizeof line, "slower of snapshot() %.3f ms and one edit %.3f ms: %.3f x the 1 ms goal",
-                      snapshot_ms, edit_ms, std::max(snapshot_ms, edit_ms) / 1.0);
-        return line;
+        return form_bench::line("slower of snapshot() %.3f ms and one edit %.3f ms: %.3f x the 1 ms goal",
+                                snapshot_ms, edit_ms, std::max(snapshot_ms, edit_ms) / 1.0);
     }
 
 private slots:

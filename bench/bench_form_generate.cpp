@@ -58,10 +58,8 @@ class bench_form_generate : public QObject {
 
 public:
     std::string last_line() const {
-        char line[120];
-        std::snprintf(line, sizeof line, "press -> save dialog shown: median %.2f ms = %.2f x 100 ms", dialog_ms,
-                      dialog_ms / 100.0);
-        return line;
+        return form_bench::line("press -> save dialog shown: median %.2f ms = %.2f x 100 ms", dialog_ms,
+                                dialog_ms / 100.0);
     }
 
 private:
@@ -86,7 +84,7 @@ private slots:
         field<QTextEdit>(window.get(), "technique_name")->setPlainText("FTIR transmission");
         field<QLineEdit>(window.get(), "lab_current_acronym")->setText("LAB");
         for (const char* list : {"microscopy_imaging", "source", "source_wavelength", "spectral_analyzer_1",
-                                 "detector_1"})
+                                "detector_1"})
             field<QComboBox>(window.get(), list)->setCurrentIndex(1);
         qApp->installEventFilter(&catcher);
     }

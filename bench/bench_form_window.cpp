@@ -19,10 +19,8 @@ class bench_form_window : public QObject {
 
 public:
     std::string last_line() const {
-        char line[120];
-        std::snprintf(line, sizeof line, "construct and show: median %.2f ms = %.2f x the 60 ms goal", window_ms,
-                      window_ms / 60.0);
-        return line;
+        return form_bench::line("construct and show: median %.2f ms = %.2f x the 60 ms goal", window_ms,
+                                window_ms / 60.0);
     }
 
 private slots:

@@ -30,6 +30,14 @@ std::pair<double, double> timed(int rounds, Work work) {
     return {times[times.size() / 2], times.back()};
 }
 
+// printf-style text, for a bench's last line.
+template <typename... Values>
+std::string line(const char* format, Values... values) {
+    char text[200];
+    std::snprintf(text, sizeof text, format, values...);
+    return text;
+}
+
 // Gives QtTest a time in milliseconds as its result, without losing decimals.
 inline void report_ms(double ms) { QTest::setBenchmarkResult(ms * 1e6, QTest::WalltimeNanoseconds); }
 
