@@ -4,9 +4,13 @@
 // Writes N distinct records as one JSON Lines file, runs `generate` on it
 // into a fresh folder, and beside it runs a plain loop that creates, writes,
 // fsyncs and renames N files of the same names and sizes in a fresh folder
-// of the same parent. Rounds alternate the two so that a busy disk hurts
-// both alike; the medians and their ratio are printed. Last, the peak
-// resident memory of `generate` for 1,000 and for N records.
+// of the same parent (on a RAM disk, tmpfs, without the fsync, which costs
+// nothing there). Rounds alternate the two so that a busy disk hurts both
+// alike. Prints the medians and ranges of both rates, the CPU time (user +
+// system) `generate` spends per record, and the peak resident memory of
+// `generate` for 1,000 and for N records with its growth per record. The
+// last line gives the ratio of the rates (goal: at least 50 % on a RAM disk,
+// 90 % on a disk) and the CPU per record (goal: at most 30 us).
 //
 // The peak memory that wait4 reports for a child includes the memory of the
 // process it was forked from (Linux keeps it across exec). So `generate` is
@@ -14,9 +18,11 @@
 // program holds its records; the launcher's own size, printed beside the
 // figures, is the floor of what can be measured.
 //
-// Usage: bench_batch [RECORDS (10000)] [PARENT_FOLDER (temp folder)] [ROUNDS (3)]
+// Usage: bench_batch [RECORDS (10000)] [PARENT_FOLDER (temp folder)] [ROUNDS (10)]
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/resource.h>
+#include <sys/vfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -56,9 +62,12 @@ InstrumentRecord batch_record(std::size_t i) {
 
 struct run_figures {
     double seconds = 0;
+    double cpu_seconds = 0;  // user and system
     long peak_rss_kib = 0;
     int exit_code = -1;
 };
+
+double seconds_of(const timeval& time) { return static_cast<double>(time.tv_sec) + time.tv_usec / 1e6; }
 
 bool read_all(int fd, void* data, std::size_t size) {
     auto* bytes = static_cast<char*>(data);
@@ -142,6 +151,7 @@ private:
             if (::wait4(pid, &status, 0, &usage) != pid) _exit(1);
             run_figures figures;
             figures.seconds = std::chrono::duration<double>(clock_type::now() - start).count();
+            figures.cpu_seconds = seconds_of(usage.ru_utime) + seconds_of(usage.ru_stime);
             figures.peak_rss_kib = usage.ru_maxrss;
             figures.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
             if (!write_all(replies, &figures, sizeof figures)) return;
@@ -154,16 +164,17 @@ private:
     long floor_kib_ = 0;
 };
 
-// The floor: what any program that writes these files safely must do.
+// The floor: what any program that writes these files safely must do. On a
+// RAM disk the loop does not fsync.
 double run_plain_loop(const fs::path& out_dir, const std::vector<std::string>& names,
-                      const std::vector<std::size_t>& sizes) {
+                      const std::vector<std::size_t>& sizes, bool sync) {
     const std::string bytes(*std::max_element(sizes.begin(), sizes.end()), 'x');
     const auto start = clock_type::now();
     for (std::size_t i = 0; i < names.size(); ++i) {
         const std::string temp = (out_dir / ("." + std::to_string(i) + ".tmp")).string();
         const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0) die(temp);
-        if (::write(fd, bytes.data(), sizes[i]) != static_cast<ssize_t>(sizes[i]) || ::fsync(fd) != 0 ||
+        if (::write(fd, bytes.data(), sizes[i]) != static_cast<ssize_t>(sizes[i]) || (sync && ::fsync(fd) != 0) ||
             ::close(fd) != 0)
             die(temp);
         if (::rename(temp.c_str(), (out_dir / names[i]).c_str()) != 0) die(names[i]);
@@ -176,13 +187,26 @@ double median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
+// "median M (range L-H)" of rates.
+std::string rates(const std::vector<double>& values) {
+    const auto [low, high] = std::minmax_element(values.begin(), values.end());
+    char text[96];
+    std::snprintf(text, sizeof text, "median %.0f files/s (range %.0f-%.0f)", median(values), *low, *high);
+    return text;
+}
+
+bool on_ram_disk(const fs::path& folder) {
+    struct statfs info {};
+    return ::statfs(folder.c_str(), &info) == 0 && info.f_type == TMPFS_MAGIC;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     launcher tool;
     const std::size_t records = argc > 1 ? std::stoul(argv[1]) : 10000;
     const fs::path parent = argc > 2 ? fs::path(argv[2]) : fs::temp_directory_path();
-    const int rounds = argc > 3 ? std::stoi(argv[3]) : 3;
+    const int rounds = argc > 3 ? std::stoi(argv[3]) : 10;
     const std::size_t small = std::min<std::size_t>(1000, records);
 
     std::string pattern = (parent / "tavimor-bench-XXXXXX").string();
@@ -208,11 +232,13 @@ int main(int argc, char** argv) {
     }
     std::size_t total = 0;
     for (std::size_t size : sizes) total += size;
-    std::printf("%zu records, %zu bytes per document on average, folder %s\n", records, total / records,
-                parent.c_str());
+    const bool ram_disk = on_ram_disk(work);
+    std::printf("%zu records, %zu bytes per document on average, folder %s (%s)\n", records, total / records,
+                parent.c_str(), ram_disk ? "RAM disk: the plain loop does not fsync" : "disk: both fsync each file");
 
     std::vector<double> loop_rates;
     std::vector<double> generate_rates;
+    std::vector<double> cpu_per_record;
     long rss_all = 0;
     for (int round = 0; round < rounds; ++round) {
         const fs::path loop_dir = work / ("loop-" + std::to_string(round));
@@ -220,7 +246,7 @@ int main(int argc, char** argv) {
         fs::create_directory(loop_dir);
         fs::create_directory(generate_dir);
         ::sync();
-        const double loop_seconds = run_plain_loop(loop_dir, names, sizes);
+        const double loop_seconds = run_plain_loop(loop_dir, names, sizes, !ram_disk);
         ::sync();
         const run_figures generated = tool.run_generate(work / "records.jsonl", generate_dir);
         if (generated.exit_code != 0) {
@@ -235,9 +261,10 @@ int main(int argc, char** argv) {
         }
         loop_rates.push_back(static_cast<double>(records) / loop_seconds);
         generate_rates.push_back(static_cast<double>(records) / generated.seconds);
+        cpu_per_record.push_back(generated.cpu_seconds / static_cast<double>(records) * 1e6);
         rss_all = std::max(rss_all, generated.peak_rss_kib);
-        std::printf("round %d: plain loop %.0f files/s, generate %.0f files/s\n", round + 1, loop_rates.back(),
-                    generate_rates.back());
+        std::printf("round %d: plain loop %.0f files/s, generate %.0f files/s, %.1f us CPU per record\n", round + 1,
+                    loop_rates.back(), generate_rates.back(), cpu_per_record.back());
         std::fflush(stdout);
         fs::remove_all(loop_dir);
         fs::remove_all(generate_dir);
@@ -247,12 +274,17 @@ int main(int argc, char** argv) {
     fs::create_directory(small_dir);
     const run_figures small_run = tool.run_generate(work / "first.jsonl", small_dir);
 
-    const double loop = median(loop_rates);
-    const double generate = median(generate_rates);
-    std::printf("peak RSS of generate: %zu records %ld KiB, %zu records %ld KiB (floor: the launcher's %ld KiB)\n",
+    std::printf("peak RSS of generate: %zu records %ld KiB, %zu records %ld KiB (floor: the launcher's %ld KiB)",
                 small, small_run.peak_rss_kib, records, rss_all, tool.floor_kib());
-    std::printf("median: plain loop %.0f files/s, generate %.0f files/s, ratio %.1f%% (goal >= 80%%)\n", loop,
-                generate, 100.0 * generate / loop);
+    if (records > small)
+        std::printf(", %.1f bytes more per record", static_cast<double>(rss_all - small_run.peak_rss_kib) * 1024.0 /
+                                                        static_cast<double>(records - small));
+    std::printf("\nplain loop %s\ngenerate   %s\n", rates(loop_rates).c_str(), rates(generate_rates).c_str());
+    const auto [cpu_low, cpu_high] = std::minmax_element(cpu_per_record.begin(), cpu_per_record.end());
+    std::printf("generate: %.1f us CPU per record (range %.1f-%.1f)\n", median(cpu_per_record), *cpu_low, *cpu_high);
+    std::printf("generate / plain loop: %.1f%% (goal >= %d%% on a %s); %.1f us CPU per record (goal <= 30)\n",
+                100.0 * median(generate_rates) / median(loop_rates), ram_disk ? 50 : 90,
+                ram_disk ? "RAM disk" : "disk", median(cpu_per_record));
     fs::remove_all(work);
     return 0;
 }

@@ -1,12 +1,21 @@
 // Cost of filling the template, next to libxml2's own floor for the same work
-// (parse the template, serialise its root), and of reading a document back.
-// The last line printed is the ratio of reading to filling the sample record.
+// (parse the template, serialise its root) and to lxml doing that work from
+// Python (bench/lxml_reference.py, run beside this program), and of reading
+// a document back. Unless told otherwise it runs 10 repetitions in random
+// interleaving and reports their medians. The last line gives the ratios the
+// bench is for, on the sample record (wall time, medians): fill / libxml2's
+// parse and serialise (goal <= 0.6) and Python's parse and serialise / fill
+// (goal >= 10).
 #include <benchmark/benchmark.h>
 #include <libxml/parser.h>
 #include <libxml/xmlsave.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
@@ -64,6 +73,83 @@ void libxml2_parse_and_serialise(benchmark::State& state) {
 }
 BENCHMARK(libxml2_parse_and_serialise);
 
+// lxml parsing and serialising the template in a Python process of its own,
+// started once and asked for a run of parses at a time.
+class python_reference {
+public:
+    python_reference() {
+        char path[] = "/tmp/tavimor-template-XXXXXX";
+        const int fd = ::mkstemp(path);
+        if (fd < 0) return;
+        template_file_ = path;
+        const bool written = ::write(fd, instrument_template.data(), instrument_template.size()) ==
+                             static_cast<ssize_t>(instrument_template.size());
+        ::close(fd);
+        int requests[2];
+        int replies[2];
+        if (!written || ::pipe(requests) != 0 || ::pipe(replies) != 0) return;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::dup2(requests[0], 0);
+            ::dup2(replies[1], 1);
+            for (int p : {requests[0], requests[1], replies[0], replies[1]}) ::close(p);
+            ::execl(TAVIMOR_PYTHON, TAVIMOR_PYTHON, TAVIMOR_LXML_REFERENCE, path, static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        ::close(requests[0]);
+        ::close(replies[1]);
+        requests_ = ::fdopen(requests[1], "w");
+        replies_ = ::fdopen(replies[0], "r");
+        char line[64] = {};
+        ready_ = replies_ != nullptr && std::fgets(line, sizeof line, replies_) != nullptr &&
+                 std::string(line) == "ready\n";
+    }
+    ~python_reference() {
+        if (requests_ != nullptr) std::fclose(requests_);
+        if (replies_ != nullptr) std::fclose(replies_);
+        if (pid_ > 0) ::waitpid(pid_, nullptr, 0);
+        if (!template_file_.empty()) std::remove(template_file_.c_str());
+    }
+    python_reference(const python_reference&) = delete;
+    python_reference& operator=(const python_reference&) = delete;
+
+    bool ready() const { return ready_; }
+
+    // Seconds one parse and serialise took, over a run of `count`; < 0 on failure.
+    double seconds_each(int count) {
+        char line[64] = {};
+        if (!ready_ || std::fprintf(requests_, "%d\n", count) < 0 || std::fflush(requests_) != 0 ||
+            std::fgets(line, sizeof line, replies_) == nullptr)
+            return -1;
+        return std::atof(line);
+    }
+
+private:
+    std::string template_file_;
+    pid_t pid_ = -1;
+    FILE* requests_ = nullptr;
+    FILE* replies_ = nullptr;
+    bool ready_ = false;
+};
+
+void python_lxml_parse_and_serialise(benchmark::State& state) {
+    static python_reference python;
+    if (!python.ready()) {
+        state.SkipWithError("no Python with lxml (python3-lxml) to compare with");
+        return;
+    }
+    constexpr int runs = 20;  // per iteration, so that the pipe's cost is small
+    for (auto _ : state) {
+        const double seconds = python.seconds_each(runs);
+        if (seconds < 0) {
+            state.SkipWithError("the Python reference stopped");
+            return;
+        }
+        state.SetIterationTime(seconds);
+    }
+}
+BENCHMARK(python_lxml_parse_and_serialise)->UseManualTime();
+
 void read_sample_document(benchmark::State& state) {
     const std::string document = xml_parse_and_fill(instrument_template, sample_record());
     for (auto _ : state) benchmark::DoNotOptimize(read_instrument_document(document));
@@ -83,46 +169,82 @@ void read_entity_bomb(benchmark::State& state) {
 }
 BENCHMARK(read_entity_bomb);
 
-// Keeps the console output and the CPU time of every run, by name.
+// Keeps the console output and the CPU and wall time of every run, by name.
 class ratio_reporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
             if (run.error_occurred) continue;
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-                medians_[run.run_name.function_name] = run.GetAdjustedCPUTime();
-            else if (run.run_type == Run::RT_Iteration)
-                times_[run.run_name.function_name].push_back(run.GetAdjustedCPUTime());
+            const std::string& name = run.run_name.function_name;
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
+                cpu_.medians[name] = run.GetAdjustedCPUTime();
+                wall_.medians[name] = run.GetAdjustedRealTime();
+            } else if (run.run_type == Run::RT_Iteration) {
+                cpu_.times[name].push_back(run.GetAdjustedCPUTime());
+                wall_.times[name].push_back(run.GetAdjustedRealTime());
+            }
         }
     }
 
-    // The median CPU time of a benchmark, in its time unit; 0 when it did not run.
-    double median(const std::string& name) {
-        if (auto found = medians_.find(name); found != medians_.end()) return found->second;
-        std::vector<double>& times = times_[name];
-        if (times.empty()) return 0;
-        std::nth_element(times.begin(), times.begin() + times.size() / 2, times.end());
-        return times[times.size() / 2];
-    }
+    // The median CPU or wall time of a benchmark, in its time unit; 0 when it did not run.
+    double median_cpu(const std::string& name) { return cpu_.median(name); }
+    double median_wall(const std::string& name) { return wall_.median(name); }
 
 private:
-    std::map<std::string, double> medians_;
-    std::map<std::string, std::vector<double>> times_;
+    struct times {
+        std::map<std::string, double> medians;
+        std::map<std::string, std::vector<double>> times;
+
+        double median(const std::string& name) {
+            if (auto found = medians.find(name); found != medians.end()) return found->second;
+            std::vector<double>& all = times[name];
+            if (all.empty()) return 0;
+            std::nth_element(all.begin(), all.begin() + all.size() / 2, all.end());
+            return all[all.size() / 2];
+        }
+    };
+    times cpu_;
+    times wall_;
 };
+
+// Interleaved repetitions reported as medians, unless the caller chose.
+std::vector<char*> with_default_repetitions(int argc, char** argv) {
+    static char repetitions[] = "--benchmark_repetitions=10";
+    static char interleaving[] = "--benchmark_enable_random_interleaving=true";
+    static char aggregates[] = "--benchmark_report_aggregates_only=true";
+    std::vector<char*> args(argv, argv + argc);
+    const bool chosen = std::any_of(args.begin(), args.end(), [](const char* arg) {
+        return std::string(arg).rfind("--benchmark_repetitions", 0) == 0;
+    });
+    if (!chosen) args.insert(args.end(), {repetitions, interleaving, aggregates});
+    args.push_back(nullptr);
+    return args;
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    std::vector<char*> args = with_default_repetitions(argc, argv);
+    int count = static_cast<int>(args.size()) - 1;
+    benchmark::Initialize(&count, args.data());
+    if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
     ratio_reporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    const double read = reporter.median("read_sample_document");
-    const double fill = reporter.median("fill_sample_record");
-    if (read > 0 && fill > 0)
-        std::printf("read/fill CPU time on the sample record: %.2f (read %.1f us, fill %.1f us)\n", read / fill,
-                    read / 1000, fill / 1000);
+    const double read = reporter.median_cpu("read_sample_document");
+    const double fill_cpu = reporter.median_cpu("fill_sample_record");
+    if (read > 0 && fill_cpu > 0)
+        std::printf("read/fill CPU time on the sample record: %.2f (read %.1f us, fill %.1f us)\n", read / fill_cpu,
+                    read / 1000, fill_cpu / 1000);
+    const double fill = reporter.median_wall("fill_sample_record");
+    const double libxml2 = reporter.median_wall("libxml2_parse_and_serialise");
+    const double python = reporter.median_wall("python_lxml_parse_and_serialise");
+    if (fill <= 0 || libxml2 <= 0) return 0;
+    char against_python[32] = "n/a";
+    if (python > 0) std::snprintf(against_python, sizeof against_python, "%.1f", python / fill);
+    std::printf("sample record: fill %.1f us = %.2f x libxml2's parse and serialise (goal <= 0.6); Python + lxml "
+                "parse and serialise = %s x the fill (goal >= 10)\n",
+                fill / 1000, fill / libxml2, against_python);
     return 0;
 }

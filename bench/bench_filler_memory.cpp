@@ -1,13 +1,16 @@
-// Peak memory of one fill against the size of the record, for records of a
-// few MiB to tens of MiB.
+// Peak memory of one fill against the size of the document it makes, for
+// records of a few MiB to tens of MiB.
 //
 // Each case runs in a child process of its own: the child resets its peak
 // resident size to its current one (/proc/self/clear_refs), builds the
 // record, fills it once and reads its peak (VmHWM). The figure is that peak
-// less the resident size before the record was built, over the record's
+// less the resident size before the record was built, over the document's
 // size: the record itself is counted. Cases: one value of repeated "]]>" (the
 // document is five times the value), one value of plain text, and every value
 // filled with a mix of accents, markup characters, line ends and "]]>".
+// The last line is the worst growth of the peak per byte of document (goal:
+// at most 3 plus a constant, the record, the filled tree and the document
+// each held once).
 //
 // Usage: bench_filler_memory [MIB...] (default 1 10 50)
 #include <sys/wait.h>
@@ -70,19 +73,19 @@ const record_case cases[] = {
      }},
 };
 
-std::size_t record_bytes(const InstrumentRecord& record) {
-    std::size_t size = 0;
-    for (const auto& field : record_fields) size += (record.*field.member).size();
-    return size;
-}
+// What one fill took: its peak memory and its document, in bytes.
+struct fill_memory {
+    double peak = -1;
+    double document = 0;
+};
 
-// Runs one case in a child; returns peak memory over record size, or a
-// negative value when the child failed.
-double measure(const record_case& c, std::size_t bytes) {
+// Runs one case in a child; a negative peak when the child failed.
+fill_memory measure(const record_case& c, std::size_t bytes) {
+    fill_memory result;
     int pipe_fds[2];
-    if (::pipe(pipe_fds) != 0) return -1;
+    if (::pipe(pipe_fds) != 0) return result;
     const pid_t pid = ::fork();
-    if (pid < 0) return -1;
+    if (pid < 0) return result;
     if (pid == 0) {
         ::close(pipe_fds[0]);
         std::ofstream("/proc/self/clear_refs") << "5";
@@ -90,39 +93,48 @@ double measure(const record_case& c, std::size_t bytes) {
         const InstrumentRecord record = c.make(bytes);
         const fill_result filled = xml_parse_and_fill_checked(instrument_template, record);
         const long peak = status_kib("VmHWM");
-        const double ratio =
-            filled ? static_cast<double>(peak - before) * 1024.0 / static_cast<double>(record_bytes(record)) : -1.0;
-        if (::write(pipe_fds[1], &ratio, sizeof ratio) != sizeof ratio) _exit(1);
+        fill_memory measured;
+        if (filled) measured = {static_cast<double>(peak - before) * 1024.0, static_cast<double>(filled.document.size())};
+        if (::write(pipe_fds[1], &measured, sizeof measured) != sizeof measured) _exit(1);
         _exit(0);
     }
     ::close(pipe_fds[1]);
-    double ratio = -1;
-    if (::read(pipe_fds[0], &ratio, sizeof ratio) != sizeof ratio) ratio = -1;
+    if (::read(pipe_fds[0], &result, sizeof result) != sizeof result) result = {};
     ::close(pipe_fds[0]);
     int status = 0;
     ::waitpid(pid, &status, 0);
-    return ratio;
+    return result;
 }
 
 }  // namespace
 
+// Per case: the peak over the document at each size, and how much the peak
+// grows per byte of document from the smallest size to the largest (what
+// stays is the constant). The last line is the worst growth.
 int main(int argc, char** argv) {
     std::vector<std::size_t> mib;
     for (int i = 1; i < argc; ++i) mib.push_back(std::stoul(argv[i]));
     if (mib.empty()) mib = {1, 10, 50};
+    std::sort(mib.begin(), mib.end());
 
     double worst = 0;
     for (const auto& c : cases) {
+        std::vector<fill_memory> measured;
         for (std::size_t size : mib) {
-            const double ratio = measure(c, size << 20);
-            if (ratio < 0) {
+            measured.push_back(measure(c, size << 20));
+            if (measured.back().peak < 0) {
                 std::printf("%-26s %4zu MiB: the fill failed\n", c.title, size);
                 return 1;
             }
-            std::printf("%-26s %4zu MiB: peak memory %.1f x the record\n", c.title, size, ratio);
-            worst = std::max(worst, ratio);
+            std::printf("%-26s %4zu MiB: peak memory %.2f x the document (%.1f MiB)\n", c.title, size,
+                        measured.back().peak / measured.back().document, measured.back().peak / (1 << 20));
         }
+        if (measured.size() < 2) continue;
+        const double growth = (measured.back().peak - measured.front().peak) /
+                              (measured.back().document - measured.front().document);
+        std::printf("%-26s peak grows %.2f bytes per byte of document\n", c.title, growth);
+        worst = std::max(worst, growth);
     }
-    std::printf("worst peak memory of a fill: %.1f x the record's size (goal <= 10x)\n", worst);
+    std::printf("worst growth of peak memory: %.2f bytes per byte of document (goal <= 3, plus a constant)\n", worst);
     return 0;
 }

@@ -1,6 +1,8 @@
 // Time from a press of Generate to the save dialog being shown, on a form
 // that passes every check and raises no question. The dialog is cancelled
-// as soon as it shows, so no user wait is included.
+// as soon as it shows, so no user wait is included. Runs on the offscreen
+// platform unless the caller chose one. The last line is the median against
+// the 100 ms within which a response feels immediate to a user.
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -14,8 +16,10 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "bench/form_bench.h"
 #include "instrument_GUI/main_window.h"
 
 namespace {
@@ -50,7 +54,15 @@ class bench_form_generate : public QObject {
     std::unique_ptr<QTemporaryDir> dir;
     std::unique_ptr<TavimorMainW> window;
     dialog_catcher catcher;
+    double dialog_ms = 0;
 
+public:
+    std::string last_line() const {
+        return form_bench::line("press -> save dialog shown: median %.2f ms = %.2f x 100 ms", dialog_ms,
+                                dialog_ms / 100.0);
+    }
+
+private:
     // One press; returns the milliseconds until the dialog showed.
     double press() {
         catcher.shown_after_ns = -1;
@@ -72,7 +84,7 @@ private slots:
         field<QTextEdit>(window.get(), "technique_name")->setPlainText("FTIR transmission");
         field<QLineEdit>(window.get(), "lab_current_acronym")->setText("LAB");
         for (const char* list : {"microscopy_imaging", "source", "source_wavelength", "spectral_analyzer_1",
-                                 "detector_1"})
+                                "detector_1"})
             field<QComboBox>(window.get(), list)->setCurrentIndex(1);
         qApp->installEventFilter(&catcher);
     }
@@ -92,14 +104,17 @@ private slots:
         QVERIFY(times.front() >= 0);
         qInfo("press -> save dialog shown: first %.2f ms, median %.2f ms, max %.2f ms", first,
               times[times.size() / 2], times.back());
-        QTest::setBenchmarkResult(times[times.size() / 2], QTest::WalltimeMilliseconds);
+        dialog_ms = times[times.size() / 2];
+        form_bench::report_ms(dialog_ms);
     }
 
     // The whole press: checks, document, dialog shown and cancelled.
     void generate_round_trip() {
-        QBENCHMARK { press(); }
+        const auto [median, largest] = form_bench::timed(20, [this](int) { press(); });
+        qInfo("whole press: median %.2f ms, max %.2f ms", median, largest);
+        form_bench::report_ms(median);
     }
 };
 
-QTEST_MAIN(bench_form_generate)
+int main(int argc, char** argv) { return form_bench::run<bench_form_generate>(argc, argv); }
 #include "bench_form_generate.moc"

@@ -102,17 +102,21 @@ write_result output_folder::write(std::string_view file_name, std::string_view b
 
     // What stands there decides: a folder is never replaced, a file only when
     // asked and when the user may write it; a replaced file keeps its
-    // permission bits, as the form's save does.
+    // permission bits, as the form's save does. A new file that must not
+    // replace anything is not looked for first: its link or rename fails on
+    // any name that is taken, and only then is it told what stands there
+    // (one system call less per file of a batch).
     struct stat existing {};
     bool keep_mode = false;
-    if (::fstatat(fd_, target.c_str(), &existing, 0) == 0) {
-        if (S_ISDIR(existing.st_mode)) return {status::failed, shown + ": is a folder"};
-        if (!replace) return {status::exists, shown + ": already exists; use --force to replace it"};
-        if (::faccessat(fd_, target.c_str(), W_OK, AT_EACCESS) != 0)
-            return {status::failed, shown + ": read-only; not replaced"};
-        keep_mode = true;
-    } else if (errno != ENOENT) {
-        return {status::failed, shown + ": cannot write: " + reason(errno)};
+    if (replace) {
+        if (::fstatat(fd_, target.c_str(), &existing, 0) == 0) {
+            if (S_ISDIR(existing.st_mode)) return {status::failed, shown + ": is a folder"};
+            if (::faccessat(fd_, target.c_str(), W_OK, AT_EACCESS) != 0)
+                return {status::failed, shown + ": read-only; not replaced"};
+            keep_mode = true;
+        } else if (errno != ENOENT) {
+            return {status::failed, shown + ": cannot write: " + reason(errno)};
+        }
     }
 
     // The new file: unnamed where the system offers it, so that a killed run
@@ -153,7 +157,7 @@ write_result output_folder::write(std::string_view file_name, std::string_view b
             if (linked != 0) error = errno;
         }
         ::close(fd);
-        if (error == EEXIST && !replace) return {status::exists, shown + ": already exists; use --force to replace it"};
+        if (error == EEXIST && !replace) return name_taken(target, shown);
         if (flushed && no_unnamed_files(error)) {  // files cannot be named here: use named ones from now on
             unnamed_files_ = false;
             return write(file_name, bytes, replace);
@@ -173,10 +177,17 @@ write_result output_folder::write(std::string_view file_name, std::string_view b
     if (renamed != 0) {
         error = errno;
         ::unlinkat(fd_, temp.c_str(), 0);
-        if (error == EEXIST) return {status::exists, shown + ": already exists; use --force to replace it"};
+        if (error == EEXIST) return name_taken(target, shown);
         return {status::failed, shown + ": cannot write: " + reason(error)};
     }
     return {};
+}
+
+write_result output_folder::name_taken(const std::string& target, const std::string& shown) const {
+    struct stat existing {};
+    if (::fstatat(fd_, target.c_str(), &existing, 0) == 0 && S_ISDIR(existing.st_mode))
+        return {write_result::status::failed, shown + ": is a folder"};
+    return {write_result::status::exists, shown + ": already exists; use --force to replace it"};
 }
 
 std::string output_folder::next_temp_name() {

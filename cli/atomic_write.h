@@ -58,6 +58,10 @@ public:
 
 private:
     std::string next_temp_name();
+#ifndef _WIN32
+    // The outcome for a new file whose name is taken: a folder or a file.
+    write_result name_taken(const std::string& target, const std::string& shown) const;
+#endif
 #ifdef _WIN32
     std::wstring wide_folder() const;
 #endif

@@ -15,14 +15,15 @@
 #include <vector>
 
 #include "instrument_core/document_places.h"
+#include "instrument_core/libxml2_support.h"
+#include "instrument_core/prepared_template.h"
 #include "instrument_core/template.h"
 #include "instrument_core/text_rules.h"
 
 namespace tavimor {
 namespace {
 
-using doc_ptr = std::unique_ptr<xmlDoc, decltype(&xmlFreeDoc)>;
-using parser_ptr = std::unique_ptr<xmlParserCtxt, decltype(&xmlFreeParserCtxt)>;
+using doc_ptr = prepared_template::tree;
 using R = InstrumentRecord;
 
 constexpr std::string_view declaration = "<?xml version='1.0' encoding='utf-8'?>\n";
@@ -35,23 +36,17 @@ int xml_length(std::string_view text) {
     return static_cast<int>(text.size());
 }
 
-// libxml2 tells of a failed allocation by returning NULL; the walk turns that
-// into std::bad_alloc, so one path handles every memory failure.
-template <typename T>
-T* made(T* node) {
-    if (node == nullptr) throw std::bad_alloc();
-    return node;
-}
+using libxml2::made;
 
-std::string_view name_of(xmlNodePtr node) { return reinterpret_cast<const char*>(node->name); }
-
-bool has_name(xmlNodePtr node, std::string_view name) {
-    return node->type == XML_ELEMENT_NODE && name_of(node) == name;
+bool has_name(xmlNodePtr node, const char* name) {
+    return node->type == XML_ELEMENT_NODE && std::strcmp(reinterpret_cast<const char*>(node->name), name) == 0;
 }
 
 bool in_import_namespace(xmlNodePtr node) {
-    return node->ns != nullptr && node->ns->href != nullptr &&
-           std::string_view(reinterpret_cast<const char*>(node->ns->href)) == import_namespace;
+    if (node->ns == nullptr || node->ns->href == nullptr) return false;
+    const char* href = reinterpret_cast<const char*>(node->ns->href);
+    return std::strncmp(href, import_namespace.data(), import_namespace.size()) == 0 &&
+           href[import_namespace.size()] == '\0';
 }
 
 // First child element with this local name in the import namespace.
@@ -209,11 +204,10 @@ constexpr std::array<block_element, 7> block_elements{{
 }};
 
 void fill_instrument_child(xmlNodePtr child, const R& record) {
-    const std::string_view name = name_of(child);
     for (const auto& entry : value_elements)
-        if (name == entry.name) return fill_value_element(child, entry, record);
+        if (has_name(child, entry.name)) return fill_value_element(child, entry, record);
     for (const auto& entry : block_elements)
-        if (name == entry.name) return entry.fill(child, record);
+        if (has_name(child, entry.name)) return entry.fill(child, record);
 }
 
 bool record_is_xml_safe(const R& record) {
@@ -222,100 +216,16 @@ bool record_is_xml_safe(const R& record) {
     return true;
 }
 
-// While it lives, notes whether libxml2 raises an out-of-memory error on
-// this thread, instead of letting libxml2 print its errors. Some failed
-// allocations are told by that report alone (a namespace or write buffer
-// that could not be made), and a later error would hide it from
-// xmlGetLastError. The previous handler comes back when it goes.
-class libxml2_memory_watch {
-public:
-    libxml2_memory_watch() : handler_(xmlStructuredError), context_(xmlStructuredErrorContext) {
-        xmlSetStructuredErrorFunc(this, note);
-    }
-    ~libxml2_memory_watch() { xmlSetStructuredErrorFunc(context_, handler_); }
-    libxml2_memory_watch(const libxml2_memory_watch&) = delete;
-    libxml2_memory_watch& operator=(const libxml2_memory_watch&) = delete;
+// The most bytes that writing a value can take per byte of it: "&" becomes
+// "&amp;", and a CDATA section splits at each "]]>" into "]]]]><![CDATA[>".
+constexpr size_t most_bytes_per_value_byte = 5;
 
-    bool out_of_memory() const { return out_of_memory_; }
-
-private:
-    static void note(void* watch, xmlErrorPtr error) {
-        if (error != nullptr && error->code == XML_ERR_NO_MEMORY)
-            static_cast<libxml2_memory_watch*>(watch)->out_of_memory_ = true;
-    }
-
-    xmlStructuredErrorFunc handler_;
-    void* context_;
-    bool out_of_memory_ = false;
-};
-
-// The template text handed to libxml2's parser piece by piece: its copy of
-// a whole text in memory leaks when it cannot grow.
-struct template_reader {
-    std::string_view rest;
-
-    static int read(void* context, char* buffer, int length) {
-        auto* reader = static_cast<template_reader*>(context);
-        const size_t n = std::min(reader->rest.size(), static_cast<size_t>(length));
-        std::memcpy(buffer, reader->rest.data(), n);
-        reader->rest.remove_prefix(n);
-        return static_cast<int>(n);
-    }
-};
-
-// Parses the template text as UTF-8 whatever its declaration says (read as
-// UTF-8 from the start: a switch to it that fails for want of memory is
-// reported as an encoder error). libxml2 reports some failed allocations as
-// syntax or namespace errors, or stops with a partial tree it still calls
-// well-formed. The built-in template parses without any error, so any error
-// while parsing it means memory ran out; any other template that does not
-// parse is unusable.
-doc_ptr parse_template(std::string_view template_text) {
-    constexpr int options = XML_PARSE_NOBLANKS | XML_PARSE_NOCDATA | XML_PARSE_NONET | XML_PARSE_IGNORE_ENC;
-    parser_ptr parser(made(xmlNewParserCtxt()), &xmlFreeParserCtxt);
-    template_reader reader{template_text};
-    doc_ptr doc(xmlCtxtReadIO(parser.get(), template_reader::read, nullptr, &reader, nullptr, nullptr, options),
-                &xmlFreeDoc);
-    if (parser->errNo == XML_ERR_OK && doc) return doc;
-    if (parser->errNo == XML_ERR_NO_MEMORY || template_text == instrument_template) throw std::bad_alloc();
-    if (!doc) throw std::runtime_error("the template does not parse");
-    return doc;
-}
-
-// Where libxml2's writer puts the document: appended to out, or only counted
-// when out is null. A failed append is noted, never thrown through libxml2.
-struct document_sink {
-    std::string* out = nullptr;
-    size_t size = 0;
-    bool out_of_memory = false;
-};
-
-int write_to_sink(void* context, const char* bytes, int length) {
-    auto* sink = static_cast<document_sink*>(context);
-    try {
-        if (sink->out != nullptr) sink->out->append(bytes, static_cast<size_t>(length));
-    } catch (const std::bad_alloc&) {
-        sink->out_of_memory = true;
-        return -1;
-    }
-    sink->size += static_cast<size_t>(length);
-    return length;
-}
-
-// Writes the root element, two-blank indented, into the sink.
-void dump_root(xmlDocPtr doc, document_sink& sink) {
-    xmlOutputBufferPtr output = made(xmlOutputBufferCreateIO(write_to_sink, nullptr, &sink, nullptr));
-    xmlNodeDumpOutput(output, doc, xmlDocGetRootElement(doc), 0, 1, "UTF-8");
-    xmlOutputBufferFlush(output);
-    const int error = output->error;
-    xmlOutputBufferClose(output);
-    if (sink.out_of_memory || error == XML_ERR_NO_MEMORY) throw std::bad_alloc();
-    if (error != 0) throw std::runtime_error("the document could not be written");
-}
-
-// Past this many bytes of values the document is measured before it is
-// written, so that it is held once, in a buffer of its exact size.
-constexpr size_t measure_from = 1 << 20;
+// Past this many bytes of values a document is written straight into a
+// buffer large enough for the values written at their largest: memory only
+// reserved, of which the system provides just the pages written, so the
+// document is held once and never moved. (Only a record whose identifiers
+// are as long as its values can outgrow it; the buffer then grows.)
+constexpr size_t reserve_from = 1 << 20;
 
 size_t record_size(const R& record) {
     size_t size = 0;
@@ -323,40 +233,80 @@ size_t record_size(const R& record) {
     return size;
 }
 
-// The declaration line, the root element and a final line feed.
-std::string serialise_root(xmlDocPtr doc, size_t template_size, size_t values_size) {
-    size_t expected = template_size + 2 * values_size;
-    if (values_size >= measure_from) {
-        document_sink counter;
-        dump_root(doc, counter);
-        expected = counter.size;
-    }
+// The declaration line, the root element as write_root(output) writes it,
+// and a final line feed.
+template <typename WriteRoot>
+std::string serialise(WriteRoot write_root, size_t fixed_size, size_t values_size) {
     std::string out;
-    out.reserve(declaration.size() + expected + 1);
+    const size_t frame = declaration.size() + fixed_size + 1;
+    if (values_size < reserve_from) {
+        out.reserve(frame + 2 * values_size);
+    } else {
+        // Where so much cannot even be reserved, the document is measured first.
+        try {
+            out.reserve(frame + most_bytes_per_value_byte * values_size + (64 << 10));
+        } catch (const std::bad_alloc&) {
+            libxml2::document_sink counter;
+            libxml2::write_into(counter, write_root);
+            out.reserve(declaration.size() + counter.size + 1);
+        }
+    }
     out += declaration;
-    document_sink sink{&out};
-    dump_root(doc, sink);
+    libxml2::document_sink sink{&out};
+    libxml2::write_into(sink, write_root);
     out += '\n';
     return out;
 }
 
-// The whole fill; throws std::bad_alloc when memory runs out, anything else
-// when the template cannot be used.
-std::string parse_and_fill(std::string_view template_text, const R& record) {
-    doc_ptr doc = parse_template(template_text);
-    xmlNodePtr root = xmlDocGetRootElement(doc.get());
+// Fills the instrument of a template tree, if it has one.
+void fill_document(xmlDocPtr doc, const R& record) {
+    xmlNodePtr root = xmlDocGetRootElement(doc);
     xmlNodePtr instrument = root != nullptr ? template_child(root, "instrument") : nullptr;
-    if (instrument == nullptr) return serialise_root(doc.get(), template_text.size(), 0);
-
-    // Values XML cannot hold are cleaned in a copy; the usual record is used as is.
-    std::optional<R> cleaned;
-    const R& safe = record_is_xml_safe(record) ? record : cleaned.emplace(xml_safe_record(record));
+    if (instrument == nullptr) return;
     std::vector<xmlNodePtr> children;
     children.reserve(64);
     for (xmlNodePtr child = instrument->children; child != nullptr; child = child->next)
         if (child->type == XML_ELEMENT_NODE && in_import_namespace(child)) children.push_back(child);
-    for (xmlNodePtr child : children) fill_instrument_child(child, safe);
-    return serialise_root(doc.get(), template_text.size(), record_size(safe));
+    for (xmlNodePtr child : children) fill_instrument_child(child, record);
+}
+
+// The built-in template, parsed and cut at the first fill that uses it and
+// kept, read-only, for the life of the process. A first fill that fails
+// (memory ran out) leaves nothing behind: the next one tries again.
+const prepared_template& built_in_template() {
+    static const prepared_template built_in(parse_template(instrument_template));
+    return built_in;
+}
+
+bool is_built_in(std::string_view template_text) {
+    return (template_text.data() == instrument_template.data() && template_text.size() == instrument_template.size()) ||
+           template_text == instrument_template;
+}
+
+// The whole fill; throws std::bad_alloc when memory runs out, anything else
+// when the template cannot be used. The built-in template is parsed once and
+// only its changeable part copied; any other text is parsed afresh.
+std::string parse_and_fill(std::string_view template_text, const R& record) {
+    // Values XML cannot hold are cleaned in a copy; the usual record is used as is.
+    std::optional<R> cleaned;
+    const R& safe = record_is_xml_safe(record) ? record : cleaned.emplace(xml_safe_record(record));
+    const size_t values_size = record_size(safe);
+
+    if (is_built_in(template_text)) {
+        const prepared_template& prepared = built_in_template();
+        const doc_ptr doc = prepared.copy();
+        fill_document(doc.get(), safe);
+        const prepared_template::document filled = prepared.lay_out(doc.get());
+        return serialise([&](xmlOutputBufferPtr output) { filled.write(output); }, prepared.fixed_size(),
+                         values_size);
+    }
+    const doc_ptr doc = parse_template(template_text);
+    fill_document(doc.get(), safe);
+    return serialise(
+        [&](xmlOutputBufferPtr output) {
+            xmlNodeDumpOutput(output, doc.get(), xmlDocGetRootElement(doc.get()), 0, 1, "UTF-8");
+        },
+        template_text.size(), values_size);
 }
 
 }  // namespace
@@ -424,15 +374,18 @@ int add_publication(int already_one_filled, xmlNodePtr block, std::string_view a
 }
 
 fill_result xml_parse_and_fill_checked(std::string_view template_text, const InstrumentRecord& record) noexcept {
+    // A copy of the template that libxml2 could not finish looks like a
+    // template that lost elements: when memory ran out on the way, that is
+    // the reason, whatever failed after.
+    const libxml2::memory_watch watch;
     try {
-        const libxml2_memory_watch watch;
         std::string document = parse_and_fill(template_text, record);
         if (watch.out_of_memory()) return {fill_status::out_of_memory, {}};
         return {fill_status::ok, std::move(document)};
     } catch (const std::bad_alloc&) {
         return {fill_status::out_of_memory, {}};
     } catch (...) {
-        return {fill_status::internal_error, {}};
+        return {watch.out_of_memory() ? fill_status::out_of_memory : fill_status::internal_error, {}};
     }
 }
 

@@ -6,16 +6,25 @@
 //   text_rules.h  transliteration, value-encoding rule, the four UID rules
 //   document_places.h  where each value lives in a document (filler and reader)
 //   filler.h      xml_parse_and_fill and its helpers (this file)
+//   prepared_template.h  a template parsed once and cut where fills write
 //   reader.h      read_instrument_document: a document back into a record
 //   validation.h  headless checks of a record and the sample run
 //
 // Data flow: the caller hands a record and the template to
-// xml_parse_and_fill, which parses a fresh libxml2 tree from the template,
+// xml_parse_and_fill, which takes a fresh libxml2 tree of the template,
 // writes values, identifiers and review comments into it, appends repeated
 // blocks, serialises the root behind a fixed declaration line and returns the
-// UTF-8 bytes. Nothing is kept between calls. xml_parse_and_fill_checked does
-// the same and also says why no document came out (memory ran out, the
-// template was unusable); a failure never yields part of a document.
+// UTF-8 bytes. xml_parse_and_fill_checked does the same and also says why no
+// document came out (memory ran out, the template was unusable); a failure
+// never yields part of a document.
+//
+// State kept between calls: the built-in template, parsed and cut once per
+// process by the first fill that uses it (a prepared_template). It is built
+// under C++'s thread-safe initialisation of a local static, only read
+// afterwards, and never handed out: each fill copies the part it changes. A
+// first fill that fails (memory ran out) keeps nothing, and the next one
+// builds it again. Any other template text is parsed afresh by every fill;
+// either way the bytes are the same.
 #pragma once
 
 #include <libxml/tree.h>

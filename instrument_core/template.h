@@ -12,7 +12,7 @@ inline constexpr std::string_view import_namespace = "http://korvel.example.org/
 // Schema named in the root's xsi:schemaLocation.
 inline constexpr std::string_view import_schema_uri = "http://korvel.example.org/schema/import-0.9.xsd";
 
-// The template text (UTF-8); read-only, parsed afresh by every fill.
+// The template text (UTF-8); read-only. Fills parse it once per process.
 extern const std::string_view instrument_template;
 
 }  // namespace tavimor

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds and runs the batch benchmark of tavimor-cli generate.
-#   scripts/bench_batch.sh [RECORDS (10000)] [PARENT_FOLDER (temp folder)] [ROUNDS (3)]
+#   scripts/bench_batch.sh [RECORDS (10000)] [PARENT_FOLDER (temp folder)] [ROUNDS (10)]
 # Prints files/second of generate and of a plain create-write-fsync-rename
-# loop, their ratio, and the peak memory of generate for 1,000 and RECORDS.
+# loop (no fsync on a RAM disk), generate's CPU per record, and its peak
+# memory for 1,000 and RECORDS; the last line is the ratio of the rates.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build_dir="$root/build"

@@ -2,9 +2,12 @@
 // it cannot use, end in a status and no bytes, never in part of a document.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "instrument_core/filler.h"
+#include "instrument_core/libxml2_support.h"
+#include "instrument_core/prepared_template.h"
 #include "instrument_core/template.h"
 #include "instrument_core/validation.h"
 #include "records.h"
@@ -27,7 +30,7 @@ TEST(fill_failures, each_refused_libxml2_allocation_gives_the_document_or_out_of
     allocator.refuse(-1);
     ASSERT_EQ(xml_parse_and_fill(instrument_template, record), expected);
     const long allocations = failing_libxml2_allocator::count;
-    ASSERT_GT(allocations, 100);
+    ASSERT_GT(allocations, 50);
 
     for (bool and_later : {false, true}) {
         int reported = 0;
@@ -46,6 +49,73 @@ TEST(fill_failures, each_refused_libxml2_allocation_gives_the_document_or_out_of
         }
         EXPECT_GT(reported, allocations / 2);
     }
+}
+
+// The unfilled copy of a prepared template, laid into its fixed text and
+// written: the template's root as libxml2 writes it.
+std::string unfilled(const prepared_template& prepared) {
+    const prepared_template::tree copy = prepared.copy();
+    const prepared_template::document document = prepared.lay_out(copy.get());
+    std::string out;
+    libxml2::document_sink sink{&out};
+    libxml2::write_into(sink, [&](xmlOutputBufferPtr output) { document.write(output); });
+    return out;
+}
+
+// Fills keep the built-in template parsed and cut. Preparing it with each
+// allocation refused, alone or with every later one, either throws
+// std::bad_alloc or gives a whole template, never a damaged one that would
+// spoil every later fill.
+TEST(fill_failures, preparing_the_template_without_memory_fails_whole) {
+    const std::string expected = unfilled(prepared_template(parse_template(instrument_template)));
+    ASSERT_EQ(expected.rfind("<import xmlns=", 0), 0u);
+
+    failing_libxml2_allocator allocator;
+    allocator.refuse(-1);
+    ASSERT_EQ(unfilled(prepared_template(parse_template(instrument_template))), expected);
+    const long allocations = failing_libxml2_allocator::count;
+    ASSERT_GT(allocations, 300);
+
+    for (bool and_later : {false, true}) {
+        int refused = 0;
+        for (long n = 0; n < allocations; ++n) {
+            SCOPED_TRACE("allocation " + std::to_string(n) + (and_later ? " and later" : " alone"));
+            allocator.refuse(n, and_later);
+            try {
+                const prepared_template prepared(parse_template(instrument_template));
+                allocator.refuse(-1);
+                ASSERT_EQ(unfilled(prepared), expected);
+            } catch (const std::bad_alloc&) {
+                ++refused;
+            }
+        }
+        EXPECT_GT(refused, allocations / 2);
+    }
+}
+
+// The first fill of the built-in template prepares it. In a process where no
+// fill ran yet, first fills whose preparation runs out of memory report it
+// and keep nothing: the one that gets through gives the document.
+void first_fills_with_the_first_allocations_refused() {
+    InstrumentRecord record = sample_record();
+    const std::string expected = xml_parse_and_fill(std::string(instrument_template) + "\n", record);
+    failing_libxml2_allocator allocator;
+    long n = 0;
+    for (;; ++n) {
+        allocator.refuse(n);
+        const fill_result result = xml_parse_and_fill_checked(instrument_template, record);
+        if (result) {
+            if (result.document != expected) std::exit(1);
+            break;
+        }
+        if (result.status != fill_status::out_of_memory || !result.document.empty()) std::exit(2);
+    }
+    std::exit(n >= 5 ? 0 : 3);
+}
+
+TEST(fill_failures, a_failed_first_fill_is_not_kept) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");  // a fresh process: no fill ran yet
+    EXPECT_EXIT(first_fills_with_the_first_allocations_refused(), testing::ExitedWithCode(0), "");
 }
 
 TEST(fill_failures, unusable_template_is_an_internal_error_with_no_bytes) {

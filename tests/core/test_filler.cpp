@@ -74,6 +74,16 @@ TEST(filler, document_frame) {
     EXPECT_EQ(doc.bytes, xml_parse_and_fill(instrument_template, minimal_record()));
 }
 
+// A template text other than the built-in one is the template of that fill,
+// parsed as given; the built-in text held anywhere in memory is the same.
+TEST(filler, another_template_text_is_filled_as_given) {
+    std::string text(instrument_template);
+    text.replace(text.find("<!-- multiple -->"), 17, "<!-- several -->");
+    EXPECT_NE(xml_parse_and_fill(text, minimal_record()).find("<!-- several -->"), std::string::npos);
+    EXPECT_EQ(xml_parse_and_fill(std::string(instrument_template), minimal_record()),
+              xml_parse_and_fill(instrument_template, minimal_record()));
+}
+
 TEST(filler, mandatory_only_record_gets_null_and_empty_elements) {
     filled doc(minimal_record());
     for (const char* name : {"microscopy_imaging", "source", "source_wavelength"}) EXPECT_EQ(doc.value(name), "NULL");
@@ -221,6 +231,10 @@ TEST(filler, property_random_records_read_back_exactly) {
         return out;
     };
     auto or_null = [](const std::string& value) { return value.empty() ? std::string("NULL") : value; };
+    // The built-in template is parsed once and only its changeable part
+    // copied; the same text with a line feed after the root is parsed and
+    // written whole at each fill. Both must give the same bytes.
+    const std::string reparsed_template = std::string(instrument_template) + "\n";
 
     for (int round = 0; round < 3000; ++round) {
         InstrumentRecord r;
@@ -232,6 +246,7 @@ TEST(filler, property_random_records_read_back_exactly) {
         ASSERT_TRUE(doc.doc) << "round " << round;
         ASSERT_NE(doc.instrument, nullptr);
         SCOPED_TRACE(round);
+        ASSERT_EQ(doc.bytes, xml_parse_and_fill(reparsed_template, r));
 
         EXPECT_EQ(doc.value("type"), read_back(s.instrument_type));
         EXPECT_EQ(doc.value("name"), read_back(s.name));
