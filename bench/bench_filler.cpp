@@ -1,11 +1,11 @@
 // Cost of filling the template, next to libxml2's own floor for the same work
-// (parse the template, serialise its root) and to lxml doing that work from
-// Python (bench/lxml_reference.py, run beside this program), and of reading
-// a document back. Unless told otherwise it runs 10 repetitions in random
-// interleaving and reports their medians. The last line gives the ratios the
-// bench is for, on the sample record (wall time, medians): fill / libxml2's
-// parse and serialise (goal <= 0.6) and Python's parse and serialise / fill
-// (goal >= 10).
+// (parse the template, serialise its root) and to the same document made by
+// a straightforward Python + lxml program (bench/lxml_reference.py, run beside
+// this program), and of reading a document back. Unless told otherwise it
+// runs 10 repetitions in random interleaving and reports their medians. The
+// last line gives the ratios the bench is for, on the sample record (wall
+// time, medians): fill / libxml2's parse and serialise (goal <= 0.6) and
+// Python + lxml / fill (goal >= 10).
 #include <benchmark/benchmark.h>
 #include <libxml/parser.h>
 #include <libxml/xmlsave.h>
@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
@@ -23,6 +24,7 @@
 
 #include "instrument_core/filler.h"
 #include "instrument_core/reader.h"
+#include "instrument_core/record_json.h"
 #include "instrument_core/template.h"
 #include "instrument_core/validation.h"
 #include "documents.h"
@@ -73,27 +75,27 @@ void libxml2_parse_and_serialise(benchmark::State& state) {
 }
 BENCHMARK(libxml2_parse_and_serialise);
 
-// lxml parsing and serialising the template in a Python process of its own,
-// started once and asked for a run of parses at a time.
+// The same document made by a straightforward Python + lxml program
+// (bench/lxml_reference.py: parse the template, fill it, serialise it), in a
+// process of its own, started once and asked for a run of documents at a time.
+// It is compared only when it writes the very bytes the filler writes.
 class python_reference {
 public:
     python_reference() {
-        char path[] = "/tmp/tavimor-template-XXXXXX";
-        const int fd = ::mkstemp(path);
-        if (fd < 0) return;
-        template_file_ = path;
-        const bool written = ::write(fd, instrument_template.data(), instrument_template.size()) ==
-                             static_cast<ssize_t>(instrument_template.size());
-        ::close(fd);
+        const std::string expected = xml_parse_and_fill(instrument_template, sample_record());
+        if (!write_temporary(template_file_, instrument_template) ||
+            !write_temporary(record_file_, record_to_json(sample_record())) || !write_temporary(document_file_, ""))
+            return;
         int requests[2];
         int replies[2];
-        if (!written || ::pipe(requests) != 0 || ::pipe(replies) != 0) return;
+        if (::pipe(requests) != 0 || ::pipe(replies) != 0) return;
         pid_ = ::fork();
         if (pid_ == 0) {
             ::dup2(requests[0], 0);
             ::dup2(replies[1], 1);
             for (int p : {requests[0], requests[1], replies[0], replies[1]}) ::close(p);
-            ::execl(TAVIMOR_PYTHON, TAVIMOR_PYTHON, TAVIMOR_LXML_REFERENCE, path, static_cast<char*>(nullptr));
+            ::execl(TAVIMOR_PYTHON, TAVIMOR_PYTHON, TAVIMOR_LXML_REFERENCE, template_file_.c_str(),
+                    record_file_.c_str(), document_file_.c_str(), static_cast<char*>(nullptr));
             _exit(127);
         }
         ::close(requests[0]);
@@ -101,21 +103,29 @@ public:
         requests_ = ::fdopen(requests[1], "w");
         replies_ = ::fdopen(replies[0], "r");
         char line[64] = {};
-        ready_ = replies_ != nullptr && std::fgets(line, sizeof line, replies_) != nullptr &&
-                 std::string(line) == "ready\n";
+        const bool started = replies_ != nullptr && std::fgets(line, sizeof line, replies_) != nullptr &&
+                             std::string(line) == "ready\n";
+        if (started && file_text(document_file_) != expected) {
+            error_ = "the Python reference writes another document than the filler";
+            return;
+        }
+        ready_ = started;
+        if (!started) error_ = "no Python with lxml (python3-lxml) to compare with";
     }
     ~python_reference() {
         if (requests_ != nullptr) std::fclose(requests_);
         if (replies_ != nullptr) std::fclose(replies_);
         if (pid_ > 0) ::waitpid(pid_, nullptr, 0);
-        if (!template_file_.empty()) std::remove(template_file_.c_str());
+        for (const std::string* file : {&template_file_, &record_file_, &document_file_})
+            if (!file->empty()) std::remove(file->c_str());
     }
     python_reference(const python_reference&) = delete;
     python_reference& operator=(const python_reference&) = delete;
 
     bool ready() const { return ready_; }
+    const std::string& error() const { return error_; }
 
-    // Seconds one parse and serialise took, over a run of `count`; < 0 on failure.
+    // Seconds one document took, over a run of `count`; < 0 on failure.
     double seconds_each(int count) {
         char line[64] = {};
         if (!ready_ || std::fprintf(requests_, "%d\n", count) < 0 || std::fflush(requests_) != 0 ||
@@ -125,17 +135,35 @@ public:
     }
 
 private:
+    static bool write_temporary(std::string& name, std::string_view text) {
+        char path[] = "/tmp/tavimor-reference-XXXXXX";
+        const int fd = ::mkstemp(path);
+        if (fd < 0) return false;
+        name = path;
+        const bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+        ::close(fd);
+        return written;
+    }
+
+    static std::string file_text(const std::string& name) {
+        std::ifstream file(name, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    }
+
     std::string template_file_;
+    std::string record_file_;
+    std::string document_file_;
+    std::string error_;
     pid_t pid_ = -1;
     FILE* requests_ = nullptr;
     FILE* replies_ = nullptr;
     bool ready_ = false;
 };
 
-void python_lxml_parse_and_serialise(benchmark::State& state) {
+void python_lxml_fill_sample_record(benchmark::State& state) {
     static python_reference python;
     if (!python.ready()) {
-        state.SkipWithError("no Python with lxml (python3-lxml) to compare with");
+        state.SkipWithError(python.error().c_str());
         return;
     }
     constexpr int runs = 20;  // per iteration, so that the pipe's cost is small
@@ -148,7 +176,7 @@ void python_lxml_parse_and_serialise(benchmark::State& state) {
         state.SetIterationTime(seconds);
     }
 }
-BENCHMARK(python_lxml_parse_and_serialise)->UseManualTime();
+BENCHMARK(python_lxml_fill_sample_record)->UseManualTime();
 
 void read_sample_document(benchmark::State& state) {
     const std::string document = xml_parse_and_fill(instrument_template, sample_record());
@@ -239,12 +267,12 @@ int main(int argc, char** argv) {
                     read / 1000, fill_cpu / 1000);
     const double fill = reporter.median_wall("fill_sample_record");
     const double libxml2 = reporter.median_wall("libxml2_parse_and_serialise");
-    const double python = reporter.median_wall("python_lxml_parse_and_serialise");
+    const double python = reporter.median_wall("python_lxml_fill_sample_record");
     if (fill <= 0 || libxml2 <= 0) return 0;
     char against_python[32] = "n/a";
     if (python > 0) std::snprintf(against_python, sizeof against_python, "%.1f", python / fill);
-    std::printf("sample record: fill %.1f us = %.2f x libxml2's parse and serialise (goal <= 0.6); Python + lxml "
-                "parse and serialise = %s x the fill (goal >= 10)\n",
+    std::printf("sample record: fill %.1f us = %.2f x libxml2's parse and serialise (goal <= 0.6); the same "
+                "document from Python + lxml = %s x the fill (goal >= 10)\n",
                 fill / 1000, fill / libxml2, against_python);
     return 0;
 }
