@@ -212,6 +212,11 @@ public:
         std::size_t cdata = 0;
         for (std::size_t at = bytes.find('<'); at != std::string_view::npos; at = bytes.find('<', at)) {
             const std::string_view rest = bytes.substr(at);
+            // Most marks open an element: one look at the next byte passes them.
+            if (rest.size() < 2 || (rest[1] != '!' && rest[1] != '?')) {
+                ++at;
+                continue;
+            }
             std::string_view open = "<";
             std::string_view close;
             if (starts_with(rest, "<!--")) {
