@@ -122,9 +122,11 @@ struct template_facts {
     struct comment {
         std::string text;
         std::size_t characters;  // as the parser counts columns
+        std::size_t order;       // its place among the template's comments
     };
 
     std::vector<comment> comments;  // ordered by size, then text
+    std::vector<std::size_t> in_template_order;  // indices into comments
     std::vector<attribute> root_attributes;
     std::array<std::string, fixed_elements.size()> fixed_texts;
 
@@ -153,7 +155,7 @@ void collect_facts(xmlNodePtr first, template_facts& facts) {
             const std::string_view text = view(node->content);
             std::size_t characters = 0;
             for (char c : text) characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80;  // lead bytes
-            facts.comments.push_back({std::string(text), characters});
+            facts.comments.push_back({std::string(text), characters, facts.comments.size()});
         }
         if (node->type != XML_ELEMENT_NODE) continue;
         for (std::size_t i = 0; i < fixed_elements.size(); ++i) {
@@ -182,6 +184,8 @@ template_facts read_template_facts() {
               [](const template_facts::comment& a, const template_facts::comment& b) {
                   return template_facts::size_then_text(a.text, b.text);
               });
+    facts.in_template_order.resize(facts.comments.size());
+    for (std::size_t i = 0; i < facts.comments.size(); ++i) facts.in_template_order[facts.comments[i].order] = i;
     return facts;
 }
 
@@ -233,7 +237,7 @@ public:
             const std::size_t end = bytes.find(close, begin);
             if (end == std::string_view::npos) break;
             const std::string_view content = bytes.substr(begin, end - begin);
-            const template_facts::comment* known = open == "<!--" ? facts().find_comment(content) : nullptr;
+            const template_facts::comment* known = open == "<!--" ? template_comment(content) : nullptr;
             if (known != nullptr) {
                 if (placeholders_.empty()) placeholders_.reserve(bytes.size());
                 placeholders_.append(bytes.substr(copied, begin - copied));
@@ -273,6 +277,23 @@ public:
     }
 
 private:
+    // The template's comment with this text, or nullptr. A document mostly
+    // holds the template's comments in the template's order, so the one after
+    // the last found is tried first.
+    const template_facts::comment* template_comment(std::string_view text) {
+        const template_facts& known = facts();
+        if (next_in_order_ < known.in_template_order.size()) {
+            const template_facts::comment& expected = known.comments[known.in_template_order[next_in_order_]];
+            if (expected.text == text) {
+                ++next_in_order_;
+                return &expected;
+            }
+        }
+        const template_facts::comment* found = known.find_comment(text);
+        if (found != nullptr) next_in_order_ = found->order + 1;
+        return found;
+    }
+
     // True when only blanks stand before the next line feed.
     static bool ends_its_line(std::string_view after) {
         const std::size_t end = after.find_first_not_of(" \t\r");
@@ -299,6 +320,7 @@ private:
     };
 
     std::string_view bytes_;
+    std::size_t next_in_order_ = 0;              // the template's comment expected next
     std::string placeholders_;                   // the bytes with the template's comments as placeholders
     std::vector<std::size_t> template_comments_;  // their ordinals among the comments
     std::vector<section> sections_;              // the CDATA sections holding a carriage return
@@ -552,6 +574,15 @@ private:
         result_.findings.push_back(where + ": " + std::move(what));
     }
 
+    // The parser gives each namespace as one text of its dictionary: once
+    // one is known to be the import namespace, its address says it.
+    bool in_import_namespace(const xmlChar* uri) {
+        if (uri != nullptr && uri == import_uri_) return true;
+        if (view(uri) != import_namespace) return false;
+        import_uri_ = uri;
+        return true;
+    }
+
     int next_index(std::string_view name) {
         const std::size_t begin = stack_.back().counts_begin;
         for (std::size_t i = begin; i < sibling_counts_.size(); ++i)
@@ -571,7 +602,7 @@ private:
         placed where{place::skipped};
         if (parent.kind == place::document) {
             where = {place::root};
-        } else if (parent.kind != place::skipped && view(uri) == import_namespace) {
+        } else if (parent.kind != place::skipped && in_import_namespace(uri)) {
             where = place_of_child(parent, name);
             if (where.kind == place::instrument && instrument_seen_) where = {place::skipped};
         }
@@ -813,6 +844,7 @@ private:
     document_read_result& result_;
     prepared_bytes bytes_;
     xmlParserCtxtPtr parser_ = nullptr;
+    const xmlChar* import_uri_ = nullptr;  // the import namespace as the parser gave it
 
     std::vector<frame> stack_;
     std::vector<std::pair<std::string_view, int>> sibling_counts_;  // per open element, its children's names
