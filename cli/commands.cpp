@@ -64,12 +64,12 @@ int load_record(const std::string& input, InstrumentRecord& record) {
         print_error(content.error);
         return content.state == input_text::status::too_large ? exit_bad_input : exit_file_system;
     }
-    const record_parse_result parsed = parse_record_json(content.text);
+    record_parse_result parsed = parse_record_json(content.text);
     if (!parsed) {
         print_error(shown_input(input) + ": " + parsed.error);
         return exit_bad_input;
     }
-    record = xml_safe_record(parsed.record);
+    record = xml_safe_record(std::move(parsed.record));
     return exit_ok;
 }
 
@@ -200,8 +200,7 @@ public:
         try {
             record_parse_result parsed = parse_record_json(text, line != 0);
             if (!parsed) return fail(here + ": " + parsed.error, exit_bad_input);
-            const InstrumentRecord record = xml_safe_record(parsed.record);
-            parsed.record = {};  // held once from here on
+            const InstrumentRecord record = xml_safe_record(std::move(parsed.record));  // held once from here on
             const validation_result result = verification_function(record);
             if (!result) return fail(here + ": " + report_line(result), exit_invalid_record);
             write_record(record, here, line);

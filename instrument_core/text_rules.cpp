@@ -286,10 +286,10 @@ std::string xml_safe_text(std::string_view text) {
     return out;
 }
 
-InstrumentRecord xml_safe_record(const InstrumentRecord& record) {
-    InstrumentRecord safe;
-    for (const auto& field : record_fields) safe.*field.member = xml_safe_text(record.*field.member);
-    return safe;
+InstrumentRecord xml_safe_record(InstrumentRecord record) {
+    for (const auto& field : record_fields)
+        if (std::string& value = record.*field.member; !is_xml_safe(value)) value = xml_safe_text(value);
+    return record;
 }
 
 }  // namespace tavimor

@@ -57,7 +57,9 @@ std::string xml_safe_text(std::string_view text);
 
 // The record with every value made XML-safe by xml_safe_text: the one record
 // that validation, the instrument UID, a file name and the document all use,
-// so that a value of dropped characters alone counts as not given.
-InstrumentRecord xml_safe_record(const InstrumentRecord& record);
+// so that a value of dropped characters alone counts as not given. Values
+// that are already safe are kept as they are, so a record passed by move is
+// never held twice.
+InstrumentRecord xml_safe_record(InstrumentRecord record);
 
 }  // namespace tavimor
