@@ -1,10 +1,7 @@
 #include "instrument_core/filler.h"
 
-#include <libxml/parser.h>
-#include <libxml/globals.h>
 #include <libxml/xmlsave.h>
 
-#include <algorithm>
 #include <array>
 #include <climits>
 #include <cstring>
@@ -376,16 +373,13 @@ int add_publication(int already_one_filled, xmlNodePtr block, std::string_view a
 fill_result xml_parse_and_fill_checked(std::string_view template_text, const InstrumentRecord& record) noexcept {
     // A copy of the template that libxml2 could not finish looks like a
     // template that lost elements: when memory ran out on the way, that is
-    // the reason, whatever failed after.
-    const libxml2::memory_watch watch;
+    // the reason, whatever failed after (libxml2::watched says so).
     try {
-        std::string document = parse_and_fill(template_text, record);
-        if (watch.out_of_memory()) return {fill_status::out_of_memory, {}};
-        return {fill_status::ok, std::move(document)};
+        return {fill_status::ok, libxml2::watched([&] { return parse_and_fill(template_text, record); })};
     } catch (const std::bad_alloc&) {
         return {fill_status::out_of_memory, {}};
     } catch (...) {
-        return {watch.out_of_memory() ? fill_status::out_of_memory : fill_status::internal_error, {}};
+        return {fill_status::internal_error, {}};
     }
 }
 

@@ -235,7 +235,7 @@ private:
     // between the fixed tags.
     void value_element(const piece& cut, xmlNodePtr filled, int level) {
         fixed(cut.text);
-        if (cut.at != cut::value || !keeps_its_tags(filled) || breaks_lines(filled))
+        if (cut.at != cut::value || !cut_inside(filled))
             return parts_.push_back({{}, filled, level});
         if (filled->children == nullptr) return fixed(cut.whole);
         fixed(cut.open);

@@ -122,11 +122,10 @@ private:
 // A year as the JSON number the reader above turns back into the same text;
 // nothing for any other text.
 std::optional<nlohmann::ordered_json> year_number(std::string_view text) {
-    const bool negative = !text.empty() && text.front() == '-';
+    if (!is_whole_number(text)) return std::nullopt;
+    const bool negative = text.front() == '-';
     const std::string_view digits = negative ? text.substr(1) : text;
-    if (digits.empty() || (digits.front() == '0' && (digits.size() > 1 || negative))) return std::nullopt;
-    for (char c : digits)
-        if (c < '0' || c > '9') return std::nullopt;
+    if (digits.front() == '0' && (digits.size() > 1 || negative)) return std::nullopt;
     const char* end = text.data() + text.size();
     if (negative) {
         std::int64_t value = 0;

@@ -178,9 +178,7 @@ std::string strip(std::string_view text) {
 }
 
 std::string to_upper(std::string_view text) {
-    bool ascii = true;
-    for (char c : text) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
-    if (ascii) {  // no library call needed for ASCII
+    if (is_ascii(text)) {  // no library call needed for ASCII
         std::string out(text);
         for (char& c : out)
             if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
