@@ -173,7 +173,7 @@ QString save_draft_file(const QString& path, const tavimor::InstrumentRecord& re
 }
 
 QString with_draft_suffix(const QString& path) {
-    return path.endsWith(QLatin1String(".json"), Qt::CaseInsensitive) ? path : path + QLatin1String(".json");
+    return path.endsWith(QLatin1String(draft_suffix), Qt::CaseInsensitive) ? path : path + QLatin1String(draft_suffix);
 }
 
 QString form_file_state::status_text() const {
@@ -273,11 +273,9 @@ bool TavimorMainW::save_draft() { return files.draft_path.isEmpty() ? save_draft
 bool TavimorMainW::save_draft_as() {
     QString suggested = files.draft_path;
     if (suggested.isEmpty()) {
-        const tavimor::InstrumentRecord record = snapshot().record;
-        const QString name = QString::fromStdString(
-                                 tavimor::instrument_uid(record.name, record.technique, record.lab_current_acronym)) +
-                             QLatin1String(".json");
-        suggested = files.shown_path.isEmpty() ? name : QFileInfo(files.shown_path).dir().filePath(name);
+        // Beside the file shown, else in the working folder, where the dialog opens.
+        const QDir folder = files.shown_path.isEmpty() ? QDir::current() : QFileInfo(files.shown_path).dir();
+        suggested = folder.filePath(suggested_name_in(folder.path(), snapshot().record, draft_suffix));
     }
     const QString chosen = QFileDialog::getSaveFileName(this, QCoreApplication::translate("MainWindow", "Save Draft"),
                                                         suggested,

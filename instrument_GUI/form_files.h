@@ -44,7 +44,10 @@ form_file_result read_form_file(const QString& path);
 // on success, else the system's reason with the path.
 QString save_draft_file(const QString& path, const tavimor::InstrumentRecord& record);
 
-// `path` with ".json" added unless it already ends in it (in any case).
+// Suffix of the draft files the form writes.
+inline constexpr const char* draft_suffix = ".json";
+
+// `path` with draft_suffix added unless it already ends in it (in any case).
 QString with_draft_suffix(const QString& path);
 
 // Where the form stands with files.

@@ -83,8 +83,8 @@ int max_file_name_bytes(const QString& folder) {
     return default_name_max;
 }
 
-QString suggested_file_name(const QString& uid, int max_bytes) {
-    const QString suffix = QLatin1String(document_suffix);
+QString suggested_file_name(const QString& uid, int max_bytes, const char* suffix_text) {
+    const QString suffix = QLatin1String(suffix_text);
     QString stem = uid;
     while (!stem.isEmpty() && name_size(stem + suffix) > max_bytes) {
         stem.chop(1);
@@ -92,6 +92,11 @@ QString suggested_file_name(const QString& uid, int max_bytes) {
         if (!stem.isEmpty() && QChar(stem.back()).isHighSurrogate()) stem.chop(1);
     }
     return stem + suffix;
+}
+
+QString suggested_name_in(const QString& folder, const tavimor::InstrumentRecord& record, const char* suffix) {
+    const std::string uid = tavimor::instrument_uid(record.name, record.technique, record.lab_current_acronym);
+    return suggested_file_name(QString::fromStdString(uid), max_file_name_bytes(folder), suffix);
 }
 
 QString with_document_suffix(const QString& path) {
@@ -130,9 +135,7 @@ void TavimorMainW::fill_xml_function() {
         return;
     }
     // The dialog opens in the working folder; a longer name would be refused there without a word.
-    const QString suggested = suggested_file_name(
-        QString::fromStdString(tavimor::instrument_uid(record.name, record.technique, record.lab_current_acronym)),
-        max_file_name_bytes(QDir::currentPath()));
+    const QString suggested = suggested_name_in(QDir::currentPath(), record, document_suffix);
 
     const QString path = ask_save_path(this, suggested);
     if (path.isEmpty()) return;

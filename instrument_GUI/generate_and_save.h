@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "instrument_core/record.h"
+
 // Suffix of the document files the form writes.
 inline constexpr const char* document_suffix = ".xml";
 // Longest file name assumed where the file system does not tell.
@@ -19,10 +21,14 @@ QString save_document(const QString& path, const std::string& bytes);
 // The longest file name, in bytes, that the file system of `folder` takes.
 int max_file_name_bytes(const QString& folder);
 
-// The file name the save dialog suggests: `uid` followed by document_suffix,
-// the uid shortened by whole characters so that the name takes at most
-// `max_bytes` bytes (and UTF-16 units) on disk.
-QString suggested_file_name(const QString& uid, int max_bytes);
+// The file name a save dialog suggests: `uid` followed by `suffix`, the uid
+// shortened by whole characters so that the name takes at most `max_bytes`
+// bytes (and UTF-16 units) on disk.
+QString suggested_file_name(const QString& uid, int max_bytes, const char* suffix = document_suffix);
+
+// The instrument UID of the record followed by `suffix`, shortened to what
+// the file system of `folder` takes: a name the save dialog can always use.
+QString suggested_name_in(const QString& folder, const tavimor::InstrumentRecord& record, const char* suffix);
 
 // `path` with document_suffix added when its file name has no suffix of its
 // own (a final dot followed by letters or digits only, as in "notes.txt").

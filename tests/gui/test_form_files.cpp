@@ -28,6 +28,7 @@
 #include "form_window.h"
 #include "instrument_GUI/form_checks.h"
 #include "instrument_GUI/form_files.h"
+#include "instrument_GUI/generate_and_save.h"
 #include "instrument_GUI/line_edit_clickable.h"
 #include "instrument_GUI/main_window.h"
 #include "instrument_core/filler.h"
@@ -605,6 +606,17 @@ private slots:
     }
 
     // A draft that cannot be written: the error names it, and nothing is lost.
+    // A name longer than the file system takes is suggested cut to fit, with its ".json".
+    void save_draft_as_suggests_a_name_that_fits() {
+        InstrumentRecord record = form_records::entries_record();
+        record.name = std::string(300, 'N');
+        window->show_record(record);
+        const QStringList seen = answered({dialog_answers::file("d")}, [&] { QVERIFY(window->save_draft_as()); });
+        const QString suggested = seen.first().mid(QStringLiteral("Save Draft: ").size());
+        QVERIFY2(suggested.startsWith("INSTRU_NNNN") && suggested.endsWith(".json"), qPrintable(suggested));
+        QVERIFY(suggested.toUtf8().size() <= max_file_name_bytes(dir->path()));
+    }
+
     void failed_draft_save_keeps_the_window() {
         edited_form();
         const QString target = path("missing-folder/draft.json");
