@@ -56,13 +56,18 @@ constexpr std::size_t progress_every = 100;
 // The message for a record whose document could not be made.
 std::string not_made(const std::string& where, const char* reason) { return where + ": " + reason + "; not written"; }
 
+// The exit code for an input that could not be read whole.
+int read_failure_code(const input_text& content) {
+    return content.state == input_text::status::too_large ? exit_bad_input : exit_file_system;
+}
+
 // Reads, parses and cleans one record; on failure prints the reason and
 // returns the exit code to end with.
 int load_record(const std::string& input, InstrumentRecord& record) {
     const input_text content = read_whole_input(input);
     if (!content) {
         print_error(content.error);
-        return content.state == input_text::status::too_large ? exit_bad_input : exit_file_system;
+        return read_failure_code(content);
     }
     record_parse_result parsed = parse_record_json(content.text);
     if (!parsed) {
@@ -85,13 +90,24 @@ int write_failure_code(const write_result& result) {
     return exit_file_system;
 }
 
-struct fill_options {
+// A command's one input, and where its one output goes.
+struct single_options {
     std::string input;
-    std::string output;
+    std::string output;  // empty or "-": standard output
     bool force = false;
 };
 
-int fill_record(const fill_options& options) {
+// Writes bytes where the options say; returns the exit code to end with.
+int write_output(const single_options& options, std::string_view bytes) {
+    if (!options.output.empty() && options.output != "-") {
+        const write_result written = write_file_atomically(options.output, bytes, options.force);
+        return written.ok() ? exit_ok : write_failure_code(written);
+    }
+    std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+    return flush_stdout();
+}
+
+int fill_record(const single_options& options) {
     InstrumentRecord record;
     if (const int code = load_record(options.input, record)) return code;
     const fill_result filled = xml_parse_and_fill_checked(instrument_template, record);
@@ -99,17 +115,12 @@ int fill_record(const fill_options& options) {
         print_error(not_made(shown_input(options.input), filled.description()));
         return exit_no_document;
     }
-    if (!options.output.empty() && options.output != "-") {
-        const write_result written = write_file_atomically(options.output, filled.document, options.force);
-        return written.ok() ? exit_ok : write_failure_code(written);
-    }
-    std::fwrite(filled.document.data(), 1, filled.document.size(), stdout);
-    return flush_stdout();
+    return write_output(options, filled.document);
 }
 
 // Memory that runs out while the record is read or its document made fails
 // the command in the same words as a batch's record.
-int run_fill(const fill_options& options) {
+int run_fill(const single_options& options) {
     try {
         return fill_record(options);
     } catch (const std::bad_alloc&) {
@@ -356,30 +367,19 @@ int run_generate(const generate_options& options) {
         if (content)
             run.process(content.text, 0);
         else
-            run.fail(content.error,
-                     content.state == input_text::status::too_large ? exit_bad_input : exit_file_system);
+            run.fail(content.error, read_failure_code(content));
     }
     return run.finish();
 }
 
-struct read_options {
-    std::string input;
-    std::string output;
-    bool force = false;
-};
-
 // Reads a document back into a record: the record as JSON on standard output
 // or in the output file, each finding on standard error.
-int run_read(const read_options& options) {
+int run_read(const single_options& options) {
     const std::string shown = shown_input(options.input);
-    const input_text content = read_whole_input(options.input);
-    if (content.state == input_text::status::too_large) {
-        print_error(shown + ": document larger than 64 MiB");
-        return exit_bad_input;
-    }
+    const input_text content = read_whole_input(options.input, max_document_size, "document larger than 64 MiB");
     if (!content) {
         print_error(content.error);
-        return exit_file_system;
+        return read_failure_code(content);
     }
     const document_read_result document = read_instrument_document(content.text);
     if (!document) {
@@ -387,14 +387,7 @@ int run_read(const read_options& options) {
         return document.status == document_read_status::out_of_memory ? exit_no_document : exit_bad_input;
     }
     for (const std::string& finding : document.findings) print_error(shown + ": " + finding);
-    const std::string json = record_to_json(document.record);
-    if (!options.output.empty() && options.output != "-") {
-        const write_result written = write_file_atomically(options.output, json, options.force);
-        if (!written.ok()) return write_failure_code(written);
-    } else {
-        std::fwrite(json.data(), 1, json.size(), stdout);
-        if (const int code = flush_stdout()) return code;
-    }
+    if (const int code = write_output(options, record_to_json(document.record))) return code;
     return document.findings.empty() ? exit_ok : exit_not_carried;
 }
 
@@ -428,7 +421,7 @@ int run_subcommand(int argc, char** argv) {
         "2 bad input, 3 file system error, 4 a document or record could not be made (out of memory, internal "
         "error).");
 
-    fill_options fill;
+    single_options fill;
     CLI::App* fill_cmd = app.add_subcommand("fill", "Fill the template with one record, without validating it");
     fill_cmd->add_option("record", fill.input, "Record as a JSON object (- reads standard input)")->required();
     fill_cmd->add_option("-o,--output", fill.output, "Write the document to FILE instead of standard output");
@@ -461,7 +454,7 @@ int run_subcommand(int argc, char** argv) {
                    "Keep existing files and count them as skipped (to resume a batch)")
         ->excludes(generate_force);
 
-    read_options read;
+    single_options read;
     CLI::App* read_cmd = app.add_subcommand(
         "read", "Read an instrument document back into a record in JSON; say on standard error what it cannot carry");
     read_cmd->add_option("document", read.input, "Instrument document (- reads standard input)")->required();

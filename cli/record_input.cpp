@@ -54,7 +54,7 @@ bool is_json_lines(const std::string& input) {
     return true;
 }
 
-input_text read_whole_input(const std::string& input) {
+input_text read_whole_input(const std::string& input, std::size_t limit, const char* too_large) {
     using status = input_text::status;
     const int fd = input == "-" ? stdin_fd : open_input(input);
     if (fd < 0) return {status::failed, {}, shown_input(input) + ": cannot read: " + std::strerror(errno)};
@@ -63,8 +63,8 @@ input_text read_whole_input(const std::string& input) {
     for (;;) {
         const long long n = read_some(fd, buffer, sizeof buffer);
         if (n > 0) {
-            if (result.text.size() + static_cast<std::size_t>(n) > record_limit) {
-                result = {status::too_large, {}, shown_input(input) + ": " + record_too_large};
+            if (result.text.size() + static_cast<std::size_t>(n) > limit) {
+                result = {status::too_large, {}, shown_input(input) + ": " + too_large};
                 break;
             }
             result.text.append(buffer, static_cast<std::size_t>(n));

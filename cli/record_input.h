@@ -30,8 +30,10 @@ struct input_text {
     explicit operator bool() const { return state == status::read; }
 };
 
-// Reads a file, or standard input for "-", up to record_limit.
-input_text read_whole_input(const std::string& input);
+// Reads a file, or standard input for "-", up to `limit` bytes; a longer
+// input is too_large, reported as "<input>: <too_large>".
+input_text read_whole_input(const std::string& input, std::size_t limit = record_limit,
+                            const char* too_large = record_too_large);
 
 // Reads JSON Lines one line at a time, holding at most one line of
 // record_limit bytes: a longer line is reported and skipped.

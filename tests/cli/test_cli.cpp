@@ -581,6 +581,12 @@ TEST_F(cli, record_larger_than_64_mib_fails_and_the_batch_goes_on) {
     EXPECT_EQ(batch.out, "1 written, 2 failed\n");
     EXPECT_EQ(batch.err, "long.jsonl:1: record larger than 64 MiB\na_file: record larger than 64 MiB\n");
     EXPECT_EQ(folder_contents(dir_ / "out"), (std::map<std::string, std::string>{{file_name_of(after), document_of(after)}}));
+
+    // read has a limit of its own, for documents, named as such.
+    const run_output read = run({"read", "a_file"});
+    EXPECT_EQ(read.exit_code, 2);
+    EXPECT_EQ(read.out, "");
+    EXPECT_EQ(read.err, "a_file: document larger than 64 MiB\n");
 }
 
 // Names with characters XML cannot hold: the file name comes from the same
