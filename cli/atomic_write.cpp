@@ -96,9 +96,12 @@ bool output_folder::holds_file(std::string_view file_name) const {
 write_result output_folder::write(std::string_view file_name, std::string_view bytes, bool replace) {
     using status = write_result::status;
     const std::string target(file_name);
-    const std::string shown = display_path(file_name);
+    // Messages name the file as shown to the user; built only for a failure.
+    const auto failed = [&](const std::string& why) {
+        return write_result{status::failed, display_path(file_name) + why};
+    };
     if (!ok()) return {status::failed, error_};
-    if (!valid_file_name(target)) return {status::failed, shown + ": not a valid file name"};
+    if (!valid_file_name(target)) return failed(": not a valid file name");
 
     // What stands there decides: a folder is never replaced, a file only when
     // asked and when the user may write it; a replaced file keeps its
@@ -110,12 +113,12 @@ write_result output_folder::write(std::string_view file_name, std::string_view b
     bool keep_mode = false;
     if (replace) {
         if (::fstatat(fd_, target.c_str(), &existing, 0) == 0) {
-            if (S_ISDIR(existing.st_mode)) return {status::failed, shown + ": is a folder"};
+            if (S_ISDIR(existing.st_mode)) return failed(": is a folder");
             if (::faccessat(fd_, target.c_str(), W_OK, AT_EACCESS) != 0)
-                return {status::failed, shown + ": read-only; not replaced"};
+                return failed(": read-only; not replaced");
             keep_mode = true;
         } else if (errno != ENOENT) {
-            return {status::failed, shown + ": cannot write: " + reason(errno)};
+            return failed(": cannot write: " + reason(errno));
         }
     }
 
@@ -128,7 +131,7 @@ write_result output_folder::write(std::string_view file_name, std::string_view b
     if (unnamed_files_) {
         fd = ::openat(fd_, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
         if (fd < 0 && !no_unnamed_files(errno))
-            return {status::failed, shown + ": cannot create a file in the folder: " + reason(errno)};
+            return failed(": cannot create a file in the folder: " + reason(errno));
         if (fd < 0) unnamed_files_ = false;
     }
 #endif
@@ -138,7 +141,7 @@ write_result output_folder::write(std::string_view file_name, std::string_view b
         fd = ::openat(fd_, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST) break;
     }
-    if (fd < 0) return {status::failed, shown + ": cannot create a file in the folder: " + reason(errno)};
+    if (fd < 0) return failed(": cannot create a file in the folder: " + reason(errno));
 
     const bool flushed = (!keep_mode || ::fchmod(fd, existing.st_mode & 07777) == 0) && write_all(fd, bytes) &&
                          ::fsync(fd) == 0;
@@ -157,18 +160,18 @@ write_result output_folder::write(std::string_view file_name, std::string_view b
             if (linked != 0) error = errno;
         }
         ::close(fd);
-        if (error == EEXIST && !replace) return name_taken(target, shown);
+        if (error == EEXIST && !replace) return name_taken(target, display_path(file_name));
         if (flushed && no_unnamed_files(error)) {  // files cannot be named here: use named ones from now on
             unnamed_files_ = false;
             return write(file_name, bytes, replace);
         }
-        if (error != 0) return {status::failed, shown + ": cannot write: " + reason(error)};
+        if (error != 0) return failed(": cannot write: " + reason(error));
         if (!replace) return {};
     } else {
         if (::close(fd) != 0 && error == 0) error = errno;
         if (error != 0) {
             ::unlinkat(fd_, temp.c_str(), 0);
-            return {status::failed, shown + ": cannot write: " + reason(error)};
+            return failed(": cannot write: " + reason(error));
         }
     }
 
@@ -177,8 +180,8 @@ write_result output_folder::write(std::string_view file_name, std::string_view b
     if (renamed != 0) {
         error = errno;
         ::unlinkat(fd_, temp.c_str(), 0);
-        if (error == EEXIST) return name_taken(target, shown);
-        return {status::failed, shown + ": cannot write: " + reason(error)};
+        if (error == EEXIST) return name_taken(target, display_path(file_name));
+        return failed(": cannot write: " + reason(error));
     }
     return {};
 }
