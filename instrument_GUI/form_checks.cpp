@@ -57,11 +57,12 @@ constexpr field_title field_titles[] = {
     {&InstrumentRecord::link_url_3, QT_TRANSLATE_NOOP("MainWindow", "Link 3 URL")},
 };
 
-// Source text of the value's title; its record name for a value without one.
-const char* title_of(record_value value) {
+// Source text of the value's title; nullptr for a value without one (a
+// static_assert below makes sure every value a check may blame has one).
+constexpr const char* title_of(record_value value) {
     for (const field_title& entry : field_titles)
         if (entry.value == value) return entry.title;
-    return tavimor::value_name(value).data();
+    return nullptr;
 }
 
 // How a paired check blames a pair.
@@ -217,11 +218,7 @@ constexpr const char* gap_other_empty =
 
 // Every value that a check may blame, or whose list may show an empty Other
 // field, has a title.
-constexpr bool has_title(record_value value) {
-    for (const field_title& entry : field_titles)
-        if (entry.value == value) return true;
-    return false;
-}
+constexpr bool has_title(record_value value) { return title_of(value) != nullptr; }
 
 template <std::size_t N>
 constexpr bool pairs_titled(const std::array<value_pair, N>& pairs) {
