@@ -96,6 +96,8 @@ public:
     void mark_saved();
     // Shows the tab of the value's field and focuses the field.
     void show_field(tavimor::record_value value) const { binding_.show_field(value); }
+    // The fields the model reads.
+    const form_binding& binding() const { return binding_; }
 
 signals:
     // New facts are in facts().
