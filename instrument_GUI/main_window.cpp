@@ -29,6 +29,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScreen>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTextEdit>
@@ -211,10 +212,15 @@ void TavimorMainW::build_panels() {
         if (!docks.isEmpty()) splitDockWidget(docks.last(), dock, Qt::Vertical);
         docks << dock;
     }
-    // The form keeps its width beside them.
-    resize(width() + side_panel_width, height());
+    // The form keeps its width beside them; on a screen without room for
+    // both, the panels wait hidden until the user asks for them.
+    const int wider = width() + side_panel_width;
+    const bool room = wider + frame_allowance.left() + frame_allowance.right() <=
+                      screen()->availableGeometry().width();
+    if (room) resize(wider, height());
     resizeDocks({docks.first()}, {side_panel_width}, Qt::Horizontal);
-    for (std::size_t i = 0; i < std::size(side_panels); ++i) docks[int(i)]->setVisible(side_panels[i].shown_at_start);
+    for (std::size_t i = 0; i < std::size(side_panels); ++i)
+        docks[int(i)]->setVisible(room && side_panels[i].shown_at_start);
 }
 
 void TavimorMainW::build_view_menu() {
