@@ -217,7 +217,13 @@ preview_panel::preview_panel(form_state& model, QWidget* parent)
     view_->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
     view_->setUndoRedoEnabled(false);
     view_->setLineWrapMode(QPlainTextEdit::NoWrap);
-    view_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    // The desktop's fixed-width font; where the platform names none, any monospaced one.
+    QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    if (!QFontInfo(fixed).fixedPitch()) {
+        fixed.setFamily(QStringLiteral("monospace"));
+        fixed.setStyleHint(QFont::TypeWriter);
+    }
+    view_->setFont(fixed);
     // The colours are drawn on white whatever the desktop's palette.
     QPalette colours = view_->palette();
     colours.setColor(QPalette::Base, Qt::white);
