@@ -155,6 +155,38 @@ bool needs_cdata(std::string_view text) {
     return false;
 }
 
+void append_escaped_text(std::string& out, std::string_view text) {
+    std::size_t from = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char* escaped;
+        switch (text[i]) {
+        case '&': escaped = "&amp;"; break;
+        case '<': escaped = "&lt;"; break;
+        case '>': escaped = "&gt;"; break;
+        case '\r': escaped = "&#13;"; break;
+        default: continue;
+        }
+        out.append(text.data() + from, i - from);
+        out += escaped;
+        from = i + 1;
+    }
+    out.append(text.data() + from, text.size() - from);
+}
+
+void append_encoded_value(std::string& out, std::string_view value) {
+    if (!needs_cdata(value)) return append_escaped_text(out, value);
+    constexpr std::string_view open = "<![CDATA[", close = "]]>";
+    out += open;
+    for (std::size_t end = value.find(close); end != std::string_view::npos; end = value.find(close)) {
+        out.append(value.data(), end + 2);  // up to and with "]]"
+        out += close;
+        out += open;
+        value.remove_prefix(end + 2);
+    }
+    out += value;
+    out += close;
+}
+
 std::string strip(std::string_view text) {
     const auto* s = reinterpret_cast<const uint8_t*>(text.data());
     auto length = static_cast<int32_t>(text.size());
