@@ -325,6 +325,7 @@ public:
             review_ = reviewed.substr(0, reviewed.size() - std::strlen("</uid>"));
             steps_.reserve(cuts.size());
             for (template_cut& cut : cuts) steps_.push_back(compile(cut));
+            join_runs();
             return true;
         });
     }
@@ -340,18 +341,18 @@ public:
                 const value_element& element = value_elements[s.place];
                 const std::string& value = r.*element.value;
                 const bool null = value.empty() && writes_null_when_empty(element.rule, r.technique);
-                encoded_between(out, s, null ? std::string_view("NULL") : std::string_view(value));
+                append_encoded_value(out, null ? std::string_view("NULL") : std::string_view(value));
                 break;
             }
             case slot::instrument_uid:
-                reviewed_between(out, s, instrument_uid(r.name, r.technique, r.lab_current_acronym));
+                append_encoded_value(out, instrument_uid(r.name, r.technique, r.lab_current_acronym));
                 break;
-            case slot::lab_current_uid: reviewed_between(out, s, lab_current_uid(r.lab_current_acronym)); break;
-            case slot::lab_current_comment: encoded_between(out, s, r.lab_current_comment); break;
+            case slot::lab_current_uid: append_encoded_value(out, lab_current_uid(r.lab_current_acronym)); break;
+            case slot::lab_current_comment: append_encoded_value(out, r.lab_current_comment); break;
             case slot::list_first: {
                 const value_list_place& list = value_list_places[s.place];
                 const std::string* given = first_given(list.values, list.capacity, r);
-                encoded_between(out, s, given != nullptr ? std::string_view(*given) : std::string_view("NULL"));
+                append_encoded_value(out, given != nullptr ? std::string_view(*given) : std::string_view("NULL"));
                 break;
             }
             case slot::list_more: {
@@ -552,6 +553,34 @@ private:
                 return pairs.capacity;
             }
         return 0;
+    }
+
+    // Joins all that is written between two slots into one run: a value that
+    // always stands between its tags takes its start tag into the run before
+    // it and its end tag (after the review comment of an identifier) into the
+    // run after it; steps without a slot go into the next run.
+    void join_runs() {
+        std::vector<step> joined;
+        std::string carried;
+        for (step& s : steps_) {
+            s.fixed.insert(0, carried);
+            carried.clear();
+            if (s.kind == slot::none) {
+                carried = std::move(s.fixed);
+                continue;
+            }
+            const bool reviewed = s.kind == slot::instrument_uid || s.kind == slot::lab_current_uid;
+            if (reviewed || s.kind == slot::value || s.kind == slot::lab_current_comment || s.kind == slot::list_first) {
+                s.fixed += s.open;
+                carried = (reviewed ? review_ : std::string()) + s.close;
+                s.open.clear();
+                s.close.clear();
+            }
+            joined.push_back(std::move(s));
+        }
+        joined.emplace_back();
+        joined.back().fixed = std::move(carried);
+        steps_ = std::move(joined);
     }
 
     static step with(step s, slot kind, std::size_t place) {

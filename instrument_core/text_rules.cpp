@@ -155,26 +155,55 @@ bool needs_cdata(std::string_view text) {
     return false;
 }
 
+namespace {
+
+// What the value-encoding rule looks at in a byte: a character whose
+// removal makes a value CDATA, one that text escapes, and the lead byte of
+// the accented letters.
+enum encoding_class : unsigned char { as_is = 0, makes_cdata, escaped, latin1_lead_byte };
+
+constexpr std::array<unsigned char, 256> encoding_classes = [] {
+    std::array<unsigned char, 256> classes{};
+    for (unsigned char c : {'>', '<', '\\', '/', '\'', '"'}) classes[c] = makes_cdata;
+    for (unsigned char c : {'&', '\r'}) classes[c] = escaped;
+    classes[latin1_lead] = latin1_lead_byte;
+    return classes;
+}();
+
+}  // namespace
+
 void append_escaped_text(std::string& out, std::string_view text) {
     std::size_t from = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
-        const char* escaped;
-        switch (text[i]) {
-        case '&': escaped = "&amp;"; break;
-        case '<': escaped = "&lt;"; break;
-        case '>': escaped = "&gt;"; break;
-        case '\r': escaped = "&#13;"; break;
-        default: continue;
-        }
+        const char c = text[i];
+        if (c != '&' && c != '<' && c != '>' && c != '\r') continue;
         out.append(text.data() + from, i - from);
-        out += escaped;
+        out += c == '&' ? "&amp;" : c == '<' ? "&lt;" : c == '>' ? "&gt;" : "&#13;";
         from = i + 1;
     }
     out.append(text.data() + from, text.size() - from);
 }
 
+// One look at each byte decides between CDATA (as needs_cdata does), text
+// to escape, and text written as it is, the usual case.
 void append_encoded_value(std::string& out, std::string_view value) {
-    if (!needs_cdata(value)) return append_escaped_text(out, value);
+    bool escapes = false;
+    bool cdata = false;
+    for (std::size_t i = 0; i < value.size() && !cdata; ++i) {
+        switch (encoding_classes[static_cast<unsigned char>(value[i])]) {
+        case as_is: break;
+        case makes_cdata: cdata = true; break;
+        case escaped: escapes = true; break;
+        case latin1_lead_byte: cdata = is_latin1_letter_tail(value, i); break;
+        }
+    }
+    if (!cdata) {
+        if (escapes)
+            append_escaped_text(out, value);
+        else
+            out += value;
+        return;
+    }
     constexpr std::string_view open = "<![CDATA[", close = "]]>";
     out += open;
     for (std::size_t end = value.find(close); end != std::string_view::npos; end = value.find(close)) {
