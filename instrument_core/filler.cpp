@@ -9,7 +9,6 @@
 #include <initializer_list>
 #include <memory>
 #include <new>
-#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -613,8 +612,8 @@ bool is_built_in(std::string_view template_text) {
 // these values can make; any other text takes the tree path.
 void parse_and_fill(std::string& out, std::string_view template_text, const R& record, bool through_tree) {
     // Values XML cannot hold are cleaned in a copy; the usual record is used as is.
-    std::optional<R> cleaned;
-    const R& safe = record_is_xml_safe(record) ? record : cleaned.emplace(xml_safe_record(record));
+    if (!record_is_xml_safe(record)) return parse_and_fill(out, template_text, xml_safe_record(record), through_tree);
+    const R& safe = record;
     if (through_tree || !is_built_in(template_text)) return fill_through_tree(out, template_text, safe);
 
     const compiled_template& compiled = built_in_template();
