@@ -39,11 +39,19 @@ char separator_of(std::string_view line) {
     return csv_separators[static_cast<std::size_t>(most - counts.begin())].character;
 }
 
-// The first line of a header sample, blank lines before it skipped.
-std::string_view first_line(std::string_view text) {
-    const std::size_t start = std::min(text.find_first_not_of("\r\n"), text.size());
-    const std::size_t end = text.find_first_of("\r\n", start);
-    return text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+// The header line: the first line after the byte order mark that is not
+// blank, and whether its end has come.
+struct header_line {
+    std::string_view text;
+    bool complete;
+};
+
+header_line header_line_of(std::string_view input) {
+    if (input.substr(0, byte_order_mark.size()) == byte_order_mark) input.remove_prefix(byte_order_mark.size());
+    const std::size_t start = std::min(input.find_first_not_of("\r\n"), input.size());
+    const std::size_t end = input.find_first_of("\r\n", start);
+    if (end == std::string_view::npos) return {input.substr(start), false};
+    return {input.substr(start, end - start), true};
 }
 
 bool is_utf8(std::string_view text) {
@@ -208,18 +216,15 @@ struct csv_record_reader::state {
     void take(std::string_view piece) {
         if (separator_known) return parse(piece);
         pending += piece;
-        if (pending.find_first_of("\r\n", std::min(pending.find_first_not_of("\r\n"), pending.size())) ==
-                std::string::npos &&
-            pending.size() < header_sample)
-            return;
+        if (pending.size() < header_sample && !header_line_of(pending).complete) return;
         start();
     }
 
     void start() {
         separator_known = true;
+        csv_set_delim(&parser, static_cast<unsigned char>(separator_of(header_line_of(pending).text)));
         std::string_view text = pending;
         if (text.substr(0, byte_order_mark.size()) == byte_order_mark) text.remove_prefix(byte_order_mark.size());
-        csv_set_delim(&parser, static_cast<unsigned char>(separator_of(first_line(text))));
         parse(text);
         std::string().swap(pending);
     }

@@ -64,6 +64,8 @@ TEST(csv_reader, dialects_and_errors_give_rows_at_their_first_line) {
         {"semicolon, commas in cells", "name;comments\nA;x, y\n", {R"(2 {"comments":"x, y","name":"A"})"}},
         {"tab, semicolons in cells", "name\tcomments\nA\tx; y\n", {R"(2 {"comments":"x; y","name":"A"})"}},
         {"byte order mark", "\xEF\xBB\xBFname;technique\nA;t\n", {R"(2 {"name":"A","technique":"t"})"}},
+        {"byte order mark, then a blank line", "\xEF\xBB\xBF\r\nname;technique\r\nA;t\r\n",
+         {R"(3 {"name":"A","technique":"t"})"}},
         {"CRLF", "name,technique\r\nA,t\r\n\r\nB,u", {R"(2 {"name":"A","technique":"t"})", R"(4 {"name":"B","technique":"u"})"}},
         {"CR alone", "name,technique\rA,t\rB,u\r", {R"(2 {"name":"A","technique":"t"})", R"(3 {"name":"B","technique":"u"})"}},
         {"quoted line breaks", "name,comments\nA,\"x\r\ny\nz\"\nB,\"\"\n",
