@@ -660,7 +660,8 @@ private slots:
         QVERIFY(!drop_urls(window.get(), {QUrl("https://example.org/a.xml")}));
         QVERIFY(!drop_urls(window.get(), {QUrl::fromLocalFile(example("minimal.json")),
                                           QUrl::fromLocalFile(example("worked_example.xml"))}));
-        QTest::qWait(20);
+        // A refused drop is handled at once; whatever it queued has run after this.
+        QCoreApplication::processEvents();
         QCOMPARE(status(), QString("minimal.json"));
     }
 };
