@@ -66,7 +66,7 @@ checks_panel::checks_panel(form_state& model, QWidget* parent)
     : QListWidget(parent), model_(model),
       icons_{drawn_icon(entry_kind::stop), drawn_icon(entry_kind::question), drawn_icon(entry_kind::ready)} {
     setObjectName(QStringLiteral("checks_list"));
-    setAccessibleName(tr_mw("Checks"));
+    setAccessibleName(QCoreApplication::translate("MainWindow", "Checks"));
     setWordWrap(true);
     setResizeMode(QListView::Adjust);
     setUniformItemSizes(false);

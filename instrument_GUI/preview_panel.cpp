@@ -212,7 +212,7 @@ preview_panel::preview_panel(form_state& model, QWidget* parent)
     banner_->setStyleSheet(QStringLiteral("QLabel { color: #7a0000; background: #fff0f0; padding: 4px; }"));
     banner_->hide();
     view_->setObjectName(QStringLiteral("preview_text"));
-    view_->setAccessibleName(tr_mw("Preview of the document"));
+    view_->setAccessibleName(QCoreApplication::translate("MainWindow", "Preview of the document"));
     view_->setReadOnly(true);
     view_->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
     view_->setUndoRedoEnabled(false);
@@ -256,8 +256,8 @@ void preview_panel::show_facts() {
     const std::shared_ptr<const form_facts> facts = model_.facts();
 
     QString banner;
-    if (!facts->document) {
-        banner = tr_mw(no_document_text).arg(QString::fromLatin1(facts->document.description()));
+    if (!facts->document()) {
+        banner = tr_mw(no_document_text).arg(QString::fromLatin1(facts->document().description()));
     } else if (!facts->stops.empty()) {
         banner = tr_mw(stops_text).arg(facts->stops.front().description());
         if (facts->stops.size() > 1)
@@ -266,7 +266,7 @@ void preview_panel::show_facts() {
     banner_->setText(banner);
     banner_->setVisible(!banner.isEmpty());
 
-    QString next = QString::fromStdString(facts->document.document);
+    QString next = QString::fromStdString(facts->document().document);
     if (next == shown_) return;
     // Only the part that changed is replaced, so the rest keeps its colouring
     // and the view its place.
