@@ -10,8 +10,11 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cstdio>
 #include <memory>
 #include <new>
+#include <tuple>
+#include <unordered_map>
 #include <utility>
 
 #include "instrument_core/document_places.h"
@@ -194,30 +197,147 @@ const template_facts& facts() {
     return instance;
 }
 
-// One pass over the bytes before parsing, for two things the parser alone
-// does not give:
+// The limits that keep libxml2's own work linear in the size of a document.
+// It checks each attribute of an element against the ones before it, and
+// looks a prefix up through every namespace declaration in scope, so both
+// counts are bounded; and the nesting is, as libxml2 bounds it itself when
+// not told to read huge documents. An instrument document stays far below
+// each.
+constexpr std::size_t max_depth = 256;
+constexpr std::size_t max_attributes = 256;  // in one start tag, namespace declarations included
+constexpr std::size_t max_namespaces = 256;  // declarations in scope
+
+bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// What a start tag holds, as far as the limits need it. Malformed tags are
+// counted as well as they go: the parser reports what is wrong with them.
+struct start_tag {
+    std::size_t attributes = 0;
+    std::size_t namespaces = 0;
+    bool empty = false;  // <x/>
+};
+
+start_tag scan_start_tag(std::string_view bytes, std::size_t at) {
+    start_tag tag;
+    std::size_t i = at + 1;
+    while (i < bytes.size() && !is_blank(bytes[i]) && bytes[i] != '/' && bytes[i] != '>' && bytes[i] != '<') ++i;
+    while (i < bytes.size() && bytes[i] != '<') {  // a tag never holds "<": scanning stops at the next mark
+        if (is_blank(bytes[i])) {
+            ++i;
+        } else if (bytes[i] == '>') {
+            break;
+        } else if (bytes[i] == '/') {
+            tag.empty = i + 1 < bytes.size() && bytes[i + 1] == '>';
+            if (tag.empty) break;
+            ++i;
+        } else if (bytes[i] == '=') {
+            i = bytes.find_first_not_of(" \t\r\n", i + 1);
+            if (i == std::string_view::npos) break;
+            if (bytes[i] == '"' || bytes[i] == '\'') {
+                const char quote[] = {bytes[i], '<', '\0'};
+                i = bytes.find_first_of(quote, i + 1);
+                if (i == std::string_view::npos) break;
+                i += bytes[i] != '<';
+            }
+        } else {  // an attribute's name
+            const std::size_t begin = i;
+            while (i < bytes.size() && !is_blank(bytes[i]) && bytes[i] != '=' && bytes[i] != '/' && bytes[i] != '>' &&
+                   bytes[i] != '<')
+                ++i;
+            const std::string_view name = bytes.substr(begin, i - begin);
+            ++tag.attributes;
+            tag.namespaces += name == "xmlns" || starts_with(name, "xmlns:");
+        }
+    }
+    return tag;
+}
+
+// Line ends, counted apart: a line feed, a carriage return before one, a
+// carriage return alone.
+struct line_ends {
+    std::size_t lf = 0;
+    std::size_t crlf = 0;
+    std::size_t cr = 0;
+
+    explicit line_ends(std::string_view text) {
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            if (text[i] == '\n') {
+                ++lf;
+            } else if (text[i] == '\r') {
+                const bool pair = i + 1 < text.size() && text[i + 1] == '\n';
+                ++(pair ? crlf : cr);
+                i += pair;
+            }
+        }
+    }
+    line_ends& operator-=(const line_ends& other) {
+        lf -= other.lf, crlf -= other.crlf, cr -= other.cr;
+        return *this;
+    }
+};
+
+// How a CDATA section holding a carriage return is read.
+enum class cdata_line_ends {
+    as_written,  // the value's own carriage returns
+    converted,   // every line end of the document was made CR LF: each CR LF is read as the LF it was
+    unsure,      // the document mixes line ends: read as written, with a finding
+};
+
+// One pass over the bytes before parsing, for what the parser alone does not
+// give:
 // - The content of a CDATA section with a carriage return in it. Every XML
 //   parser turns a carriage return into a line feed, in CDATA sections too;
 //   a section holds its content unescaped, so it is taken from the bytes.
+//   When every line end outside the sections is CR LF and no section holds a
+//   line feed alone, the document's line ends were converted after it was
+//   written, and the sections' CR LF are read as the LF they were.
 // - Which comments are the template's own. They are skipped, and the parser
 //   gets a placeholder instead, which it reads many times faster than text
 //   with non-ASCII letters (the template's comments are well-formed wherever
 //   they stand). Every line and column the parser reports stays the same: a
 //   comment that ends its line, as the filler writes them, becomes an empty
 //   comment; any other one as many blanks as it has characters.
+// - Where the bytes stop being a document the reader takes: at a NUL byte,
+//   which XML does not allow and after which libxml2 reads nothing, or at the
+//   first start tag past one of the limits above. The parser gets the bytes
+//   up to there only.
 // Comments and processing instructions are passed over whole, since either
 // may quote "<![CDATA[" or "<!--".
 class prepared_bytes {
 public:
-    explicit prepared_bytes(std::string_view bytes) : bytes_(bytes) {
+    explicit prepared_bytes(std::string_view all) : bytes_(all) {
+        const std::string_view bytes = all.substr(0, stop_ = std::min(all.find('\0'), all.size()));
+        if (stop_ < all.size()) stop_reason_ = "a NUL byte, which XML does not allow";  // not well-formed
         const bool carriage_returns = bytes.find('\r') != std::string_view::npos;
+        line_ends outside(carriage_returns ? bytes : std::string_view());
+        std::size_t cdata_lf = 0;       // line feeds alone inside CDATA sections
+        std::vector<std::size_t> scope;  // namespace declarations in scope, per open element
         std::size_t copied = 0;  // bytes_ up to here are in placeholders_
         std::size_t comment = 0;
         std::size_t cdata = 0;
         for (std::size_t at = bytes.find('<'); at != std::string_view::npos; at = bytes.find('<', at)) {
             const std::string_view rest = bytes.substr(at);
-            // Most marks open an element: one look at the next byte passes them.
-            if (rest.size() < 2 || (rest[1] != '!' && rest[1] != '?')) {
+            if (rest.size() >= 2 && rest[1] == '/') {  // an end tag
+                if (!scope.empty()) scope.pop_back();
+                at += 2;
+                continue;
+            }
+            if (rest.size() >= 2 && rest[1] != '!' && rest[1] != '?') {  // a start tag
+                const start_tag tag = scan_start_tag(bytes, at);
+                const std::size_t in_scope = (scope.empty() ? 0 : scope.back()) + tag.namespaces;
+                if (scope.size() >= max_depth) {
+                    stop_at(at, "elements nested more than " + std::to_string(max_depth) + " deep");
+                    break;
+                }
+                if (tag.attributes > max_attributes) {
+                    stop_at(at, "more than " + std::to_string(max_attributes) + " attributes in one element");
+                    break;
+                }
+                if (in_scope > max_namespaces) {
+                    stop_at(at, "more than " + std::to_string(max_namespaces) + " namespace declarations in scope");
+                    break;
+                }
+                if (!tag.empty) scope.push_back(in_scope);
                 ++at;
                 continue;
             }
@@ -245,17 +365,47 @@ public:
                 copied = end;
                 template_comments_.push_back(comment);
             }
-            if (open == "<![CDATA[" && carriage_returns && content.find('\r') != std::string_view::npos)
-                sections_.push_back({cdata, content});
+            if (open == "<![CDATA[" && carriage_returns) {
+                const line_ends inside(content);
+                outside -= inside;
+                cdata_lf += inside.lf;
+                if (content.find('\r') != std::string_view::npos) sections_.push_back({cdata, content});
+            }
             comment += open == "<!--";
             cdata += open == "<![CDATA[";
             at = end + close.size();
         }
-        if (!template_comments_.empty()) placeholders_.append(bytes.substr(copied));
+        if (!template_comments_.empty()) placeholders_.append(bytes.substr(copied, stop_ - copied));
+        if (outside.crlf + outside.cr > 0)
+            line_ends_ = outside.crlf > 0 && outside.lf + outside.cr + cdata_lf == 0 ? cdata_line_ends::converted
+                                                                                   : cdata_line_ends::unsure;
     }
 
     // The bytes to parse.
-    std::string_view for_parser() const { return template_comments_.empty() ? bytes_ : placeholders_; }
+    std::string_view for_parser() const {
+        return template_comments_.empty() ? bytes_.substr(0, stop_) : std::string_view(placeholders_);
+    }
+
+    // Why the parser gets only the bytes before stop(); empty when it gets them all.
+    const std::string& stop_reason() const { return stop_reason_; }
+    document_read_status stop_status() const { return stop_status_; }
+
+    // The line and column of stop(), as the parser counts them.
+    std::pair<int, int> stop_place() const {
+        const std::string_view before = bytes_.substr(0, stop_);
+        int line = 1;
+        std::size_t line_start = 0;
+        for (std::size_t i = 0; i < before.size(); ++i) {
+            if (before[i] == '\n' || (before[i] == '\r' && (i + 1 == before.size() || before[i + 1] != '\n'))) {
+                ++line;
+                line_start = i + 1;
+            }
+        }
+        int column = 1;
+        for (std::size_t i = line_start; i < before.size(); ++i)
+            column += (static_cast<unsigned char>(before[i]) & 0xC0) != 0x80;  // lead bytes
+        return {line, column};
+    }
 
     // True when the next comment the parser reports is one of the template's.
     bool next_comment_is_the_templates() {
@@ -268,15 +418,31 @@ public:
     }
 
     // The content of the next CDATA section the parser reports, given as
-    // parsed: the raw bytes when they hold a carriage return, else parsed.
-    std::string_view next_cdata(std::string_view parsed) {
+    // parsed: from the bytes when they hold a carriage return, else as
+    // parsed. unsure is set when it holds a CR LF that may be the value's own
+    // or a converted line end.
+    std::string_view next_cdata(std::string_view parsed, bool& unsure) {
+        unsure = false;
         const std::size_t ordinal = cdata_reported_++;
         if (next_section_ == sections_.size() || sections_[next_section_].ordinal != ordinal) return parsed;
         const std::string_view raw = sections_[next_section_++].content;
-        return normalises_to(raw, parsed) ? raw : parsed;
+        if (!normalises_to(raw, parsed)) return parsed;
+        if (raw.find("\r\n") == std::string_view::npos) return raw;
+        if (line_ends_ == cdata_line_ends::unsure) unsure = true;
+        if (line_ends_ != cdata_line_ends::converted) return raw;
+        converted_.clear();
+        for (std::size_t i = 0; i < raw.size(); ++i)
+            if (raw[i] != '\r' || i + 1 == raw.size() || raw[i + 1] != '\n') converted_ += raw[i];
+        return converted_;
     }
 
 private:
+    void stop_at(std::size_t at, std::string reason) {
+        stop_ = at;
+        stop_reason_ = std::move(reason);
+        stop_status_ = document_read_status::beyond_limits;
+    }
+
     // The template's comment with this text, or nullptr. A document mostly
     // holds the template's comments in the template's order, so the one after
     // the last found is tried first.
@@ -320,10 +486,15 @@ private:
     };
 
     std::string_view bytes_;
+    std::size_t stop_ = 0;                       // the parser gets bytes_ up to here
+    std::string stop_reason_;
+    document_read_status stop_status_ = document_read_status::not_well_formed;
+    cdata_line_ends line_ends_ = cdata_line_ends::as_written;
     std::size_t next_in_order_ = 0;              // the template's comment expected next
     std::string placeholders_;                   // the bytes with the template's comments as placeholders
     std::vector<std::size_t> template_comments_;  // their ordinals among the comments
     std::vector<section> sections_;              // the CDATA sections holding a carriage return
+    std::string converted_;                      // the last section read with its CR LF made LF
     std::size_t comments_reported_ = 0;
     std::size_t next_template_comment_ = 0;
     std::size_t cdata_reported_ = 0;
@@ -340,26 +511,79 @@ struct publication_parts {
 // Splits "PUBLI_<author>_<year>" at the last "_" that gives the same uid
 // again (an author may hold "_", and so may a year); without one, at the
 // last "_".
+//
+// No rule of the uid maps a character across a "_" ("_" is neither cased nor
+// changed), so the author before a "_" gives itself again exactly when each
+// of its "_"-separated pieces does. The pieces are rebuilt once each, left to
+// right, up to the first that changes; the last "_" reached is the split, and
+// one rebuild of the whole uid confirms it.
 publication_parts publication_from_uid(std::string_view uid, bool first) {
+    auto rebuilt = [first](std::string_view author, std::string_view year) {
+        return first ? publication_first_uid(author, year) : publication_later_uid(author, year);
+    };
     auto split_at = [&](std::string_view rest, std::size_t at) {
         publication_parts parts{std::string(rest.substr(0, at)),
                                 at == std::string_view::npos ? std::string() : std::string(rest.substr(at + 1)), {}};
-        if (!parts.author.empty())
-            parts.uid_again = first ? publication_first_uid(parts.author, parts.year)
-                                    : publication_later_uid(parts.author, parts.year);
+        if (!parts.author.empty()) parts.uid_again = rebuilt(parts.author, parts.year);
         return parts;
     };
     if (!starts_with(uid, publication_prefix)) return split_at(uid, std::string_view::npos);
     const std::string_view rest = uid.substr(publication_prefix.size());
-    const std::size_t last = rest.rfind('_');
-    for (std::size_t at = last; at != 0 && at != std::string_view::npos; at = rest.rfind('_', at - 1))
-        if (publication_parts parts = split_at(rest, at); parts.uid_again == uid) return parts;
-    return split_at(rest, last);
+    std::size_t split = std::string_view::npos;
+    std::string piece_uid;
+    for (std::size_t begin = 0, end; (end = rest.find('_', begin)) != std::string_view::npos; begin = end + 1) {
+        const std::string_view piece = rest.substr(begin, end - begin);
+        piece_uid.assign(publication_prefix).append(piece).append("_");
+        if (rebuilt(piece, "") != piece_uid) break;
+        if (end != 0) split = end;  // an empty author is never a split
+    }
+    if (split != std::string_view::npos)
+        if (publication_parts parts = split_at(rest, split); parts.uid_again == uid) return parts;
+    return split_at(rest, rest.rfind('_'));
 }
 
 // The acronym a laboratory uid holds: what follows "LAB_".
 std::string_view acronym_from_uid(std::string_view uid) {
     return starts_with(uid, lab_prefix) ? uid.substr(lab_prefix.size()) : uid;
+}
+
+// "U+0001"
+std::string code_point(int value) {
+    char text[16];
+    std::snprintf(text, sizeof text, "U+%04X", static_cast<unsigned>(value));
+    return text;
+}
+
+// True when a libxml2 message names one of its functions, types or options
+// ("xmlParseCharRef: ...", "... use XML_PARSE_HUGE option").
+bool shows_internals(std::string_view message) {
+    for (std::size_t at = message.find("xml"); at != std::string_view::npos; at = message.find("xml", at + 1))
+        if (at + 3 < message.size() && std::isupper(static_cast<unsigned char>(message[at + 3]))) return true;
+    return message.find("XML_") != std::string_view::npos;
+}
+
+// What a parse error says, in the reader's words where libxml2's own words
+// would show its internals; libxml2's message where it says in plain words
+// what is wrong ("Opening and ending tag mismatch: name line 34 and nmae").
+std::string error_text(const xmlError& error, std::string message) {
+    const bool reference = message.find("CharRef") != std::string::npos;
+    switch (error.code) {
+        case XML_ERR_INVALID_CHAR:
+            if (error.int1 >= 0x110000) return "a character reference beyond the last character, U+10FFFF";
+            return (reference ? "a character reference to " : "the character ") + code_point(error.int1) +
+                   ", which XML does not allow";
+        case XML_ERR_INVALID_HEX_CHARREF:
+        case XML_ERR_INVALID_DEC_CHARREF:
+        case XML_ERR_INVALID_CHARREF: return "a character reference that names no character";
+        case XML_ERR_NAME_REQUIRED:
+            if (message.find("EntityRef: no name") == std::string::npos) break;
+            [[fallthrough]];
+        case XML_ERR_ENTITYREF_NO_NAME:
+            return "an \"&\" that begins no reference; the character itself is written \"&amp;\"";
+        case XML_ERR_ENTITYREF_SEMICOL_MISSING: return "a reference without its closing \";\"";
+        default: break;
+    }
+    return shows_internals(message) ? std::string("not well-formed XML") : message;
 }
 
 // The elements of an instrument document, by what they hold.
@@ -460,6 +684,22 @@ struct frame {
     int index;                  // among its siblings of the same name, from 1
     std::size_t counts_begin;   // where its children's counts start in sibling_counts_
     bool text_reported = false;
+    bool line_ends_reported = false;
+};
+
+// A child name below the open element at a depth. Names are the parser's
+// dictionary's texts, one per name, so the address says the name: no name an
+// input chooses can make many keys fall in one bucket.
+struct sibling_key {
+    std::size_t depth;
+    const char* name;
+    bool operator==(const sibling_key& other) const { return depth == other.depth && name == other.name; }
+};
+
+struct sibling_key_hash {
+    std::size_t operator()(const sibling_key& key) const {
+        return std::hash<const char*>()(key.name) ^ (key.depth * std::size_t{0x9E3779B9});
+    }
 };
 
 // A laboratory or documentation/link block being read: its two values.
@@ -486,12 +726,16 @@ public:
         if (!parser) return fail(document_read_status::out_of_memory, "out of memory");
         parser_ = parser.get();
         // The encoding was checked before: a declaration never switches it.
-        xmlCtxtUseOptions(parser_, XML_PARSE_NONET | XML_PARSE_IGNORE_ENC);
+        // XML_PARSE_HUGE lifts libxml2's limit of 10,000,000 bytes on a text
+        // or CDATA section, which any value a record holds may pass; the size
+        // of the bytes and prepared_bytes' limits bound the rest.
+        xmlCtxtUseOptions(parser_, XML_PARSE_NONET | XML_PARSE_IGNORE_ENC | XML_PARSE_HUGE);
         *parser_->sax = handler();
         parser_->userData = this;
         xmlParseDocument(parser_);
         if (parser_->myDoc != nullptr) xmlFreeDoc(parser_->myDoc);
         parser_ = nullptr;
+        if (result_.status == document_read_status::ok && !bytes_.stop_reason().empty()) stopped();
         if (result_.status == document_read_status::ok && !parser->wellFormed)
             fail(document_read_status::not_well_formed, "not well-formed XML");
         if (result_.status == document_read_status::ok) finish();
@@ -525,19 +769,34 @@ private:
         if (parser_ != nullptr) parser_->disableSAX = 1;
     }
 
+    // The parser got the bytes up to where prepared_bytes stopped: what is
+    // wrong there.
+    void stopped() {
+        fail(bytes_.stop_status(), bytes_.stop_reason(), false);
+        std::tie(result_.line, result_.column) = bytes_.stop_place();
+    }
+
     void libxml2_error(const xmlError& error) {
         if (error.level < XML_ERR_ERROR) return;  // warnings change nothing read
+        // An error where the bytes given to the parser end is one of their end.
+        if (!bytes_.stop_reason().empty() &&
+            (parser_->input->cur >= parser_->input->end ||
+             std::make_pair(error.line, error.int2) >= bytes_.stop_place()))
+            return stopped();
         std::string message(view(reinterpret_cast<const xmlChar*>(error.message)));
         std::replace(message.begin(), message.end(), '\n', ' ');
         while (!message.empty() && message.back() == ' ') message.pop_back();
         document_read_status status = document_read_status::not_well_formed;
         if (error.code == XML_ERR_NO_MEMORY) {
             status = document_read_status::out_of_memory;
+            message = "out of memory";
         } else if (starts_with(message, "Input is not proper UTF-8")) {
             const std::size_t bytes = message.find("Bytes: ");
             status = document_read_status::not_utf8;
             message = "not UTF-8" + (bytes == std::string::npos ? std::string() : " (" + message.substr(bytes) + ")") +
                       "; only UTF-8 documents are read";
+        } else {
+            message = error_text(error, std::move(message));
         }
         fail(status, std::move(message), false);
         result_.line = error.line;
@@ -583,12 +842,22 @@ private:
         return true;
     }
 
+    // The place of a new child of the open element among its siblings of the
+    // same name, from 1. One table for all open elements, keyed by depth and
+    // name (as the dictionary holds it), so that an element of many
+    // differently named children costs one look-up per child.
     int next_index(std::string_view name) {
-        const std::size_t begin = stack_.back().counts_begin;
-        for (std::size_t i = begin; i < sibling_counts_.size(); ++i)
-            if (sibling_counts_[i].first == name) return ++sibling_counts_[i].second;
+        const auto [found, added] = sibling_index_.try_emplace({stack_.size(), name.data()}, sibling_counts_.size());
+        if (!added) return ++sibling_counts_[found->second].second;
         sibling_counts_.emplace_back(name, 1);
         return 1;
+    }
+
+    // Forgets the counts of the children of the element being closed.
+    void forget_children(std::size_t counts_begin) {
+        for (std::size_t i = counts_begin; i < sibling_counts_.size(); ++i)
+            sibling_index_.erase({stack_.size(), sibling_counts_[i].first.data()});
+        sibling_counts_.resize(counts_begin);
     }
 
     void start_element(const xmlChar* local_name, const xmlChar* prefix, const xmlChar* uri, int attribute_count,
@@ -696,7 +965,7 @@ private:
             case place::publication: take_publication(); break;
             default: break;
         }
-        sibling_counts_.resize(top.counts_begin);
+        forget_children(top.counts_begin);
         stack_.pop_back();
     }
 
@@ -714,7 +983,16 @@ private:
         }
     }
 
-    void cdata(std::string_view parsed) { text(bytes_.next_cdata(parsed)); }
+    void cdata(std::string_view parsed) {
+        bool unsure = false;
+        text(bytes_.next_cdata(parsed, unsure));
+        frame& top = stack_.back();
+        if (unsure && holds_value(top.where.kind) && !top.line_ends_reported) {
+            top.line_ends_reported = true;
+            find("carriage returns in a CDATA section read as written; the document's line ends are mixed, so "
+                 "some may come from converting them");
+        }
+    }
 
     void comment(std::string_view text) {
         if (bytes_.next_comment_is_the_templates() || stack_.back().where.kind == place::skipped ||
@@ -848,6 +1126,7 @@ private:
 
     std::vector<frame> stack_;
     std::vector<std::pair<std::string_view, int>> sibling_counts_;  // per open element, its children's names
+    std::unordered_map<sibling_key, std::size_t, sibling_key_hash> sibling_index_;  // into sibling_counts_
     std::string text_;                                               // of the open value element
 
     bool instrument_seen_ = false;

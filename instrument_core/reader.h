@@ -66,6 +66,7 @@ enum class document_read_status {
     not_well_formed,  // not XML, or not namespace-well-formed
     not_utf8,         // declares or is in another encoding
     has_doctype,      // a DOCTYPE declaration, refused unread
+    beyond_limits,    // nested too deep, or too many attributes or namespace declarations
     not_instrument,   // another root, namespace or type, or no instrument element
     out_of_memory,
 };

@@ -2,6 +2,8 @@
 
 #include <libxml/parser.h>
 
+#include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -412,10 +414,43 @@ TEST(reader, hostile_files_are_refused_with_a_clear_error) {
         {"undefined entity", edited(golden, {{"AT&amp;T", "AT&nbsp;T"}}), document_read_status::not_well_formed,
          "line 64, column 23: Entity 'nbsp' not defined"},
         {"forbidden character", edited(golden, {{"AT&amp;T", "AT&#1;T"}}), document_read_status::not_well_formed,
-         "line 64, column 21: xmlParseCharRef: invalid xmlChar value 1"},
+         "line 64, column 21: a character reference to U+0001, which XML does not allow"},
         {"empty file", "", document_read_status::not_well_formed, "the document is empty"},
         {"blank file", " \n", document_read_status::not_well_formed, "line 2, column 1: Start tag expected, '<' not found"},
     };
+    const std::string nested = "<x>" + std::string(300 * 3 - 3, ' ');
+    const std::size_t last_line = static_cast<std::size_t>(std::count(golden.begin(), golden.end(), '\n')) + 1;
+    std::string attributes = "<x", namespaces = "<x";
+    for (int i = 0; i < 300; ++i) {
+        attributes += " a" + std::to_string(i) + "=''";
+        namespaces += (i < 150 ? " xmlns:p" : " xmlns:q") + std::to_string(i) + "='u'";
+    }
+    const std::vector<hostile_case> more{
+        {"NUL byte after the document", golden + std::string("\0<x/>", 5), document_read_status::not_well_formed,
+         "line " + std::to_string(last_line) + ", column 1: a NUL byte, which XML does not allow"},
+        {"NUL byte in a value", edited(golden, {{"AT&amp;T", std::string("AT\0T", 4)}}),
+         document_read_status::not_well_formed, "line 64, column 17: a NUL byte, which XML does not allow"},
+        {"NUL byte after an error", edited(golden, {{"AT&amp;T cell", std::string("AT&T cell\0", 10)}}),
+         document_read_status::not_well_formed, "line 64, column 19: a reference without its closing \";\""},
+        {"raw control character", edited(golden, {{"AT&amp;T", "AT\x01T"}}), document_read_status::not_well_formed,
+         "line 64, column 17: the character U+0001, which XML does not allow"},
+        {"ampersand alone", edited(golden, {{"AT&amp;T", "A & T"}}), document_read_status::not_well_formed,
+         "line 64, column 18: an \"&\" that begins no reference; the character itself is written \"&amp;\""},
+        {"elements nested 300 deep", edited(golden, {{"<comments>AT", [] {
+             std::string open;
+             for (int i = 0; i < 300; ++i) open += "<x>";
+             return open;
+         }() + "<comments>AT"}}),
+         document_read_status::beyond_limits, "line 64, column 767: elements nested more than 256 deep"},
+        {"300 attributes", edited(golden, {{"<comments>AT", attributes + "/><comments>AT"}}),
+         document_read_status::beyond_limits, "line 64, column 5: more than 256 attributes in one element"},
+        {"300 namespace declarations on two elements",
+         edited(golden, {{"<comments>AT", namespaces.substr(0, namespaces.find(" xmlns:q")) + "><x" +
+                                              namespaces.substr(namespaces.find(" xmlns:q")) + "/></x><comments>AT"}}),
+         document_read_status::beyond_limits,
+         "line 64, column 2148: more than 256 namespace declarations in scope"},
+    };
+    cases.insert(cases.end(), more.begin(), more.end());
     cases.push_back({"100 MB of text", "<import>", document_read_status::too_large, "larger than 64 MiB (104857617 bytes)"});
     cases.back().bytes.append(100 << 20, 'x').append("</import>");
     for (const hostile_case& c : cases) {
@@ -479,7 +514,9 @@ TEST(reader, carriage_returns_in_cdata_are_read_as_written) {
     ASSERT_TRUE(result) << result.description();
     EXPECT_EQ(result.record.lab_current_comment, "a\r\nb\rc/\r\r");
     EXPECT_EQ(result.record.optical_accessory, "x\ny");  // raw in plain text: the parser's line end
-    EXPECT_EQ(result.findings.size(), 2u);
+    // The comment, the instruction, and the CR LF of the text beside LF line
+    // ends: the document's line ends are mixed.
+    EXPECT_EQ(result.findings.size(), 3u);
 }
 
 // Random records over awkward characters: reading the document of any record
