@@ -1,14 +1,14 @@
 // Reading time per byte of document for the shapes that once made the
-// reader quadratic (many differently named siblings, a publication uid of
-// many underscores, many attributes, many namespace declarations) against a
+// reader quadratic (see reader_shape in tests/core/documents.h) against a
 // plain document of the same size, at 100 KB and 10 MB, read in interleaved
-// rounds in this process. Prints, per size and shape, the median time per
-// byte and its ratio to the plain document's; a linear reader keeps every
-// ratio small and the same at both sizes.
+// rounds in this process. Prints, per size and shape, the median processor
+// time per byte (other processes on the machine do not count) and its ratio
+// to the plain document's; a linear reader keeps every ratio small and the
+// same at both sizes.
 //
 // Usage: bench_reader_scaling [ROUNDS (5)] [SIZES in bytes (100000 10000000)]
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -49,14 +49,15 @@ int main(int argc, char** argv) {
     for (int round = 0; round < rounds; ++round) {
         for (shape_case& c : cases) {
             // A small document is read again until 50 ms have passed, for a measurable time.
-            const auto start = std::chrono::steady_clock::now();
-            std::chrono::duration<double, std::nano> took{};
+            const std::clock_t start = std::clock();
+            std::clock_t took = 0;
             int reads = 0;
-            for (; reads == 0 || took < std::chrono::milliseconds(50); ++reads) {
+            for (; reads == 0 || took < CLOCKS_PER_SEC / 20; ++reads) {
                 c.read = static_cast<bool>(read_instrument_document(c.document));
-                took = std::chrono::steady_clock::now() - start;
+                took = std::clock() - start;
             }
-            c.ns_per_byte.push_back(took.count() / reads / static_cast<double>(c.document.size()));
+            const double ns = 1e9 * static_cast<double>(took) / CLOCKS_PER_SEC;
+            c.ns_per_byte.push_back(ns / reads / static_cast<double>(c.document.size()));
         }
     }
     double plain = 0;

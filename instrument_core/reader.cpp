@@ -14,7 +14,9 @@
 #include <memory>
 #include <new>
 #include <tuple>
+#include <initializer_list>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include "instrument_core/document_places.h"
@@ -206,6 +208,7 @@ const template_facts& facts() {
 constexpr std::size_t max_depth = 256;
 constexpr std::size_t max_attributes = 256;  // in one start tag, namespace declarations included
 constexpr std::size_t max_namespaces = 256;  // declarations in scope
+constexpr std::size_t max_names = 4096;      // different names of elements, attributes, prefixes and namespaces
 
 bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
@@ -419,17 +422,16 @@ public:
 
     // The content of the next CDATA section the parser reports, given as
     // parsed: from the bytes when they hold a carriage return, else as
-    // parsed. unsure is set when it holds a CR LF that may be the value's own
-    // or a converted line end.
+    // parsed. unsure is set when such a carriage return may be the value's
+    // own or a converted line end.
     std::string_view next_cdata(std::string_view parsed, bool& unsure) {
         unsure = false;
         const std::size_t ordinal = cdata_reported_++;
         if (next_section_ == sections_.size() || sections_[next_section_].ordinal != ordinal) return parsed;
         const std::string_view raw = sections_[next_section_++].content;
         if (!normalises_to(raw, parsed)) return parsed;
-        if (raw.find("\r\n") == std::string_view::npos) return raw;
-        if (line_ends_ == cdata_line_ends::unsure) unsure = true;
-        if (line_ends_ != cdata_line_ends::converted) return raw;
+        unsure = line_ends_ == cdata_line_ends::unsure;
+        if (line_ends_ != cdata_line_ends::converted || raw.find("\r\n") == std::string_view::npos) return raw;
         converted_.clear();
         for (std::size_t i = 0; i < raw.size(); ++i)
             if (raw[i] != '\r' || i + 1 == raw.size() || raw[i + 1] != '\n') converted_ += raw[i];
@@ -513,33 +515,68 @@ struct publication_parts {
 // last "_".
 //
 // No rule of the uid maps a character across a "_" ("_" is neither cased nor
-// changed), so the author before a "_" gives itself again exactly when each
-// of its "_"-separated pieces does. The pieces are rebuilt once each, left to
-// right, up to the first that changes; the last "_" reached is the split, and
-// one rebuild of the whole uid confirms it.
+// changed, and no character becomes one), so the author before a "_" gives
+// itself again exactly when each of its "_"-separated pieces does, and an
+// author rebuilt is its pieces rebuilt, joined by "_". The uid is rebuilt in
+// runs of pieces of doubling size, each compared with itself piece by piece,
+// until a piece changes: the last "_" before it is the split. Without a
+// split, uid_again is rebuilt as far as a finding shows it.
 publication_parts publication_from_uid(std::string_view uid, bool first) {
-    auto rebuilt = [first](std::string_view author, std::string_view year) {
-        return first ? publication_first_uid(author, year) : publication_later_uid(author, year);
+    // Pieces rebuilt and joined by "_".
+    auto rebuilt = [first](std::string_view pieces) {
+        std::string again = first ? publication_first_uid(pieces, "") : publication_later_uid(pieces, "");
+        again.pop_back();                                 // the "_" before the year
+        return again.erase(0, publication_prefix.size());  // "PUBLI_"
     };
-    auto split_at = [&](std::string_view rest, std::size_t at) {
-        publication_parts parts{std::string(rest.substr(0, at)),
-                                at == std::string_view::npos ? std::string() : std::string(rest.substr(at + 1)), {}};
-        if (!parts.author.empty()) parts.uid_again = rebuilt(parts.author, parts.year);
-        return parts;
-    };
-    if (!starts_with(uid, publication_prefix)) return split_at(uid, std::string_view::npos);
-    const std::string_view rest = uid.substr(publication_prefix.size());
+    // A uid without "PUBLI_" is all author, and gives no split.
+    const bool prefixed = starts_with(uid, publication_prefix);
+    const std::string_view rest = prefixed ? uid.substr(publication_prefix.size()) : uid;
+    const std::size_t last = prefixed ? rest.rfind('_') : std::string_view::npos;
+    std::string again;         // rest[0, done) rebuilt
+    std::size_t done = 0;      // 0 or just past a "_"
+    std::size_t pieces = 0;    // in rest[0, done)
     std::size_t split = std::string_view::npos;
-    std::string piece_uid;
-    for (std::size_t begin = 0, end; (end = rest.find('_', begin)) != std::string_view::npos; begin = end + 1) {
-        const std::string_view piece = rest.substr(begin, end - begin);
-        piece_uid.assign(publication_prefix).append(piece).append("_");
-        if (rebuilt(piece, "") != piece_uid) break;
-        if (end != 0) split = end;  // an empty author is never a split
-    }
+    bool changed = !prefixed;
+    // Rebuilds the next run of at least `size` bytes, up to a "_" or the end.
+    auto rebuild_run = [&](std::size_t size) {
+        const std::size_t end = std::min(rest.find('_', std::min(rest.size(), done + size)), rest.size());
+        const std::string_view run = rest.substr(done, end - done);
+        const std::string run_again = rebuilt(run);
+        for (std::size_t begin = 0, begin_again = 0; !changed;) {
+            const std::size_t piece_end = std::min(run.find('_', begin), run.size());
+            const std::size_t piece_end_again = std::min(run_again.find('_', begin_again), run_again.size());
+            changed = run_again.compare(begin_again, piece_end_again - begin_again, run, begin, piece_end - begin) != 0;
+            const std::size_t at = done + piece_end;  // the "_" after the piece, or the end
+            if (!changed && at < rest.size() && at != 0) split = at;  // an empty author is never a split
+            if (piece_end == run.size()) break;
+            begin = piece_end + 1, begin_again = piece_end_again + 1;
+        }
+        pieces += 1 + static_cast<std::size_t>(std::count(run.begin(), run.end(), '_'));
+        again.append(run_again);
+        if (end < rest.size()) again += '_';
+        done = std::min(end + 1, rest.size() + 1);
+    };
+    for (std::size_t size = 64; !changed && done <= rest.size(); size *= 2) rebuild_run(size);
     if (split != std::string_view::npos)
-        if (publication_parts parts = split_at(rest, split); parts.uid_again == uid) return parts;
-    return split_at(rest, rest.rfind('_'));
+        return {std::string(rest.substr(0, split)), std::string(rest.substr(split + 1)), std::string(uid)};
+
+    // No "_" gives the uid again: split at the last, and rebuild the author
+    // whole, or as far as a finding shows it (it quotes 60 bytes).
+    publication_parts parts{std::string(rest.substr(0, last)),
+                            last == std::string_view::npos ? std::string() : std::string(rest.substr(last + 1)), {}};
+    if (parts.author.empty()) return parts;
+    const std::size_t author_end = last == std::string_view::npos ? rest.size() : last;
+    const auto author_pieces =
+        1 + static_cast<std::size_t>(std::count(rest.begin(), rest.begin() + static_cast<std::ptrdiff_t>(author_end), '_'));
+    for (std::size_t size = 64; pieces < author_pieces && again.size() < 64; size *= 2) rebuild_run(size);
+    if (pieces < author_pieces) {
+        parts.uid_again = std::string(publication_prefix) + again;  // its start only: longer than shown
+        return parts;
+    }
+    std::size_t end = 0;  // the author's pieces in again
+    for (std::size_t n = 0; n < author_pieces; ++n) end = std::min(again.find('_', n == 0 ? 0 : end + 1), again.size());
+    parts.uid_again = std::string(publication_prefix).append(again, 0, end).append("_").append(parts.year);
+    return parts;
 }
 
 // The acronym a laboratory uid holds: what follows "LAB_".
@@ -763,10 +800,14 @@ private:
             result_.line = xmlSAX2GetLineNumber(parser_);
             result_.column = xmlSAX2GetColumnNumber(parser_);
         }
-        // No callback after this one. The parser is not halted: halting frees
-        // the input under the feet of the parse step that called back, so it
-        // reads on to the end of the bytes, which are bounded, reporting nothing.
-        if (parser_ != nullptr) parser_->disableSAX = 1;
+        // No callback after this one, and no further parsing: libxml2 would
+        // read on to the end of the bytes, on any input as slowly as it may.
+        // The parser is told it reached the end rather than halted, since
+        // halting frees the input under the feet of the step that called back.
+        if (parser_ != nullptr) {
+            parser_->disableSAX = 1;
+            parser_->instate = XML_PARSER_EOF;
+        }
     }
 
     // The parser got the bytes up to where prepared_bytes stopped: what is
@@ -860,14 +901,44 @@ private:
         sibling_counts_.resize(counts_begin);
     }
 
-    void start_element(const xmlChar* local_name, const xmlChar* prefix, const xmlChar* uri, int attribute_count,
-                       const xmlChar** attributes) {
+    // Counts the names the parser's dictionary holds, each once, and stops
+    // the reading past max_names: libxml2's dictionary stops growing its
+    // table at a few thousand names, and each look-up past that walks a
+    // chain that grows with the names held. false when stopped.
+    bool count_names(std::initializer_list<const xmlChar*> names) {
+        for (const xmlChar* name : names)
+            if (name != nullptr) names_.insert(name);
+        return names_below_limit();
+    }
+    bool count_names(const xmlChar** names, int count) {
+        for (int i = 0; i < count; ++i)
+            if (names[i] != nullptr) names_.insert(names[i]);
+        return names_below_limit();
+    }
+    bool count_attribute_names(const xmlChar** attributes, int count) {
+        for (int i = 0; i < count; ++i)
+            if (!count_names({attributes[5 * i], attributes[5 * i + 1], attributes[5 * i + 2]})) return false;
+        return true;
+    }
+    bool names_below_limit() {
+        if (names_.size() <= max_names) return true;
+        fail(document_read_status::beyond_limits,
+             "more than " + std::to_string(max_names) + " different names of elements, attributes and namespaces");
+        return false;
+    }
+
+    void start_element(const xmlChar* local_name, const xmlChar* prefix, const xmlChar* uri, int namespace_count,
+                       const xmlChar** namespaces, int attribute_count, const xmlChar** attributes) {
         const std::string_view name = view(local_name);
         const placed parent = stack_.back().where;
         // Paths show the name as written; the parser's dictionary keeps it for the whole parse.
         const xmlChar* written = prefix != nullptr ? xmlDictQLookup(parser_->dict, prefix, local_name) : local_name;
         if (written == nullptr) throw std::bad_alloc();
-        const int index = next_index(view(written));
+        if (!count_names({local_name, prefix, uri, prefix != nullptr ? written : nullptr}) || !count_names(namespaces, 2 * namespace_count) ||
+            !count_attribute_names(attributes, attribute_count))
+            return;
+        // Below a skipped element nothing is reported, so no path needs its place.
+        const int index = parent.kind == place::skipped ? 1 : next_index(view(written));
         placed where{place::skipped};
         if (parent.kind == place::document) {
             where = {place::root};
@@ -1001,7 +1072,9 @@ private:
         find("comment " + quoted(text) + " that the template does not have; not kept");
     }
 
-    void processing_instruction(std::string_view target) {
+    void processing_instruction(const xmlChar* name) {
+        if (!count_names({name})) return;
+        const std::string_view target = view(name);
         if (stack_.back().where.kind != place::skipped)
             find("processing instruction <?" + std::string(target) + "?>; not kept");
     }
@@ -1127,6 +1200,7 @@ private:
     std::vector<frame> stack_;
     std::vector<std::pair<std::string_view, int>> sibling_counts_;  // per open element, its children's names
     std::unordered_map<sibling_key, std::size_t, sibling_key_hash> sibling_index_;  // into sibling_counts_
+    std::unordered_set<const xmlChar*> names_;  // the dictionary's texts met, by address
     std::string text_;                                               // of the open value element
 
     bool instrument_seen_ = false;
@@ -1147,10 +1221,11 @@ xmlSAXHandler document_reader::handler() {
     h.internalSubset = [](void* user, const xmlChar*, const xmlChar*, const xmlChar*) {
         with_reader(user, [](document_reader& r) { r.doctype(); });
     };
-    h.startElementNs = [](void* user, const xmlChar* local_name, const xmlChar* prefix, const xmlChar* uri, int,
-                          const xmlChar**, int attribute_count, int, const xmlChar** attributes) {
+    h.startElementNs = [](void* user, const xmlChar* local_name, const xmlChar* prefix, const xmlChar* uri,
+                          int namespace_count, const xmlChar** namespaces, int attribute_count, int,
+                          const xmlChar** attributes) {
         with_reader(user, [&](document_reader& r) {
-            r.start_element(local_name, prefix, uri, attribute_count, attributes);
+            r.start_element(local_name, prefix, uri, namespace_count, namespaces, attribute_count, attributes);
         });
     };
     h.endElementNs = [](void* user, const xmlChar*, const xmlChar*, const xmlChar*) {
@@ -1167,7 +1242,7 @@ xmlSAXHandler document_reader::handler() {
         with_reader(user, [&](document_reader& r) { r.comment(view(text)); });
     };
     h.processingInstruction = [](void* user, const xmlChar* target, const xmlChar*) {
-        with_reader(user, [&](document_reader& r) { r.processing_instruction(view(target)); });
+        with_reader(user, [&](document_reader& r) { r.processing_instruction(target); });
     };
     h.serror = [](void* user, xmlErrorPtr error) {
         with_reader(user, [&](document_reader& r) { r.libxml2_error(*error); });

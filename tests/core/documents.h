@@ -28,20 +28,26 @@ inline std::string entity_bomb() {
 // grow with the square of the size.
 enum class reader_shape {
     plain,                    // a long comments value: the yardstick
-    sibling_names,            // <x><n0/><n1/>...</x>: many differently named siblings
+    sibling_names,            // <x><n0/>...<n3999/></x> again and again: many differently named siblings
     publication_underscores,  // a first publication uid PUBLI_a_a_..._x
+    names,                    // <n0/><n1/>...: ever more different names
+    after_an_error,           // an undefined entity, then ever more different names
     attributes,               // one element with many attributes
     namespaces,               // many namespace declarations, then elements using the first
 };
 
-inline constexpr reader_shape reader_shapes[] = {reader_shape::plain, reader_shape::sibling_names,
-                                                 reader_shape::publication_underscores, reader_shape::attributes,
-                                                 reader_shape::namespaces};
+inline constexpr reader_shape reader_shapes[] = {
+    reader_shape::plain,          reader_shape::sibling_names, reader_shape::publication_underscores,
+    reader_shape::names,          reader_shape::after_an_error, reader_shape::attributes,
+    reader_shape::namespaces,
+};
 
 inline const char* reader_shape_name(reader_shape shape) {
     switch (shape) {
         case reader_shape::plain: return "plain";
         case reader_shape::sibling_names: return "sibling names";
+        case reader_shape::names: return "names";
+        case reader_shape::after_an_error: return "after an error";
         case reader_shape::publication_underscores: return "publication underscores";
         case reader_shape::attributes: return "attributes";
         case reader_shape::namespaces: return "namespaces";
@@ -70,8 +76,14 @@ inline std::string reader_document(reader_shape shape, std::size_t size) {
             return xml_parse_and_fill(instrument_template, record);
         }
         case reader_shape::sibling_names:
+            return replaced("</instrument>", grown("<x>", [](std::size_t i) {
+                                return (i % 4000 == 0 ? "</x><x><n" : "<n") + std::to_string(i % 4000) + "/>";
+                            }, "</x></instrument>", size));
+        case reader_shape::names:
+        case reader_shape::after_an_error:
             return replaced("</instrument>",
-                            grown("<x>", [](std::size_t i) { return "<n" + std::to_string(i) + "/>"; },
+                            grown(shape == reader_shape::names ? "<x>" : "<x>&undefined;",
+                                  [](std::size_t i) { return "<n" + std::to_string(i) + "/>"; },
                                   "</x></instrument>", size));
         case reader_shape::publication_underscores:
             return replaced("PUBLI_Van-Der-Kolm_2000",
