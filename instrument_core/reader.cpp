@@ -200,11 +200,13 @@ const template_facts& facts() {
 }
 
 // The limits that keep libxml2's own work linear in the size of a document.
-// It checks each attribute of an element against the ones before it, and
-// looks a prefix up through every namespace declaration in scope, so both
-// counts are bounded; and the nesting is, as libxml2 bounds it itself when
-// not told to read huge documents. An instrument document stays far below
-// each.
+// It checks each attribute of an element against the ones before it, looks a
+// prefix up through every namespace declaration in scope, and keeps names in
+// a dictionary whose table stops growing at a few thousand, so these counts
+// are bounded; and the nesting is, as libxml2 bounds it itself when not told
+// to read huge documents. An instrument document stays far below each. The
+// first three are checked on the bytes before parsing, the names while
+// parsing.
 constexpr std::size_t max_depth = 256;
 constexpr std::size_t max_attributes = 256;  // in one start tag, namespace declarations included
 constexpr std::size_t max_namespaces = 256;  // declarations in scope
