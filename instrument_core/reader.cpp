@@ -45,11 +45,9 @@ bool starts_with(std::string_view text, std::string_view prefix) {
     return text.substr(0, prefix.size()) == prefix;
 }
 
-bool is_xml_blank(std::string_view text) {
-    for (char c : text)
-        if (c != ' ' && c != '\n' && c != '\t' && c != '\r') return false;
-    return true;
-}
+bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+bool is_xml_blank(std::string_view text) { return std::all_of(text.begin(), text.end(), is_blank); }
 
 bool equals_ignoring_case(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
@@ -212,8 +210,6 @@ constexpr std::size_t max_attributes = 256;  // in one start tag, namespace decl
 constexpr std::size_t max_namespaces = 256;  // declarations in scope
 constexpr std::size_t max_names = 4096;      // different names of elements, attributes, prefixes and namespaces
 
-bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-
 // What a start tag holds, as far as the limits need it. Malformed tags are
 // counted as well as they go: the parser reports what is wrong with them.
 struct start_tag {
@@ -222,10 +218,17 @@ struct start_tag {
     bool empty = false;  // <x/>
 };
 
+// Where a name starting at i ends.
+std::size_t name_end(std::string_view bytes, std::size_t i) {
+    while (i < bytes.size() && !is_blank(bytes[i]) && bytes[i] != '=' && bytes[i] != '/' && bytes[i] != '>' &&
+           bytes[i] != '<')
+        ++i;
+    return i;
+}
+
 start_tag scan_start_tag(std::string_view bytes, std::size_t at) {
     start_tag tag;
-    std::size_t i = at + 1;
-    while (i < bytes.size() && !is_blank(bytes[i]) && bytes[i] != '/' && bytes[i] != '>' && bytes[i] != '<') ++i;
+    std::size_t i = name_end(bytes, at + 1);
     while (i < bytes.size() && bytes[i] != '<') {  // a tag never holds "<": scanning stops at the next mark
         if (is_blank(bytes[i])) {
             ++i;
@@ -246,9 +249,7 @@ start_tag scan_start_tag(std::string_view bytes, std::size_t at) {
             }
         } else {  // an attribute's name
             const std::size_t begin = i;
-            while (i < bytes.size() && !is_blank(bytes[i]) && bytes[i] != '=' && bytes[i] != '/' && bytes[i] != '>' &&
-                   bytes[i] != '<')
-                ++i;
+            i = name_end(bytes, i);
             const std::string_view name = bytes.substr(begin, i - begin);
             ++tag.attributes;
             tag.namespaces += name == "xmlns" || starts_with(name, "xmlns:");
