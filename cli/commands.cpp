@@ -20,6 +20,7 @@
 
 #include "cli/atomic_write.h"
 #include "cli/claimed_names.h"
+#include "cli/csv_records.h"
 #include "cli/interruption.h"
 #include "cli/messages.h"
 #include "cli/record_input.h"
@@ -250,6 +251,7 @@ struct generate_options {
     std::string out_dir = ".";
     bool force = false;
     bool skip_existing = false;
+    std::string stdin_format = "json";  // json: JSON Lines, or csv
 };
 
 // Runs a batch: validates, fills and writes each record, remembers the file
@@ -263,7 +265,8 @@ public:
     void begin_input(const std::string& input) {
         next_place_ += lines_in_input_;
         lines_in_input_ = 1;
-        inputs_.push_back({next_place_, shown_input(input), is_json_lines(input), file_identity(input)});
+        inputs_.push_back(
+            {next_place_, shown_input(input), is_json_lines(input) || is_csv_input(input), file_identity(input)});
     }
 
     // Where a record of the current input is, for messages: "<input>" or
@@ -275,10 +278,19 @@ public:
 
     // Validates, fills and writes one record text found at `line`.
     void process(std::string_view text, std::size_t line) {
+        try {
+            process(parse_record_json(text, line != 0), line);
+        } catch (const std::bad_alloc&) {
+            fail(not_made(where(line), "out of memory"), exit_no_document);
+        }
+    }
+
+    // Validates, fills and writes one record read at `line`, or reports why
+    // it could not be read.
+    void process(record_parse_result parsed, std::size_t line) {
         lines_in_input_ = std::max(lines_in_input_, line);
         const std::string here = where(line);
         try {
-            record_parse_result parsed = parse_record_json(text, line != 0);
             if (!parsed) return fail(here + ": " + parsed.error, exit_bad_input);
             const InstrumentRecord record = xml_safe_record(std::move(parsed.record));  // held once from here on
             const validation_result result = validate_for_writing(record);
@@ -424,6 +436,41 @@ private:
     std::size_t lines_in_input_ = 0;
 };
 
+// Feeds a CSV input to the batch a line at a time; each row goes on as soon
+// as it is complete, so memory stays that of the longest row.
+void generate_from_csv(batch& run, const std::string& input) {
+    line_reader lines(input);
+    if (!lines.ok()) return run.fail(shown_input(input) + ": " + lines.error(), exit_file_system);
+    csv_record_reader csv;
+    const auto hand_on = [&] {
+        for (csv_row& row : csv.rows()) run.process(std::move(row.parsed), row.line);
+        csv.rows().clear();
+    };
+    std::string_view text;
+    for (std::size_t line = 1; !csv.stopped() && !interruption(); ++line) {
+        switch (lines.next(text)) {
+        case line_reader::status::end:
+            csv.finish();
+            return hand_on();
+        case line_reader::status::failed:
+            hand_on();
+            if (interruption()) return;
+            return run.fail(run.where(line) + ": " + lines.error(), exit_file_system);
+        case line_reader::status::too_long:
+            csv.stop(record_too_large);
+            break;
+        case line_reader::status::out_of_memory:
+            hand_on();
+            return run.fail(run.where(line) + ": out of memory; not read", exit_no_document);
+        case line_reader::status::line:
+            csv.feed(text);
+            csv.feed("\n");
+            break;
+        }
+        hand_on();
+    }
+}
+
 // Feeds a JSON Lines input to the batch one line at a time, so memory stays
 // that of the longest line (at most record_limit) whatever the number of
 // records.
@@ -463,6 +510,10 @@ int run_generate(const generate_options& options) {
     for (const std::string& input : options.inputs) {
         if (interruption()) break;
         run.begin_input(input);
+        if (is_csv_input(input) || (input == "-" && options.stdin_format == "csv")) {
+            generate_from_csv(run, input);
+            continue;
+        }
         if (is_json_lines(input)) {
             generate_from_lines(run, input);
             continue;
@@ -480,23 +531,63 @@ int run_generate(const generate_options& options) {
     return run.finish();
 }
 
-// Reads a document back into a record: the record as JSON on standard output
-// or in the output file, each finding on standard error.
-int read_document(const single_options& options) {
-    const std::string shown = shown_input(options.input);
-    const input_text content = read_whole_input(options.input, max_document_size, "document larger than 64 MiB");
+// Reads a document back into a record, each finding on standard error.
+// Returns exit_ok or exit_not_carried with the record read, or the code of
+// the failure, said on standard error, that left no record.
+int read_document(const std::string& input, InstrumentRecord& record) {
+    const std::string shown = shown_input(input);
+    const input_text content = read_whole_input(input, max_document_size, "document larger than 64 MiB");
     if (!content) {
         print_error(content.error);
         return read_failure_code(content);
     }
-    const document_read_result document = read_instrument_document(content.text);
+    document_read_result document = read_instrument_document(content.text);
     if (!document) {
         print_error(shown + ": " + document.description());
         return document.status == document_read_status::out_of_memory ? exit_no_document : exit_bad_input;
     }
     for (const std::string& finding : document.findings) print_error(shown + ": " + finding);
-    if (const int code = write_output(options, record_to_json(document.record))) return code;
+    record = std::move(document.record);
     return document.findings.empty() ? exit_ok : exit_not_carried;
+}
+
+// The record as JSON on standard output or in the output file.
+int run_read(const single_options& options) {
+    InstrumentRecord record;
+    const int code = read_document(options.input, record);
+    if (code > exit_not_carried) return code;
+    if (const int written = write_output(options, record_to_json(record))) return written;
+    return code;
+}
+
+// Character of a --separator name (checked by the command line).
+char separator_named(const std::string& name) {
+    for (const csv_separator& separator : csv_separators)
+        if (separator.name == name) return separator.character;
+    return name == "\t" ? '\t' : ',';
+}
+
+// Many documents as one CSV table, a row for each document read, in the
+// order given; a document that cannot be read is reported and left out.
+int run_read_table(const std::vector<std::string>& documents, const single_options& options, char separator) {
+    std::string table = csv_header(separator);
+    int worst = exit_ok;
+    for (const std::string& input : documents) {
+        InstrumentRecord record;
+        const int code = read_document(input, record);
+        if (code <= exit_not_carried) table += csv_row_of(record, separator);
+        worst = std::max(worst, code);
+    }
+    return std::max(worst, write_output(options, table));
+}
+
+// The worked example as a record to start from: JSON, or a CSV header and row.
+int run_template(bool csv, char separator) {
+    const InstrumentRecord example = worked_example_record();
+    const std::string text =
+        csv ? csv_header(separator) + csv_row_of(example, separator) : record_to_json(example);
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    return flush_stdout();
 }
 
 int run_subcommand(int argc, char** argv) {
@@ -519,8 +610,8 @@ int run_subcommand(int argc, char** argv) {
     ::_setmode(::_fileno(stdin), _O_BINARY);
     ::_setmode(::_fileno(stdout), _O_BINARY);
 #endif
-    CLI::App app{"Builds instrument import documents for the KORVEL database from records in JSON, and reads them "
-                 "back.",
+    CLI::App app{"Builds instrument import documents for the KORVEL database from records in JSON or CSV, and reads "
+                 "them back.",
                  program};
     app.set_version_flag("--version", TAVIMOR_VERSION, "Print the version and exit");
     app.require_subcommand(1);
@@ -552,9 +643,11 @@ int run_subcommand(int argc, char** argv) {
         "generate", "Validate records and write <instrument UID>.xml for each valid one");
     generate_cmd
         ->add_option("inputs", generate.inputs,
-                     "Record files: .json (one record), .jsonl (one record per line), - (JSON Lines on "
-                     "standard input)")
+                     "Record files: .json (one record), .jsonl (one record per line), .csv or .tsv (a header "
+                     "row of keys, one record per row), - (JSON Lines on standard input)")
         ->required();
+    generate_cmd->add_option("--format", generate.stdin_format, "What - holds: json (JSON Lines, the default) or csv")
+        ->check(CLI::IsMember({"json", "csv"}));
     generate_cmd->add_option("--out-dir", generate.out_dir, "Folder to write into (default: the working directory)");
     CLI::Option* generate_force = generate_cmd->add_flag("--force", generate.force, "Replace files that existed before the run");
     generate_cmd
@@ -562,12 +655,34 @@ int run_subcommand(int argc, char** argv) {
                    "Keep existing files and count them as skipped (to resume a batch)")
         ->excludes(generate_force);
 
+    const auto add_csv_options = [](CLI::App* command, std::string& format, std::string& separator,
+                                    const char* format_help) {
+        command->add_option("--format", format, format_help)->check(CLI::IsMember({"json", "csv"}));
+        command->add_option("--separator", separator, "Separator of the CSV: , (the default), ; or tab")
+            ->check(CLI::IsMember({",", ";", "tab", "\t"}));
+    };
+
     single_options read;
+    std::vector<std::string> read_documents;
+    std::string read_format = "json";
+    std::string read_separator = ",";
     CLI::App* read_cmd = app.add_subcommand(
-        "read", "Read an instrument document back into a record in JSON; say on standard error what it cannot carry");
-    read_cmd->add_option("document", read.input, "Instrument document (- reads standard input)")->required();
-    read_cmd->add_option("-o,--output", read.output, "Write the record to FILE instead of standard output");
+        "read", "Read instrument documents back into a record in JSON, or into one CSV table; say on standard error "
+                "what they cannot carry");
+    read_cmd
+        ->add_option("documents", read_documents,
+                     "Instrument document (- reads standard input); with --format csv, any number of them")
+        ->required();
+    read_cmd->add_option("-o,--output", read.output, "Write the record or table to FILE instead of standard output");
     read_cmd->add_flag("--force", read.force, "Replace FILE if it exists");
+    add_csv_options(read_cmd, read_format, read_separator,
+                    "json (one document's record, the default) or csv (a header row and a row per document)");
+
+    std::string template_format = "json";
+    std::string template_separator = ",";
+    CLI::App* template_cmd = app.add_subcommand(
+        "template", "Print the worked example as a record to start from, or as a CSV header and row for a spreadsheet");
+    add_csv_options(template_cmd, template_format, template_separator, "json (the default) or csv");
 
     // A first word that is neither an option nor a subcommand is named.
     const auto names_it = [&](CLI::App* sub) { return sub->check_name(argv[1]); };
@@ -589,8 +704,18 @@ int run_subcommand(int argc, char** argv) {
     if (validate_cmd->parsed())
         return naming_input_when_out_of_memory(validate.input, "not checked", [&] { return validate_record(validate); });
     if (sample_cmd->parsed()) return run_sample(sample_dir);
-    if (read_cmd->parsed())
-        return naming_input_when_out_of_memory(read.input, "not read", [&] { return read_document(read); });
+    if (template_cmd->parsed()) return run_template(template_format == "csv", separator_named(template_separator));
+    if (read_cmd->parsed() && read_format == "csv")
+        return run_read_table(read_documents, read, separator_named(read_separator));
+    if (read_cmd->parsed()) {
+        if (read_documents.size() != 1) {
+            print_error(std::string(program) + ": read takes one document; --format csv reads many (see " + program +
+                        " read --help)");
+            return exit_bad_input;
+        }
+        read.input = read_documents.front();
+        return naming_input_when_out_of_memory(read.input, "not read", [&] { return run_read(read); });
+    }
     return run_generate(generate);
 }
 

@@ -43,17 +43,17 @@ constexpr std::size_t chunk = 65536;
 
 std::string shown_input(const std::string& input) { return input == "-" ? "<stdin>" : input; }
 
-bool is_json_lines(const std::string& input) {
-    constexpr std::string_view suffix = ".jsonl";
-    if (input == "-") return true;
-    if (input.size() < suffix.size()) return false;
-    const std::string_view end = std::string_view(input).substr(input.size() - suffix.size());
+bool ends_with_ignoring_case(std::string_view name, std::string_view suffix) {
+    if (name.size() < suffix.size()) return false;
+    const std::string_view end = name.substr(name.size() - suffix.size());
     for (std::size_t i = 0; i < suffix.size(); ++i) {
-        const char c = end[i] >= 'A' && end[i] <= 'Z' ? static_cast<char>(end[i] - 'A' + 'a') : end[i];
-        if (c != suffix[i]) return false;
+        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+        if (lower(end[i]) != lower(suffix[i])) return false;
     }
     return true;
 }
+
+bool is_json_lines(const std::string& input) { return input == "-" || ends_with_ignoring_case(input, ".jsonl"); }
 
 input_text read_whole_input(const std::string& input, std::size_t limit, const char* too_large) {
     using status = input_text::status;

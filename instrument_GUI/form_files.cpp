@@ -1,67 +1,28 @@
 // Files in the form: reading documents and drafts, writing drafts, and the
-// window's File menu, unsaved-changes question, close event and drops.
+// File menu's work on the form's model.
 #include "instrument_GUI/form_files.h"
 
-#include <QAction>
-#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
-#include <QDragEnterEvent>
-#include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QKeySequence>
-#include <QLabel>
-#include <QMenu>
-#include <QMenuBar>
+#include <QMainWindow>
 #include <QMessageBox>
-#include <QMimeData>
 #include <QStatusBar>
-#include <QTabWidget>
-#include <QTimer>
-#include <QUrl>
 
 #include <algorithm>
 #include <optional>
 #include <string>
 #include <string_view>
 
-#include "instrument_GUI/form_access.h"
 #include "instrument_GUI/generate_and_save.h"
-#include "instrument_GUI/main_window.h"
+#include "instrument_GUI/message_boxes.h"
 #include "instrument_core/reader.h"
 #include "instrument_core/record_json.h"
 #include "instrument_core/text_rules.h"
-#include "ui_mw.h"
 
 namespace {
-
-// One entry of the File menu. Each key is set explicitly: the platform's
-// standard Save As key is empty on some desktops.
-struct file_action {
-    const char* text;
-    const char* tip;
-    int keys;
-    bool (TavimorMainW::*run)();
-    bool separated_above = false;
-};
-
-constexpr file_action file_actions[] = {
-    {QT_TRANSLATE_NOOP("MainWindow", "&New"), QT_TRANSLATE_NOOP("MainWindow", "Start again from an empty form"),
-     Qt::CTRL | Qt::Key_N, &TavimorMainW::new_form},
-    {QT_TRANSLATE_NOOP("MainWindow", "&Open..."),
-     QT_TRANSLATE_NOOP("MainWindow", "Open an instrument document (.xml) or a draft (.json)"), Qt::CTRL | Qt::Key_O,
-     &TavimorMainW::open_file},
-    {QT_TRANSLATE_NOOP("MainWindow", "&Save draft"),
-     QT_TRANSLATE_NOOP("MainWindow", "Save the form as it is, complete or not, to finish it later"),
-     Qt::CTRL | Qt::Key_S, &TavimorMainW::save_draft, true},
-    {QT_TRANSLATE_NOOP("MainWindow", "Save draft &as..."),
-     QT_TRANSLATE_NOOP("MainWindow", "Save the form as a draft under a new name"), Qt::CTRL | Qt::SHIFT | Qt::Key_S,
-     &TavimorMainW::save_draft_as},
-    {QT_TRANSLATE_NOOP("MainWindow", "&Quit"), QT_TRANSLATE_NOOP("MainWindow", "Close the window"),
-     Qt::CTRL | Qt::Key_Q, &QWidget::close, true},
-};
 
 // The findings box lists this many lines; Show Details lists them all.
 constexpr int findings_shown = 12;
@@ -132,6 +93,21 @@ void show_findings(QWidget* window, const QString& name, const QStringList& find
     box->show();
 }
 
+// Writes the form as a draft at `path` and makes it the form's draft.
+bool write_draft(QMainWindow* window, form_state& model, const QString& path) {
+    model.flush();
+    if (const QString reason = save_draft_file(path, model.facts()->form.typed); !reason.isEmpty()) {
+        show_error(window, QCoreApplication::translate("MainWindow", "The draft could not be saved!") +
+                               QLatin1Char('\n') + reason);
+        return false;
+    }
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    model.set_file({absolute, absolute, false});
+    window->statusBar()->showMessage(
+        QCoreApplication::translate("MainWindow", "Draft saved: %1").arg(shown_path(absolute)), 5000);
+    return true;
+}
+
 } // namespace
 
 form_file_result read_form_file(const QString& path) {
@@ -176,108 +152,63 @@ QString with_draft_suffix(const QString& path) {
     return path.endsWith(QLatin1String(draft_suffix), Qt::CaseInsensitive) ? path : path + QLatin1String(draft_suffix);
 }
 
-QString form_file_state::status_text() const {
-    QStringList parts;
-    if (!shown_path.isEmpty()) parts << QFileInfo(shown_path).fileName();
-    if (modified) parts << QCoreApplication::translate("MainWindow", "modified");
-    return parts.join(QStringLiteral(" \u2014 "));
-}
-
-void TavimorMainW::build_files() {
-    QMenu* menu = menuBar()->addMenu(QCoreApplication::translate("MainWindow", "&File"));
-    for (const file_action& entry : file_actions) {
-        if (entry.separated_above) menu->addSeparator();
-        QAction* action = menu->addAction(tr_mw(entry.text));
-        action->setShortcut(QKeySequence(entry.keys));
-        action->setStatusTip(tr_mw(entry.tip));
-        connect(action, &QAction::triggered, this, entry.run);
-    }
-
-    file_status = new QLabel(this);
-    file_status->setObjectName(QStringLiteral("file_status"));
-    statusBar()->addPermanentWidget(file_status);
-    connect(this, &TavimorMainW::form_edited, this, [this] {
-        if (files.modified) return;
-        form_file_state state = files;
-        state.modified = true;
-        set_file_state(state);
-    });
-
-    // A field that takes dropped text would insert a dropped file's path;
-    // the window takes files from them first.
-    setAcceptDrops(true);
-    for (QWidget* child : centralWidget()->findChildren<QWidget*>())
-        if (child->acceptDrops()) child->installEventFilter(this);
-    set_file_state({});
-}
-
-void TavimorMainW::set_file_state(form_file_state state) {
-    files = std::move(state);
-    file_status->setText(files.status_text());
-    file_status->setToolTip(shown_path(files.shown_path));
-}
-
-void TavimorMainW::note_saved() {
-    form_file_state state = files;
-    state.modified = false;
-    set_file_state(state);
-}
-
-bool TavimorMainW::confirm_discard() {
-    if (!files.modified) return true;
+bool confirm_discard(QMainWindow* window, form_state& model) {
+    if (!model.file().modified) return true;
     const auto answer = QMessageBox::question(
-        this, QCoreApplication::translate("MainWindow", "Message"),
+        window, QCoreApplication::translate("MainWindow", "Message"),
         QCoreApplication::translate("MainWindow", "Save changes as a draft?"),
         QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
     switch (answer) {
-    case QMessageBox::Save: return save_draft();
+    case QMessageBox::Save: return save_draft(window, model);
     case QMessageBox::Discard: return true;
     default: return false;
     }
 }
 
-bool TavimorMainW::new_form() {
-    if (!confirm_discard()) return false;
-    show_record({});
-    ui->tabWidget->setCurrentIndex(0);
-    set_file_state({});
+bool new_form(QMainWindow* window, form_state& model) {
+    if (!confirm_discard(window, model)) return false;
+    model.load({}, {});
     return true;
 }
 
-bool TavimorMainW::open_file() {
-    if (!confirm_discard()) return false;
+bool open_file(QMainWindow* window, form_state& model) {
+    if (!confirm_discard(window, model)) return false;
     const QString path = QFileDialog::getOpenFileName(
-        this, QCoreApplication::translate("MainWindow", "Open File"), QFileInfo(files.shown_path).path(),
+        window, QCoreApplication::translate("MainWindow", "Open File"), QFileInfo(model.file().shown_path).path(),
         QCoreApplication::translate("MainWindow", "Instrument documents and drafts (*.xml *.json);;All files (*)"));
-    return !path.isEmpty() && open_path(path);
+    return !path.isEmpty() && open_path(window, model, path);
 }
 
-bool TavimorMainW::open_path(const QString& path) {
+bool open_path(QMainWindow* window, form_state& model, const QString& path) {
     const form_file_result file = read_form_file(path);
     if (!file) {
-        dialog_critical(QCoreApplication::translate("MainWindow", "The file could not be opened!") +
-                        QLatin1Char('\n') + file.description());
+        show_error(window, QCoreApplication::translate("MainWindow", "The file could not be opened!") +
+                               QLatin1Char('\n') + file.description());
         return false;
     }
-    QStringList findings = file.findings;
-    for (const show_finding& finding : show_record(file.record)) findings << finding.description;
-    ui->tabWidget->setCurrentIndex(0);
     const QString absolute = QFileInfo(path).absoluteFilePath();
-    set_file_state({absolute, file.kind == form_file_kind::draft ? absolute : QString(), false});
-    if (!findings.isEmpty()) show_findings(this, QFileInfo(path).fileName(), findings);
+    QStringList findings = file.findings;
+    const form_file_state opened{absolute, file.kind == form_file_kind::draft ? absolute : QString(), false};
+    for (const show_finding& finding : model.load(file.record, opened)) findings << finding.description;
+    if (!findings.isEmpty()) show_findings(window, QFileInfo(path).fileName(), findings);
     return true;
 }
 
-bool TavimorMainW::save_draft() { return files.draft_path.isEmpty() ? save_draft_as() : write_draft(files.draft_path); }
+bool save_draft(QMainWindow* window, form_state& model) {
+    const QString draft = model.file().draft_path;
+    return draft.isEmpty() ? save_draft_as(window, model) : write_draft(window, model, draft);
+}
 
-bool TavimorMainW::save_draft_as() {
+bool save_draft_as(QMainWindow* window, form_state& model) {
+    model.flush();
+    const form_file_state& files = model.file();
     QString suggested = files.draft_path;
     if (suggested.isEmpty()) {
         // Beside the file shown, else in the working folder, where the dialog opens.
         const QDir folder = files.shown_path.isEmpty() ? QDir::current() : QFileInfo(files.shown_path).dir();
-        suggested = folder.filePath(suggested_name_in(folder.path(), snapshot().record, draft_suffix));
+        suggested = folder.filePath(suggested_name_in(folder.path(), model.facts()->form.record, draft_suffix));
     }
-    const QString chosen = QFileDialog::getSaveFileName(this, QCoreApplication::translate("MainWindow", "Save Draft"),
+    const QString chosen = QFileDialog::getSaveFileName(window, QCoreApplication::translate("MainWindow", "Save Draft"),
                                                         suggested,
                                                         QCoreApplication::translate("MainWindow", "Drafts (*.json)"));
     if (chosen.isEmpty()) return false;
@@ -285,62 +216,11 @@ bool TavimorMainW::save_draft_as() {
     const QString path = with_draft_suffix(chosen);
     if (path != chosen && QFileInfo::exists(path)) {
         const auto answer = QMessageBox::question(
-            this, QCoreApplication::translate("MainWindow", "Save Draft"),
+            window, QCoreApplication::translate("MainWindow", "Save Draft"),
             QCoreApplication::translate("MainWindow", "%1 already exists.\nDo you want to replace it?")
                 .arg(QFileInfo(path).fileName()),
             QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
         if (answer != QMessageBox::Yes) return false;
     }
-    return write_draft(path);
-}
-
-bool TavimorMainW::write_draft(const QString& path) {
-    if (const QString reason = save_draft_file(path, snapshot().typed); !reason.isEmpty()) {
-        dialog_critical(QCoreApplication::translate("MainWindow", "The draft could not be saved!") +
-                        QLatin1Char('\n') + reason);
-        return false;
-    }
-    const QString absolute = QFileInfo(path).absoluteFilePath();
-    set_file_state({absolute, absolute, false});
-    statusBar()->showMessage(QCoreApplication::translate("MainWindow", "Draft saved: %1").arg(shown_path(absolute)),
-                             5000);
-    return true;
-}
-
-void TavimorMainW::closeEvent(QCloseEvent* event) {
-    if (confirm_discard()) {
-        event->accept();
-    } else {
-        event->ignore();
-    }
-}
-
-bool TavimorMainW::take_drop(QDropEvent* event) {
-    const QList<QUrl> urls = event->mimeData()->hasUrls() ? event->mimeData()->urls() : QList<QUrl>();
-    if (urls.size() != 1 || !urls.first().isLocalFile()) return false;
-    event->acceptProposedAction();
-    if (event->type() == QEvent::Drop) {
-        // Opened once the drop has ended, so the question and any box do not
-        // hold the program the file came from.
-        QTimer::singleShot(0, this, [this, path = urls.first().toLocalFile()] {
-            if (confirm_discard()) open_path(path);
-        });
-    }
-    return true;
-}
-
-void TavimorMainW::dragEnterEvent(QDragEnterEvent* event) { take_drop(event); }
-
-void TavimorMainW::dropEvent(QDropEvent* event) { take_drop(event); }
-
-bool TavimorMainW::eventFilter(QObject* watched, QEvent* event) {
-    switch (event->type()) {
-    case QEvent::DragEnter:
-    case QEvent::DragMove:
-    case QEvent::Drop:
-        if (take_drop(static_cast<QDropEvent*>(event))) return true;
-        break;
-    default: break;
-    }
-    return QMainWindow::eventFilter(watched, event);
+    return write_draft(window, model, path);
 }

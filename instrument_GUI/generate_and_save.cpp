@@ -1,6 +1,6 @@
-// Generate and save: the Generate button's slot. Reads the form, runs the
-// checks and the confirmations (form_checks.h), fills the template through
-// the core and writes the document where the user asks.
+// Generate and save: the Generate button's work. Takes the form's facts from
+// its model (the checks, the confirmations and the document the core filled)
+// and writes the document where the user asks.
 #include "instrument_GUI/generate_and_save.h"
 
 #include <QCoreApplication>
@@ -12,18 +12,18 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 
 #ifdef Q_OS_UNIX
 #include <unistd.h>
 #endif
 
-#include "instrument_GUI/form_checks.h"
-#include "instrument_GUI/main_window.h"
+#include "instrument_GUI/form_state.h"
+#include "instrument_GUI/message_boxes.h"
 #include "instrument_core/file_names.h"
 #include "instrument_core/filler.h"
 #include "instrument_core/record.h"
-#include "instrument_core/template.h"
 #include "instrument_core/text_rules.h"
 
 namespace {
@@ -102,42 +102,44 @@ QString with_document_suffix(const QString& path) {
     return (name.endsWith(QLatin1Char('.')) ? path.chopped(1) : path) + QLatin1String(document_suffix);
 }
 
-void TavimorMainW::fill_xml_function() {
-    const form_snapshot form = snapshot();
-    if (const form_check_result check = check_form(form); !check) {
-        show_field(check.field);
-        dialog_critical(check.description());
+void generate_and_save(QWidget* window, form_state& model) {
+    model.flush();
+    // The facts stay as they are while the questions wait for answers.
+    const std::shared_ptr<const form_facts> facts = model.facts();
+    if (!facts->stops.empty()) {
+        const form_check_result& check = facts->stops.front();
+        model.show_field(check.field);
+        show_error(window, check.description());
         return;
     }
-    for (const form_question& question : questions_for(form)) {
-        const auto answer = QMessageBox::question(this, QCoreApplication::translate("MainWindow", "Message"),
+    for (const form_question& question : facts->questions) {
+        const auto answer = QMessageBox::question(window, QCoreApplication::translate("MainWindow", "Message"),
                                                   question.description(), QMessageBox::Yes | QMessageBox::No,
                                                   QMessageBox::Yes);
         if (answer == QMessageBox::No) {
-            show_field(question.field);
+            model.show_field(question.field);
             return;
         }
     }
 
-    const tavimor::InstrumentRecord& record = form.record;
-    const tavimor::fill_result filled = tavimor::xml_parse_and_fill_checked(tavimor::instrument_template, record);
+    const tavimor::fill_result& filled = facts->document;
     if (!filled) {
-        dialog_critical(QCoreApplication::translate("MainWindow", "The XML could not be generated!") +
-                        QLatin1Char('\n') + fill_failure_reason(filled.status));
+        show_error(window, QCoreApplication::translate("MainWindow", "The XML could not be generated!") +
+                               QLatin1Char('\n') + fill_failure_reason(filled.status));
         return;
     }
     // The dialog opens in the working folder; a longer name would be refused there without a word.
-    const QString suggested = suggested_name_in(QDir::currentPath(), record, document_suffix);
+    const QString suggested = suggested_name_in(QDir::currentPath(), facts->form.record, document_suffix);
 
-    const QString path = ask_save_path(this, suggested);
+    const QString path = ask_save_path(window, suggested);
     if (path.isEmpty()) return;
 
     if (const QString reason = save_document(path, filled.document); !reason.isEmpty()) {
-        dialog_critical(QCoreApplication::translate("MainWindow", "The XML could not be saved!") + QLatin1Char('\n') +
-                        reason);
+        show_error(window, QCoreApplication::translate("MainWindow", "The XML could not be saved!") +
+                               QLatin1Char('\n') + reason);
         return;
     }
-    note_saved();
-    dialog_ok(QCoreApplication::translate("MainWindow", "The XML was saved!") + QLatin1Char('\n') +
-              QDir::toNativeSeparators(path));
+    model.mark_saved();
+    show_info(window, QCoreApplication::translate("MainWindow", "The XML was saved!") + QLatin1Char('\n') +
+                          QDir::toNativeSeparators(path));
 }

@@ -30,9 +30,14 @@ class test_tab_markers : public QObject {
     std::unique_ptr<TavimorMainW> window;
 
     QTabWidget* tabs() { return window->findChild<QTabWidget*>("tabWidget"); }
-    QString status() { return window->statusBar()->currentMessage(); }
+    // The markers follow a batch of edits once the event loop is idle, as the user sees them.
+    QString status() {
+        QCoreApplication::processEvents();
+        return window->statusBar()->currentMessage();
+    }
 
     QList<int> marked() {
+        QCoreApplication::processEvents();
         QList<int> found;
         for (int i = 0; i < tabs()->count(); ++i)
             if (!tabs()->tabIcon(i).isNull()) found << i;
@@ -162,7 +167,7 @@ private slots:
         // Filling the field while its tab is pointed at silences the message.
         window->findChild<QLineEdit*>("lab_current_acronym")->setText("LAB");
         QCOMPARE(status(), QString());
-        QVERIFY(tabs()->tabIcon(1).isNull());
+        QVERIFY(!marked().contains(1));
 
         // Leaving the tab bar silences it.
         QTest::keyClick(bar, Qt::Key_Left);
