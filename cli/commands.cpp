@@ -564,7 +564,7 @@ int run_read(const single_options& options) {
 char separator_named(const std::string& name) {
     for (const csv_separator& separator : csv_separators)
         if (separator.name == name) return separator.character;
-    return name == "\t" ? '\t' : ',';
+    return ',';
 }
 
 // Many documents as one CSV table, a row for each document read, in the
@@ -659,7 +659,7 @@ int run_subcommand(int argc, char** argv) {
                                     const char* format_help) {
         command->add_option("--format", format, format_help)->check(CLI::IsMember({"json", "csv"}));
         command->add_option("--separator", separator, "Separator of the CSV: , (the default), ; or tab")
-            ->check(CLI::IsMember({",", ";", "tab", "\t"}));
+            ->check(CLI::IsMember({",", ";", "tab"}));
     };
 
     single_options read;
