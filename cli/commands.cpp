@@ -348,9 +348,10 @@ private:
                        shown_text(file_name, std::numeric_limits<std::size_t>::max()));
         const claimed_names::place place = place_of(line);
         if (skip_existing_ && folder_.holds_file(file_name)) return skip(file_name, place);
-        const fill_result filled = xml_parse_and_fill_checked(instrument_template, record);
-        if (!filled) return fail(not_made(here, filled.description()), exit_no_document);
-        const write_result written = folder_.write(file_name, filled.document, force_);
+        if (const fill_status filled = xml_parse_and_fill_into(document_, instrument_template, record);
+            filled != fill_status::ok)
+            return fail(not_made(here, fill_result{filled, {}}.description()), exit_no_document);
+        const write_result written = folder_.write(file_name, document_, force_);
         if (written.state == write_result::status::exists && skip_existing_) return skip(file_name, place);
         if (!written.ok()) return fail(here + ": " + written.error, exit_file_system);
         names_.claim(file_name, place);
@@ -431,6 +432,7 @@ private:
     std::size_t failed_ = 0;
     int worst_ = exit_ok;
     claimed_names names_;
+    std::string document_;  // the record's document, its memory reused from record to record
     std::vector<input_place> inputs_;
     std::size_t next_place_ = 1;
     std::size_t lines_in_input_ = 0;
