@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "instrument_core/record_json.h"
+#include "cli/csv_records.h"
 #include "cli_runner.h"
 #include "instrument_core/filler.h"
 #include "instrument_core/reader.h"
@@ -936,6 +937,67 @@ TEST_F(cli, force_keeps_permission_bits_and_refuses_read_only_files) {
         }
         fs::permissions(path, fs::perms(0644));
     }
+}
+
+// Every command that the README's tavimor-cli section and the manual page's
+// examples show, each run by the shell as shown in a fresh folder holding the
+// files they name, exits as its comment says (0 unless "exit N").
+TEST_F(cli, every_command_the_readme_and_manual_show_works) {
+    std::vector<std::string> commands;
+    {
+        std::istringstream readme(read_file(fs::path(TAVIMOR_SOURCE_DIR) / "README.md"));
+        bool in_section = false;
+        bool in_block = false;
+        for (std::string line; std::getline(readme, line);) {
+            if (line.rfind("## ", 0) == 0) in_section = line.find("tavimor-cli") != std::string::npos;
+            if (in_section && line.rfind("```", 0) == 0) in_block = !in_block && line == "```sh";
+            else if (in_section && in_block) commands.push_back(line);
+        }
+        std::istringstream manual(read_file(fs::path(TAVIMOR_SOURCE_DIR) / "docs" / "tavimor-cli.1"));
+        bool in_examples = false;
+        for (std::string line; std::getline(manual, line);) {
+            if (line.rfind(".SH ", 0) == 0) in_examples = line == ".SH EXAMPLES";
+            if (!in_examples || line.rfind(".B ", 0) != 0) continue;
+            std::string command = line.substr(3);
+            for (std::size_t at; (at = command.find("\\-")) != std::string::npos;) command.erase(at, 1);
+            commands.push_back(command);
+        }
+    }
+    ASSERT_GE(commands.size(), 20u);
+
+    fs::create_directory(dir_ / "bin");
+    fs::create_symlink(TAVIMOR_CLI, dir_ / "bin" / "tavimor-cli");
+    write_file(dir_ / "bin" / "some-export", "#!/bin/sh\ncat \"${SOME_EXPORT:-records.jsonl}\"\n");
+    fs::permissions(dir_ / "bin" / "some-export", fs::perms(0755));
+    const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin";
+    ::setenv("PATH", ((dir_ / "bin").string() + ":" + path).c_str(), 1);
+    InstrumentRecord sheet = parse_record_json(record_line("from a sheet")).record;
+    for (const std::string& command_line : commands) {
+        SCOPED_TRACE(command_line);
+        std::string command = command_line.substr(0, command_line.find("  #"));
+        const std::size_t exit_at = command_line.find("exit ", command.size());
+        const int expected = exit_at == std::string::npos ? 0 : std::stoi(command_line.substr(exit_at + 5));
+        for (const char bracket : {'[', ']'})
+            command.erase(std::remove(command.begin(), command.end(), bracket), command.end());
+
+        const fs::path folder = dir_ / "shown";
+        fs::remove_all(folder);
+        fs::create_directories(folder / "out");
+        fs::copy(examples, folder / "examples");
+        fs::copy_file(examples / "worked_example.json", folder / "record.json");
+        fs::copy_file(examples / "worked_example.xml", folder / "doc.xml");
+        fs::copy_file(examples / "batch.jsonl", folder / "records.jsonl");
+        write_file(folder / "instruments.csv", csv_header(',') + csv_row_of(sheet, ','));
+        write_file(folder / "out" / "minimal.xml", document_of(read_file(examples / "minimal.json")));
+        ::setenv("SOME_EXPORT", command.find("--format csv -") != std::string::npos ? "instruments.csv" : "records.jsonl", 1);
+        run_options shell;
+        shell.program = "/bin/sh";
+        shell.folder = folder;
+        const run_output result = run_tool({"-ec", command}, shell);
+        EXPECT_EQ(result.exit_code, expected) << result.err;
+    }
+    ::setenv("PATH", path.c_str(), 1);
+    ::unsetenv("SOME_EXPORT");
 }
 
 }  // namespace
