@@ -359,8 +359,13 @@ void generate_from_csv(batch& run, const std::string& input) {
             hand_on();
             return run.fail(run.where(line) + ": out of memory; not read", exit_no_document);
         case line_reader::status::line:
-            csv.feed(text);
-            csv.feed("\n");
+            try {
+                csv.feed(text);
+                csv.feed("\n");
+            } catch (const std::bad_alloc&) {
+                hand_on();
+                return run.fail(run.where(line) + ": out of memory; not read", exit_no_document);
+            }
             break;
         }
         hand_on();
