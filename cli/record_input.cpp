@@ -7,6 +7,7 @@
 #include <new>
 
 #include "cli/atomic_write.h"
+#include "cli/interruption.h"
 
 namespace tavimor::cli {
 namespace {
@@ -70,7 +71,7 @@ input_text read_whole_input(const std::string& input, std::size_t limit, const c
             result.text.append(buffer, static_cast<std::size_t>(n));
         } else if (n == 0) {
             break;
-        } else if (errno != EINTR) {
+        } else if (errno != EINTR || interruption()) {
             result = {status::failed, {}, shown_input(input) + ": cannot read: " + std::strerror(errno)};
             break;
         }
@@ -115,11 +116,17 @@ int line_reader::fill() {
     long long n = 0;
     do {
         n = read_some(fd_, buffer_.data() + held, chunk);
-    } while (n < 0 && errno == EINTR);
+    } while (n < 0 && errno == EINTR && !interruption());
     const int error = n < 0 ? errno : 0;
     buffer_.resize(held + static_cast<std::size_t>(n > 0 ? n : 0));
     at_end_ = n == 0;
     return error;
+}
+
+// A record of record_limit bytes may end in a carriage return (CRLF line
+// ends), which is no part of it.
+bool line_reader::within_limit(std::string_view line) {
+    return line.size() <= record_limit || (line.size() == record_limit + 1 && line.back() == '\r');
 }
 
 line_reader::status line_reader::next(std::string_view& line) {
@@ -134,12 +141,12 @@ line_reader::status line_reader::next(std::string_view& line) {
                 skipping_ = false;
                 continue;
             }
-            if (end - begin > record_limit) return status::too_long;
             line = std::string_view(buffer_).substr(begin, end - begin);
-            return status::line;
+            return within_limit(line) ? status::line : status::too_long;
         }
         scanned_ = buffer_.size() - start_;
-        if (skipping_ || scanned_ > record_limit) {
+        // One byte past the limit may be the carriage return of a CRLF.
+        if (skipping_ || scanned_ > record_limit + 1) {
             // Past the limit: the line so far is dropped and the rest skipped.
             const bool reported = skipping_;
             skipping_ = true;
@@ -152,7 +159,7 @@ line_reader::status line_reader::next(std::string_view& line) {
             line = std::string_view(buffer_).substr(start_);
             start_ = buffer_.size();
             scanned_ = 0;
-            return status::line;
+            return within_limit(line) ? status::line : status::too_long;
         }
         try {
             if (const int error = fill()) return fail(error);

@@ -63,6 +63,7 @@ public:
 
 private:
     int fill();  // reads more; 0 or the error
+    static bool within_limit(std::string_view line);
     status fail(int error);
 
     int fd_ = -1;

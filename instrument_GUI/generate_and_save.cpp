@@ -21,6 +21,7 @@
 
 #include "instrument_GUI/form_state.h"
 #include "instrument_GUI/message_boxes.h"
+#include "instrument_core/file_names.h"
 #include "instrument_core/filler.h"
 #include "instrument_core/record.h"
 #include "instrument_core/text_rules.h"
@@ -34,10 +35,6 @@ QString fill_failure_reason(tavimor::fill_status status) {
     return QCoreApplication::translate("MainWindow", "Internal error.");
 }
 
-
-// Room a file name takes: its bytes on disk, and its UTF-16 units, which
-// some file systems count instead.
-int name_size(const QString& name) { return std::max(int(name.size()), int(QFile::encodeName(name).size())); }
 
 // Asks for the path to save to, starting from `suggested`. A suffix added to
 // the chosen name may hit a file the dialog did not ask about: the user is
@@ -84,14 +81,9 @@ int max_file_name_bytes(const QString& folder) {
 }
 
 QString suggested_file_name(const QString& uid, int max_bytes, const char* suffix_text) {
-    const QString suffix = QLatin1String(suffix_text);
-    QString stem = uid;
-    while (!stem.isEmpty() && name_size(stem + suffix) > max_bytes) {
-        stem.chop(1);
-        // Never leave half of a character written as two UTF-16 units.
-        if (!stem.isEmpty() && QChar(stem.back()).isHighSurrogate()) stem.chop(1);
-    }
-    return stem + suffix;
+    const std::string name = tavimor::shortened_file_name(uid.toStdString(), static_cast<std::size_t>(std::max(max_bytes, 0)),
+                                                          suffix_text);
+    return QString::fromStdString(name);
 }
 
 QString suggested_name_in(const QString& folder, const tavimor::InstrumentRecord& record, const char* suffix) {

@@ -33,7 +33,7 @@ bool is_whole_number(std::string_view text) {
 // key it concerns and no document tree is kept.
 class record_reader final : public nlohmann::json_sax<json> {
 public:
-    explicit record_reader(bool one_line) : one_line_(one_line) {}
+    record_reader(std::string_view text, bool one_line) : text_(text), one_line_(one_line) {}
 
     InstrumentRecord record;
     std::string error;
@@ -87,15 +87,27 @@ public:
             std::sscanf(what.c_str() + at, "at line %zu, column %zu: %n", &line, &column, &consumed) == 2 &&
             consumed > 0) {
             // The reason quotes the bytes read, which may be long.
-            const std::string reason = shown_text(what.substr(at + static_cast<std::size_t>(consumed)));
-            if (one_line_) return fail("malformed JSON at column " + std::to_string(column) + ": " + reason);
-            return fail("malformed JSON at line " + std::to_string(line) + ", column " + std::to_string(column) +
-                        ": " + reason);
+            return malformed_at(line, column, shown_text(what.substr(at + static_cast<std::size_t>(consumed))));
         }
-        return fail("malformed JSON at byte " + std::to_string(position) + ": " + shown_text(what));
+        // Any other error (a number too large for a double is the one the
+        // library knows) has only a byte offset: its line and column are
+        // counted here, and the reason said in the tool's words.
+        const std::string_view before = text_.substr(0, std::min(position, text_.size()));
+        const std::size_t line_start = before.rfind('\n');
+        line = static_cast<std::size_t>(std::count(before.begin(), before.end(), '\n')) + 1;
+        column = before.size() - (line_start == std::string_view::npos ? 0 : line_start + 1);
+        const bool overflow = ex.id == 406;
+        return malformed_at(line, column, overflow ? "number too large; give a year this long as a string"
+                                                   : "not a valid JSON value");
     }
 
 private:
+    bool malformed_at(std::size_t line, std::size_t column, const std::string& reason) {
+        if (one_line_) return fail("malformed JSON at column " + std::to_string(column) + ": " + reason);
+        return fail("malformed JSON at line " + std::to_string(line) + ", column " + std::to_string(column) + ": " +
+                    reason);
+    }
+
     bool fail(std::string message) {
         if (error.empty()) error = std::move(message);
         return false;
@@ -113,6 +125,7 @@ private:
         return fail("value of " + json_quoted(field_->name) + " must be " + wanted + ", not " + what);
     }
 
+    std::string_view text_;
     bool one_line_;
     bool in_record_ = false;
     const record_field* field_ = nullptr;
@@ -167,7 +180,7 @@ std::string record_to_json(const InstrumentRecord& record) {
 }
 
 record_parse_result parse_record_json(std::string_view text, bool one_line) {
-    record_reader reader(one_line);
+    record_reader reader(text, one_line);
     const bool parsed = json::sax_parse(text.begin(), text.end(), &reader);
     if (!parsed && reader.error.empty()) reader.error = "malformed JSON";
     if (parsed) reader.error = nul_after_record(text, one_line);

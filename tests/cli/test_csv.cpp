@@ -12,6 +12,7 @@
 #include "cli/csv_records.h"
 #include "cli/record_input.h"
 #include "cli_runner.h"
+#include "instrument_core/file_names.h"
 #include "instrument_core/filler.h"
 #include "instrument_core/reader.h"
 #include "instrument_core/record_json.h"
@@ -232,7 +233,8 @@ TEST_F(cli_csv, documents_to_csv_and_back_are_the_same_bytes) {
         EXPECT_EQ(generated.out, std::to_string(documents.size()) + " written, 0 failed\n");
         for (const std::string& document : documents) {
             const InstrumentRecord record = read_instrument_document(document).record;
-            const std::string name = instrument_uid(record.name, record.technique, record.lab_current_acronym) + ".xml";
+            const std::string uid = instrument_uid(record.name, record.technique, record.lab_current_acronym);
+            const std::string name = shortened_file_name(file_name_safe(uid), 255, ".xml");
             ASSERT_EQ(read_file(dir_ / "out" / name), document) << name;
         }
     }
