@@ -445,7 +445,9 @@ void generate_from_csv(batch& run, const std::string& input) {
     if (!lines.ok()) return run.fail(shown_input(input) + ": " + lines.error(), exit_file_system);
     csv_record_reader csv;
     const auto hand_on = [&] {
-        for (csv_row& row : csv.rows()) run.process(std::move(row.parsed), row.line);
+        // A line of CR-ended rows holds many: an interruption stops before the next.
+        for (csv_row& row : csv.rows())
+            if (!interruption()) run.process(std::move(row.parsed), row.line);
         csv.rows().clear();
     };
     std::string_view text;
@@ -465,8 +467,13 @@ void generate_from_csv(batch& run, const std::string& input) {
             hand_on();
             return run.fail(run.where(line) + ": out of memory; not read", exit_no_document);
         case line_reader::status::line:
-            csv.feed(text);
-            csv.feed("\n");
+            try {
+                csv.feed(text);
+                csv.feed("\n");
+            } catch (const std::bad_alloc&) {
+                hand_on();
+                return run.fail(run.where(line) + ": out of memory; not read", exit_no_document);
+            }
             break;
         }
         hand_on();
