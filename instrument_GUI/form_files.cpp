@@ -42,25 +42,29 @@ namespace {
 struct file_action {
     const char* text;
     const char* tip;
-    int keys;
+    // The entry's key, and a second one or 0.
+    int keys[2];
     bool (TavimorMainW::*run)();
     bool separated_above = false;
 };
 
 constexpr file_action file_actions[] = {
     {QT_TRANSLATE_NOOP("MainWindow", "&New"), QT_TRANSLATE_NOOP("MainWindow", "Start again from an empty form"),
-     Qt::CTRL | Qt::Key_N, &TavimorMainW::new_form},
+     {Qt::CTRL | Qt::Key_N}, &TavimorMainW::new_form},
     {QT_TRANSLATE_NOOP("MainWindow", "&Open..."),
-     QT_TRANSLATE_NOOP("MainWindow", "Open an instrument document (.xml) or a draft (.json)"), Qt::CTRL | Qt::Key_O,
+     QT_TRANSLATE_NOOP("MainWindow", "Open an instrument document (.xml) or a draft (.json)"), {Qt::CTRL | Qt::Key_O},
      &TavimorMainW::open_file},
     {QT_TRANSLATE_NOOP("MainWindow", "&Save draft"),
      QT_TRANSLATE_NOOP("MainWindow", "Save the form as it is, complete or not, to finish it later"),
-     Qt::CTRL | Qt::Key_S, &TavimorMainW::save_draft, true},
+     {Qt::CTRL | Qt::Key_S}, &TavimorMainW::save_draft, true},
     {QT_TRANSLATE_NOOP("MainWindow", "Save draft &as..."),
-     QT_TRANSLATE_NOOP("MainWindow", "Save the form as a draft under a new name"), Qt::CTRL | Qt::SHIFT | Qt::Key_S,
+     QT_TRANSLATE_NOOP("MainWindow", "Save the form as a draft under a new name"), {Qt::CTRL | Qt::SHIFT | Qt::Key_S},
      &TavimorMainW::save_draft_as},
+    {QT_TRANSLATE_NOOP("MainWindow", "&Generate..."),
+     QT_TRANSLATE_NOOP("MainWindow", "Check the form and save it as an XML file, as the button below does"),
+     {Qt::CTRL | Qt::Key_G, Qt::CTRL | Qt::Key_Return}, &TavimorMainW::generate, true},
     {QT_TRANSLATE_NOOP("MainWindow", "&Quit"), QT_TRANSLATE_NOOP("MainWindow", "Close the window"),
-     Qt::CTRL | Qt::Key_Q, &QWidget::close, true},
+     {Qt::CTRL | Qt::Key_Q}, &QWidget::close, true},
 };
 
 // The findings box lists this many lines; Show Details lists them all.
@@ -188,7 +192,10 @@ void TavimorMainW::build_files() {
     for (const file_action& entry : file_actions) {
         if (entry.separated_above) menu->addSeparator();
         QAction* action = menu->addAction(tr_mw(entry.text));
-        action->setShortcut(QKeySequence(entry.keys));
+        QList<QKeySequence> keys;
+        for (const int key : entry.keys)
+            if (key != 0) keys << QKeySequence(key);
+        action->setShortcuts(keys);
         action->setStatusTip(tr_mw(entry.tip));
         connect(action, &QAction::triggered, this, entry.run);
     }

@@ -120,7 +120,8 @@ void TavimorMainW::fill_xml_function() {
     for (const form_question& question : questions_for(form)) {
         const auto answer = QMessageBox::question(this, QCoreApplication::translate("MainWindow", "Message"),
                                                   question.description(), QMessageBox::Yes | QMessageBox::No,
-                                                  QMessageBox::Yes);
+                                                  // Enter writes no year that nobody chose.
+                                                  question.publication != 0 ? QMessageBox::No : QMessageBox::Yes);
         if (answer == QMessageBox::No) {
             show_field(question.field);
             return;
@@ -148,4 +149,9 @@ void TavimorMainW::fill_xml_function() {
     note_saved();
     dialog_ok(QCoreApplication::translate("MainWindow", "The XML was saved!") + QLatin1Char('\n') +
               QDir::toNativeSeparators(path));
+}
+
+bool TavimorMainW::generate() {
+    fill_xml_function();
+    return true;
 }

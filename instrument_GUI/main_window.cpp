@@ -2,8 +2,10 @@
 
 #include "instrument_GUI/choice_lists.h"
 #include "instrument_GUI/control_styles.h"
+#include "instrument_GUI/field_names.h"
 #include "instrument_GUI/form_access.h"
 #include "instrument_GUI/form_checks.h"
+#include "instrument_GUI/keyboard_paths.h"
 #include "instrument_GUI/line_edit_clickable.h"
 #include "instrument_GUI/tab_markers.h"
 #include "instrument_GUI/window_fit.h"
@@ -77,9 +79,7 @@ constexpr bool slot_table_matches_lists() {
 static_assert(slot_table_matches_lists(), "slot pairs and Other lists disagree");
 
 // Style sheet of a line edit in the colours of `role`.
-QString line_edit_style(const char* role) {
-    return style_color_add(QLatin1String(kind_class(field_kind::line_edit)), QLatin1String(role));
-}
+QString line_edit_style(const char* role) { return field_colors(field_kind::line_edit, role); }
 
 void show_box(QWidget* parent, const char* title, QMessageBox::Icon icon, const QString& message) {
     // Owned by the window until closed; show() leaves the caller running
@@ -95,12 +95,14 @@ void show_box(QWidget* parent, const char* title, QMessageBox::Icon icon, const 
 } // namespace
 
 TavimorMainW::TavimorMainW() : QMainWindow(nullptr), ui(std::make_unique<Ui_MainWindow>()) {
+    name_lists_for_screen_readers();
     ui->setupUi(this);
     setWindowTitle(QCoreApplication::translate("MainWindow", "KORVEL Instrument XML template v") +
                    QLatin1String(TAVIMOR_VERSION));
     build_fields();
     add_control_styles(this);
     make_pages_scroll(ui->tabWidget);
+    add_keyboard_paths(ui->tabWidget);
     fit_to_screen(this);
     build_files();
     build_help_menu();
@@ -120,8 +122,9 @@ void TavimorMainW::build_fields() {
     std::array<QLineEditClickable*, std::size(other_lists)> other_fields{};
     for (const form_field& entry : form_fields) {
         QWidget* field = entry.widget.in(*ui);
-        field->setStyleSheet(
-            style_color_add(QLatin1String(kind_class(entry.widget.kind)), QLatin1String(entry.role)));
+        field->setStyleSheet(field_colors(entry.widget.kind, entry.role));
+        field->setAccessibleName(field_name(*ui, entry.value));
+        field->setAccessibleDescription(need_of_role(entry.role));
         if (entry.list == nullptr) continue;
 
         // Each entry shows its translation and carries its own text as the value.
@@ -139,12 +142,16 @@ void TavimorMainW::build_fields() {
         setTabOrder(list, other);
         other->setStyleSheet(line_edit_style(inactive_role));
         other->setPlaceholderText(tr_mw(entry.other->placeholder));
+        other->setAccessibleName(other_field_name(*ui, entry.value));
+        other->setAccessibleDescription(need_of_role(entry.role));
         this->*other_slot_table[next_other].field = other;
         other_fields[next_other] = other;
         others[next_other] = {list, other, entry.role, entry.list->other_index};
         ++next_other;
     }
-    ui->fill_btn->setStyleSheet(QLatin1String(button_style));
+    ui->fill_btn->setStyleSheet(QLatin1String(button_style) + QLatin1String(button_focus_style));
+    // Enter on the focused button presses it, as Space does.
+    ui->fill_btn->setAutoDefault(true);
     binding = form_binding(*ui, other_fields);
 }
 
@@ -163,6 +170,7 @@ void TavimorMainW::connect_fields() {
     for (std::size_t i = 0; i < others.size(); ++i) {
         connect(others[i].list, index_changed, this, other_slot_table[i].list_changed);
         connect(others[i].field, &QLineEditClickable::clicked, this, other_slot_table[i].field_clicked);
+        connect(others[i].field, &QLineEdit::textEdited, this, [this, i] { other_field_typed(i); });
     }
 }
 
@@ -214,7 +222,9 @@ void TavimorMainW::technique_source_power_toggle() {
     // The entry's value, not its shown text, decides: a translation changes nothing.
     const bool recommended =
         tavimor::needs_source_power(ui->technique->currentData().toString().toStdString());
-    ui->source_power->setStyleSheet(line_edit_style(recommended ? "yellow" : "green"));
+    const char* role = recommended ? "yellow" : "green";
+    ui->source_power->setStyleSheet(line_edit_style(role));
+    ui->source_power->setAccessibleDescription(need_of_role(role));
     ui->label_source_power->setText(
         tr_mw(recommended ? source_power_label_recommended : source_power_label_optional));
 }
@@ -233,6 +243,14 @@ void TavimorMainW::other_field_clicked(std::size_t which) {
     // A changed index runs other_list_changed before the focus moves.
     others[which].list->setCurrentIndex(others[which].other_index);
     others[which].field->setFocus();
+}
+
+void TavimorMainW::other_field_typed(std::size_t which) {
+    // Text typed, pasted or dropped into a gray Other field is kept: its
+    // list shows "Other..." from the first character on.
+    const other_binding& other = others[which];
+    if (other.list->currentIndex() != other.other_index && !other.field->text().isEmpty())
+        other.list->setCurrentIndex(other.other_index);
 }
 
 void TavimorMainW::instrument_type_other_toggle() { other_list_changed(0); }

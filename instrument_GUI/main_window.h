@@ -106,6 +106,8 @@ public slots:
     bool save_draft();
     // Asks where to save the form as a draft and saves it there.
     bool save_draft_as();
+    // Generate, from the menu or its keys: runs fill_xml_function.
+    bool generate();
 
     // Each list with an Other field: <list>_other_toggle follows a change of
     // the list, <list>_toggle a click on its Other field.
@@ -169,6 +171,8 @@ private:
     void other_list_changed(std::size_t which);
     // Switches list `which` to "Other..." and focuses its Other field.
     void other_field_clicked(std::size_t which);
+    // Switches list `which` to "Other..." once its Other field holds typed text.
+    void other_field_typed(std::size_t which);
     // Marks the tabs that hold what the form lacks now.
     void update_tab_markers();
     // When the form is modified, asks "Save changes as a draft?"; true when
