@@ -67,6 +67,17 @@ constexpr file_action file_actions[] = {
      {Qt::CTRL | Qt::Key_Q}, &QWidget::close, true},
 };
 
+// The unsaved-changes question for each leaving, in the order of `leaving`:
+// without and with the name of the file the form shows.
+constexpr const char* discard_questions[][2] = {
+    {QT_TRANSLATE_NOOP("MainWindow", "Save changes as a draft before starting a new form?"),
+     QT_TRANSLATE_NOOP("MainWindow", "Save the changes to %1 as a draft before starting a new form?")},
+    {QT_TRANSLATE_NOOP("MainWindow", "Save changes as a draft before opening %1?"),
+     QT_TRANSLATE_NOOP("MainWindow", "Save the changes to %1 as a draft before opening %2?")},
+    {QT_TRANSLATE_NOOP("MainWindow", "Save changes as a draft before closing?"),
+     QT_TRANSLATE_NOOP("MainWindow", "Save the changes to %1 as a draft before closing?")},
+};
+
 // The findings box lists this many lines; Show Details lists them all.
 constexpr int findings_shown = 12;
 
@@ -160,9 +171,19 @@ form_file_result read_form_file(const QString& path) {
     form_file_result result;
     result.kind = *kind;
     if (result.kind == form_file_kind::draft) {
-        tavimor::record_parse_result draft = tavimor::parse_record_json(text);
+        // Keys the form does not know are listed, as unknown elements of a document are.
+        tavimor::record_parse_result draft = tavimor::parse_record_json(text, false, tavimor::unknown_keys::collect);
+        if (!draft && draft.line > 0) {
+            return failed(QCoreApplication::translate("MainWindow", "not a valid draft: line %1, column %2")
+                              .arg(draft.line)
+                              .arg(draft.column));
+        }
         if (!draft) return failed(QString::fromStdString(draft.error));
         result.record = std::move(draft.record);
+        for (const std::string& key : draft.unknown_keys) {
+            result.findings << QCoreApplication::translate("MainWindow", "%1: no field of the form holds it; left out")
+                                   .arg(QString::fromStdString(key));
+        }
         return result;
     }
     tavimor::document_read_result document = tavimor::read_instrument_document(text);
@@ -230,12 +251,22 @@ void TavimorMainW::note_saved() {
     set_file_state(state);
 }
 
-bool TavimorMainW::confirm_discard() {
+bool TavimorMainW::confirm_discard(leaving why, const QString& opened) {
     if (!files.modified) return true;
-    const auto answer = QMessageBox::question(
-        this, QCoreApplication::translate("MainWindow", "Message"),
-        QCoreApplication::translate("MainWindow", "Save changes as a draft?"),
-        QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
+    const std::size_t action = std::size_t(why);
+    const bool named = !files.shown_path.isEmpty();
+    QString text = tr_mw(discard_questions[action][named ? 1 : 0]);
+    // One arg() call for both names, so that a "%1" in a file name stays as it is.
+    const QString shown = QFileInfo(files.shown_path).fileName();
+    const QString opening = QFileInfo(opened).fileName();
+    if (named && why == leaving::opening) {
+        text = text.arg(shown, opening);
+    } else if (named || why == leaving::opening) {
+        text = text.arg(named ? shown : opening);
+    }
+    const auto answer = QMessageBox::question(this, QCoreApplication::translate("MainWindow", "Message"), text,
+                                              QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,
+                                              QMessageBox::Save);
     switch (answer) {
     case QMessageBox::Save: return save_draft();
     case QMessageBox::Discard: return true;
@@ -244,7 +275,7 @@ bool TavimorMainW::confirm_discard() {
 }
 
 bool TavimorMainW::new_form() {
-    if (!confirm_discard()) return false;
+    if (!confirm_discard(leaving::new_form)) return false;
     show_record({});
     ui->tabWidget->setCurrentIndex(0);
     set_file_state({});
@@ -252,11 +283,11 @@ bool TavimorMainW::new_form() {
 }
 
 bool TavimorMainW::open_file() {
-    if (!confirm_discard()) return false;
+    // The file is chosen first, so that the question can name it.
     const QString path = QFileDialog::getOpenFileName(
         this, QCoreApplication::translate("MainWindow", "Open File"), QFileInfo(files.shown_path).path(),
         QCoreApplication::translate("MainWindow", "Instrument documents and drafts (*.xml *.json);;All files (*)"));
-    return !path.isEmpty() && open_path(path);
+    return !path.isEmpty() && confirm_discard(leaving::opening, path) && open_path(path);
 }
 
 bool TavimorMainW::open_path(const QString& path) {
@@ -270,7 +301,10 @@ bool TavimorMainW::open_path(const QString& path) {
     for (const show_finding& finding : show_record(file.record)) findings << finding.description;
     ui->tabWidget->setCurrentIndex(0);
     const QString absolute = QFileInfo(path).absoluteFilePath();
-    set_file_state({absolute, file.kind == form_file_kind::draft ? absolute : QString(), false});
+    // A draft holding keys the form dropped is not the target of Save draft,
+    // which would write it again without them.
+    const bool own_draft = file.kind == form_file_kind::draft && file.findings.isEmpty();
+    set_file_state({absolute, own_draft ? absolute : QString(), false});
     if (!findings.isEmpty()) show_findings(this, QFileInfo(path).fileName(), findings);
     return true;
 }
@@ -315,7 +349,7 @@ bool TavimorMainW::write_draft(const QString& path) {
 }
 
 void TavimorMainW::closeEvent(QCloseEvent* event) {
-    if (confirm_discard()) {
+    if (confirm_discard(leaving::closing)) {
         event->accept();
     } else {
         event->ignore();
@@ -330,7 +364,7 @@ bool TavimorMainW::take_drop(QDropEvent* event) {
         // Opened once the drop has ended, so the question and any box do not
         // hold the program the file came from.
         QTimer::singleShot(0, this, [this, path = urls.first().toLocalFile()] {
-            if (confirm_discard()) open_path(path);
+            if (confirm_discard(leaving::opening, path)) open_path(path);
         });
     }
     return true;

@@ -62,6 +62,14 @@ QString ask_save_path(QWidget* parent, QString suggested) {
 
 } // namespace
 
+QString wrappable_path(const QString& path) {
+    QString shown = QDir::toNativeSeparators(path);
+    static const QString after = QStringLiteral("/\\_.");
+    for (int i = shown.size() - 1; i >= 0; --i)
+        if (after.contains(shown[i])) shown.insert(i + 1, QChar(0x200B));
+    return shown;
+}
+
 QString save_document(const QString& path, const std::string& bytes) {
     QSaveFile file(path);
     if (file.open(QIODevice::WriteOnly) &&
@@ -148,7 +156,7 @@ void TavimorMainW::fill_xml_function() {
     }
     note_saved();
     dialog_ok(QCoreApplication::translate("MainWindow", "The XML was saved!") + QLatin1Char('\n') +
-              QDir::toNativeSeparators(path));
+              wrappable_path(path));
 }
 
 bool TavimorMainW::generate() {

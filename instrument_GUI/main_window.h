@@ -175,9 +175,12 @@ private:
     void other_field_typed(std::size_t which);
     // Marks the tabs that hold what the form lacks now.
     void update_tab_markers();
-    // When the form is modified, asks "Save changes as a draft?"; true when
+    // What the user is about to do when the form asks about unsaved changes.
+    enum class leaving { new_form, opening, closing };
+    // When the form is modified, asks whether to save it as a draft before
+    // `why` (opening the file `opened`), naming the file it shows; true when
     // the caller may go on (saved or discarded), false on Cancel or a failed save.
-    bool confirm_discard();
+    bool confirm_discard(leaving why, const QString& opened = QString());
     // Writes the form as a draft at `path` and makes it the form's draft.
     bool write_draft(const QString& path);
     // Takes `state` and shows it in the status bar.

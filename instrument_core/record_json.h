@@ -4,7 +4,7 @@
 // The object's keys are the 41 value names of the record; a missing key is
 // the empty text. Every value is a string, except pub_year_N, which may also
 // be a whole number (kept as its decimal digits). Anything else (another key,
-// a key given twice, another type, malformed JSON or invalid UTF-8) is an
+// unless the caller collects them, a key given twice, another type, malformed JSON or invalid UTF-8) is an
 // error whose message names the key or the position. Written, a record has
 // all 41 keys in record order, and reads back as the same record.
 #pragma once
@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "instrument_core/record.h"
 
@@ -21,14 +22,26 @@ namespace tavimor {
 struct record_parse_result {
     InstrumentRecord record;
     std::string error;  // empty on success
+    // Where the text stops being JSON (1-based); 0 for any other error.
+    std::size_t line = 0;
+    std::size_t column = 0;
+    // Keys that are no value of the record, in the order read, when collected.
+    std::vector<std::string> unknown_keys;
 
     explicit operator bool() const { return error.empty(); }
+};
+
+// What the reader does with a key that is no value of the record.
+enum class unknown_keys {
+    refuse,   // an error naming the key
+    collect,  // its value, whatever it holds, is skipped and the key listed
 };
 
 // Reads one record from the whole of text. A line of a JSON Lines file is
 // passed with one_line set: positions then name only the column, since the
 // caller names the line.
-record_parse_result parse_record_json(std::string_view text, bool one_line = false);
+record_parse_result parse_record_json(std::string_view text, bool one_line = false,
+                                      unknown_keys unknown = unknown_keys::refuse);
 
 // True when text holds nothing but JSON white space (a blank line).
 bool is_blank_json(std::string_view text);

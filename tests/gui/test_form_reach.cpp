@@ -12,6 +12,7 @@
 #include <QMessageBox>
 #include <QPalette>
 #include <QPushButton>
+#include <QScreen>
 #include <QSet>
 #include <QSpinBox>
 #include <QStyle>
@@ -28,6 +29,7 @@
 
 #include "form_window.h"
 #include "instrument_GUI/choice_lists.h"
+#include "instrument_GUI/generate_and_save.h"
 #include "instrument_GUI/line_edit_clickable.h"
 #include "instrument_GUI/main_window.h"
 
@@ -348,6 +350,22 @@ private slots:
         const QStringList boxes = take_boxes(window.get());
         QCOMPARE(boxes, QStringList{"Error!: Instrument name is mandatory! Please, fill this field."});
         if (auto* text = qobject_cast<QTextEdit*>(widget)) QCOMPARE(text->toPlainText(), QString());
+    }
+
+    // "The XML was saved!" wraps a long path within the screen and shows all of it.
+    void saved_path_wraps() {
+        QString path;
+        for (int i = 0; i < 10; ++i) path += QStringLiteral("/measurement_campaign_2024");
+        path += QStringLiteral("/INSTRU_VERTEX_70V_TRANSMISSION_LAB.xml");
+        window->dialog_ok(QStringLiteral("The XML was saved!\n") + wrappable_path(path));
+        QMessageBox* box = window->findChild<QMessageBox*>();
+        QTRY_VERIFY(box != nullptr && box->isVisible());
+        auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        QVERIFY(label != nullptr);
+        QCOMPARE(QString(label->text()).remove(QChar(0x200B)), QStringLiteral("The XML was saved!\n") + path);
+        QVERIFY(box->width() <= box->screen()->availableGeometry().width());
+        QVERIFY(label->heightForWidth(label->width()) <= label->height());
+        QVERIFY(label->height() >= 3 * label->fontMetrics().lineSpacing());
     }
 
     // Ctrl+Tab and Ctrl+Shift+Tab change page from every kind of field.
