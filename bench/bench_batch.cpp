@@ -2,15 +2,15 @@
 // safe writes.
 //
 // Writes N distinct records as one JSON Lines file, runs `generate` on it
-// into a fresh folder, and beside it runs a plain loop that creates, writes,
-// fsyncs and renames N files of the same names and sizes in a fresh folder
-// of the same parent (on a RAM disk, tmpfs, without the fsync, which costs
-// nothing there). Rounds alternate the two so that a busy disk hurts both
-// alike. Prints the medians and ranges of both rates, the CPU time (user +
-// system) `generate` spends per record, and the peak resident memory of
-// `generate` for 1,000 and for N records with its growth per record. The
-// last line gives the ratio of the rates (goal: at least 50 % on a RAM disk,
-// 90 % on a disk) and the CPU per record (goal: at most 30 us).
+// into a fresh folder, and beside it runs a plain C loop that makes the
+// system calls `generate` makes for each new file (open an unnamed file with
+// O_TMPFILE, write, fsync, link it into place, close) for N files of the same
+// names and sizes in a fresh folder of the same parent. Rounds alternate the
+// two so that a busy disk hurts both alike. Prints the medians and ranges of
+// both rates and of the CPU time (user + system) each spends per record, and
+// the peak resident memory of `generate` for 1,000 and for N records with its
+// growth per record. The last line gives the ratio of the rates (goal: at
+// least 80 %) and of the CPU per record (goal: at most 1.5).
 //
 // The peak memory that wait4 reports for a child includes the memory of the
 // process it was forked from (Linux keeps it across exec). So `generate` is
@@ -164,22 +164,37 @@ private:
     long floor_kib_ = 0;
 };
 
-// The floor: what any program that writes these files safely must do. On a
-// RAM disk the loop does not fsync.
-double run_plain_loop(const fs::path& out_dir, const std::vector<std::string>& names,
-                      const std::vector<std::size_t>& sizes, bool sync) {
+double cpu_seconds_of_this_process() {
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return seconds_of(usage.ru_utime) + seconds_of(usage.ru_stime);
+}
+
+// The floor: the system calls that writing these files safely takes, in a
+// plain loop: open an unnamed file in the folder, write, fsync, give it its
+// name, close. Returns its wall and CPU time.
+run_figures run_plain_loop(const fs::path& out_dir, const std::vector<std::string>& names,
+                           const std::vector<std::size_t>& sizes) {
     const std::string bytes(*std::max_element(sizes.begin(), sizes.end()), 'x');
+    const int dir = ::open(out_dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0) die(out_dir.string());
+    const double cpu_start = cpu_seconds_of_this_process();
     const auto start = clock_type::now();
+    char fd_path[32];
     for (std::size_t i = 0; i < names.size(); ++i) {
-        const std::string temp = (out_dir / ("." + std::to_string(i) + ".tmp")).string();
-        const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0) die(temp);
-        if (::write(fd, bytes.data(), sizes[i]) != static_cast<ssize_t>(sizes[i]) || (sync && ::fsync(fd) != 0) ||
-            ::close(fd) != 0)
-            die(temp);
-        if (::rename(temp.c_str(), (out_dir / names[i]).c_str()) != 0) die(names[i]);
+        const int fd = ::openat(dir, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+        if (fd < 0) die("O_TMPFILE");
+        std::snprintf(fd_path, sizeof fd_path, "/proc/self/fd/%d", fd);
+        if (::write(fd, bytes.data(), sizes[i]) != static_cast<ssize_t>(sizes[i]) || ::fsync(fd) != 0 ||
+            ::linkat(AT_FDCWD, fd_path, dir, names[i].c_str(), AT_SYMLINK_FOLLOW) != 0 || ::close(fd) != 0)
+            die(names[i]);
     }
-    return std::chrono::duration<double>(clock_type::now() - start).count();
+    run_figures figures;
+    figures.seconds = std::chrono::duration<double>(clock_type::now() - start).count();
+    figures.cpu_seconds = cpu_seconds_of_this_process() - cpu_start;
+    figures.exit_code = 0;
+    ::close(dir);
+    return figures;
 }
 
 double median(std::vector<double> values) {
@@ -192,6 +207,14 @@ std::string rates(const std::vector<double>& values) {
     const auto [low, high] = std::minmax_element(values.begin(), values.end());
     char text[96];
     std::snprintf(text, sizeof text, "median %.0f files/s (range %.0f-%.0f)", median(values), *low, *high);
+    return text;
+}
+
+// "M us CPU per record (range L-H)".
+std::string cpu_times(const std::vector<double>& values) {
+    const auto [low, high] = std::minmax_element(values.begin(), values.end());
+    char text[96];
+    std::snprintf(text, sizeof text, "%.1f us CPU per record (range %.1f-%.1f)", median(values), *low, *high);
     return text;
 }
 
@@ -234,11 +257,13 @@ int main(int argc, char** argv) {
     for (std::size_t size : sizes) total += size;
     const bool ram_disk = on_ram_disk(work);
     std::printf("%zu records, %zu bytes per document on average, folder %s (%s)\n", records, total / records,
-                parent.c_str(), ram_disk ? "RAM disk: the plain loop does not fsync" : "disk: both fsync each file");
+                parent.c_str(), ram_disk ? "RAM disk" : "disk");
 
     std::vector<double> loop_rates;
     std::vector<double> generate_rates;
     std::vector<double> cpu_per_record;
+    std::vector<double> loop_cpu_per_record;
+    std::vector<double> cpu_ratios;
     long rss_all = 0;
     for (int round = 0; round < rounds; ++round) {
         const fs::path loop_dir = work / ("loop-" + std::to_string(round));
@@ -246,7 +271,7 @@ int main(int argc, char** argv) {
         fs::create_directory(loop_dir);
         fs::create_directory(generate_dir);
         ::sync();
-        const double loop_seconds = run_plain_loop(loop_dir, names, sizes, !ram_disk);
+        const run_figures loop = run_plain_loop(loop_dir, names, sizes);
         ::sync();
         const run_figures generated = tool.run_generate(work / "records.jsonl", generate_dir);
         if (generated.exit_code != 0) {
@@ -259,12 +284,16 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "generate wrote %zu files, not %zu\n", written, records);
             return 1;
         }
-        loop_rates.push_back(static_cast<double>(records) / loop_seconds);
+        loop_rates.push_back(static_cast<double>(records) / loop.seconds);
         generate_rates.push_back(static_cast<double>(records) / generated.seconds);
         cpu_per_record.push_back(generated.cpu_seconds / static_cast<double>(records) * 1e6);
+        loop_cpu_per_record.push_back(loop.cpu_seconds / static_cast<double>(records) * 1e6);
+        cpu_ratios.push_back(cpu_per_record.back() / loop_cpu_per_record.back());
         rss_all = std::max(rss_all, generated.peak_rss_kib);
-        std::printf("round %d: plain loop %.0f files/s, generate %.0f files/s, %.1f us CPU per record\n", round + 1,
-                    loop_rates.back(), generate_rates.back(), cpu_per_record.back());
+        std::printf("round %d: plain loop %.0f files/s, %.1f us CPU per record; generate %.0f files/s, %.1f us CPU "
+                    "per record\n",
+                    round + 1, loop_rates.back(), loop_cpu_per_record.back(), generate_rates.back(),
+                    cpu_per_record.back());
         std::fflush(stdout);
         fs::remove_all(loop_dir);
         fs::remove_all(generate_dir);
@@ -279,12 +308,16 @@ int main(int argc, char** argv) {
     if (records > small)
         std::printf(", %.1f bytes more per record", static_cast<double>(rss_all - small_run.peak_rss_kib) * 1024.0 /
                                                         static_cast<double>(records - small));
-    std::printf("\nplain loop %s\ngenerate   %s\n", rates(loop_rates).c_str(), rates(generate_rates).c_str());
-    const auto [cpu_low, cpu_high] = std::minmax_element(cpu_per_record.begin(), cpu_per_record.end());
-    std::printf("generate: %.1f us CPU per record (range %.1f-%.1f)\n", median(cpu_per_record), *cpu_low, *cpu_high);
-    std::printf("generate / plain loop: %.1f%% (goal >= %d%% on a %s); %.1f us CPU per record (goal <= 30)\n",
-                100.0 * median(generate_rates) / median(loop_rates), ram_disk ? 50 : 90,
-                ram_disk ? "RAM disk" : "disk", median(cpu_per_record));
+    std::printf("\nplain loop %s, %s\ngenerate   %s, %s\n", rates(loop_rates).c_str(),
+                cpu_times(loop_cpu_per_record).c_str(), rates(generate_rates).c_str(), cpu_times(cpu_per_record).c_str());
+    std::vector<double> rate_ratios;
+    for (std::size_t i = 0; i < loop_rates.size(); ++i) rate_ratios.push_back(generate_rates[i] / loop_rates[i]);
+    const auto [rate_low, rate_high] = std::minmax_element(rate_ratios.begin(), rate_ratios.end());
+    const auto [cpu_low, cpu_high] = std::minmax_element(cpu_ratios.begin(), cpu_ratios.end());
+    std::printf("generate / plain loop: rate %.1f%% (rounds %.1f-%.1f%%, goal >= 80%%), CPU per record %.2f x "
+                "(rounds %.2f-%.2f, goal <= 1.5), on a %s\n",
+                100.0 * median(rate_ratios), 100.0 * *rate_low, 100.0 * *rate_high, median(cpu_ratios), *cpu_low,
+                *cpu_high, ram_disk ? "RAM disk" : "disk");
     fs::remove_all(work);
     return 0;
 }

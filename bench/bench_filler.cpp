@@ -1,11 +1,12 @@
-// Cost of filling the template, next to libxml2's own floor for the same work
-// (parse the template, serialise its root) and to the same document made by
-// a straightforward Python + lxml program (bench/lxml_reference.py, run beside
-// this program), and of reading a document back. Unless told otherwise it
-// runs 10 repetitions in random interleaving and reports their medians. The
-// last line gives the ratios the bench is for, on the sample record (wall
-// time, medians): fill / libxml2's parse and serialise (goal <= 0.6) and
-// Python + lxml / fill (goal >= 10).
+// Cost of filling the template, next to a yardstick that appends the same
+// document's pieces (its fixed runs and its values, precomputed) to a
+// std::string, to libxml2's own parse and serialise of the template, and to
+// the same document made by a straightforward Python + lxml program
+// (bench/lxml_reference.py, run beside this program), and of reading a
+// document back. Unless told otherwise it runs 10 repetitions in random
+// interleaving and reports their medians and ranges. The last line gives the
+// ratios the bench is for, on the sample record (wall time, medians): fill /
+// yardstick (goal <= 3) and Python + lxml / fill (goal >= 30).
 #include <benchmark/benchmark.h>
 #include <libxml/parser.h>
 #include <libxml/xmlsave.h>
@@ -49,6 +50,62 @@ void fill_sample_record(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(xml_parse_and_fill(instrument_template, record));
 }
 BENCHMARK(fill_sample_record);
+
+// The sample record filled into the same string each time.
+void fill_sample_record_reused(benchmark::State& state) {
+    const InstrumentRecord record = sample_record();
+    std::string out;
+    for (auto _ : state) {
+        xml_parse_and_fill_into(out, instrument_template, record);
+        benchmark::DoNotOptimize(out.data());
+    }
+}
+BENCHMARK(fill_sample_record_reused);
+
+// The sample document cut into fixed runs and values: a value is what stands
+// between the tags of an element written on one line.
+std::vector<std::string> pieces_of(const std::string& document) {
+    std::vector<std::string> pieces(1);
+    std::size_t from = 0;
+    for (std::size_t line_end; (line_end = document.find('\n', from)) != std::string::npos; from = line_end + 1) {
+        const std::string_view line(document.data() + from, line_end - from);
+        const std::size_t open_end = line.find('>');
+        const std::size_t close = line.rfind("</");
+        const bool leaf = line.find_first_not_of(' ') != std::string_view::npos &&
+                          line.compare(line.find_first_not_of(' '), 4, "<!--") != 0 && open_end != line.npos &&
+                          close != line.npos && close > open_end;
+        if (!leaf) {
+            pieces.back().append(line).append("\n");
+            continue;
+        }
+        pieces.back().append(line.substr(0, open_end + 1));
+        pieces.emplace_back(line.substr(open_end + 1, close - open_end - 1));
+        pieces.emplace_back(line.substr(close)).append("\n");
+    }
+    pieces.back().append(document.substr(from));
+    return pieces;
+}
+
+// The yardstick: the sample document's pieces appended to a string sized
+// for it, as plain string building would write the document.
+void yardstick_sample_record(benchmark::State& state) {
+    const std::string document = xml_parse_and_fill(instrument_template, sample_record());
+    const std::vector<std::string> pieces = pieces_of(document);
+    std::string check;
+    for (const std::string& piece : pieces) check += piece;
+    if (check != document || pieces.size() < 50) {
+        state.SkipWithError("the yardstick's pieces do not make the sample document");
+        return;
+    }
+    for (auto _ : state) {
+        std::string out;
+        out.reserve(document.size());
+        for (const std::string& piece : pieces) out += piece;
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.counters["pieces"] = static_cast<double>(pieces.size());
+}
+BENCHMARK(yardstick_sample_record);
 
 void fill_kibibyte_record(benchmark::State& state) {
     const InstrumentRecord record = kibibyte_record();
@@ -266,13 +323,19 @@ int main(int argc, char** argv) {
         std::printf("read/fill CPU time on the sample record: %.2f (read %.1f us, fill %.1f us)\n", read / fill_cpu,
                     read / 1000, fill_cpu / 1000);
     const double fill = reporter.median_wall("fill_sample_record");
+    const double reused = reporter.median_wall("fill_sample_record_reused");
+    const double yardstick = reporter.median_wall("yardstick_sample_record");
     const double libxml2 = reporter.median_wall("libxml2_parse_and_serialise");
     const double python = reporter.median_wall("python_lxml_fill_sample_record");
-    if (fill <= 0 || libxml2 <= 0) return 0;
+    if (fill <= 0 || yardstick <= 0) return 0;
+    if (libxml2 > 0)
+        std::printf("sample record: fill %.2f us (into a reused string %.2f us) = %.3f x libxml2's parse and "
+                    "serialise of the template\n",
+                    fill / 1000, reused / 1000, fill / libxml2);
     char against_python[32] = "n/a";
     if (python > 0) std::snprintf(against_python, sizeof against_python, "%.1f", python / fill);
-    std::printf("sample record: fill %.1f us = %.2f x libxml2's parse and serialise (goal <= 0.6); the same "
-                "document from Python + lxml = %s x the fill (goal >= 10)\n",
-                fill / 1000, fill / libxml2, against_python);
+    std::printf("sample record: fill %.2f us = %.2f x the yardstick's %.2f us (goal <= 3); the same document "
+                "from Python + lxml = %s x the fill (goal >= 30)\n",
+                fill / 1000, fill / yardstick, yardstick / 1000, against_python);
     return 0;
 }

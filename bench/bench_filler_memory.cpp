@@ -9,8 +9,8 @@
 // document is five times the value), one value of plain text, and every value
 // filled with a mix of accents, markup characters, line ends and "]]>".
 // The last line is the worst growth of the peak per byte of document (goal:
-// at most 3 plus a constant, the record, the filled tree and the document
-// each held once).
+// at most 3 plus a constant: the record and the document each held once,
+// and a cleaned copy of the record when its values need it).
 //
 // Usage: bench_filler_memory [MIB...] (default 1 10 50)
 #include <sys/wait.h>

@@ -24,6 +24,9 @@ constexpr const char* native_separator = "/";
 constexpr std::string_view not_in_names("/\0", 2);
 #endif
 
+// The longest file name assumed where the file system does not tell.
+constexpr std::size_t longest_name = 255;
+
 bool valid_file_name(const std::string& name) {
     return !name.empty() && name != "." && name != ".." && name.find_first_of(not_in_names) == std::string::npos;
 }
@@ -82,10 +85,48 @@ output_folder::output_folder(std::string path) : path_(std::move(path)) {
     }
     open_ = fd_ >= 0;
     if (!open_) error_ = path_ + ": cannot open folder: " + reason(errno);
+    if (open_ && syncable_) remove_stale_temporaries();
+}
+
+// A hidden file of a run that no longer exists: ".tavimor-<pid>-<n>.tmp"
+// whose process is gone (or another of the same number now runs; then the
+// lock below decides) and that no writer holds locked.
+static bool is_stale_temporary(int dir, const char* name) {
+    unsigned long pid = 0;
+    unsigned long counter = 0;
+    int end = 0;
+    if (std::sscanf(name, ".tavimor-%lu-%lu.tmp%n", &pid, &counter, &end) != 2 || name[end] != '\0') return false;
+    if (pid == static_cast<unsigned long>(::getpid())) return false;
+    if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) return false;
+    const int fd = ::openat(dir, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat entry {};
+    const bool stale = ::fstat(fd, &entry) == 0 && S_ISREG(entry.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    ::close(fd);
+    return stale;
+}
+
+void output_folder::remove_stale_temporaries() {
+    const int listing = ::openat(fd_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (listing < 0) return;
+    DIR* entries = ::fdopendir(listing);
+    if (entries == nullptr) {
+        ::close(listing);
+        return;
+    }
+    while (const dirent* entry = ::readdir(entries))
+        if (std::strncmp(entry->d_name, ".tavimor-", 9) == 0 && is_stale_temporary(fd_, entry->d_name))
+            ::unlinkat(fd_, entry->d_name, 0);
+    ::closedir(entries);
 }
 
 output_folder::~output_folder() {
     if (fd_ >= 0) ::close(fd_);
+}
+
+std::size_t output_folder::name_limit() const {
+    const long limit = ok() ? ::fpathconf(fd_, _PC_NAME_MAX) : -1;
+    return limit > 0 ? std::min<std::size_t>(static_cast<std::size_t>(limit), longest_name) : longest_name;
 }
 
 bool output_folder::holds_file(std::string_view file_name) const {
@@ -114,7 +155,9 @@ write_result output_folder::write(std::string_view file_name, std::string_view b
     if (replace) {
         if (::fstatat(fd_, target.c_str(), &existing, 0) == 0) {
             if (S_ISDIR(existing.st_mode)) return failed(": is a folder");
-            if (::faccessat(fd_, target.c_str(), W_OK, AT_EACCESS) != 0)
+            // A file without any write bit is read-only for root too, whom
+            // the access check alone would let through.
+            if ((existing.st_mode & 0222) == 0 || ::faccessat(fd_, target.c_str(), W_OK, AT_EACCESS) != 0)
                 return failed(": read-only; not replaced");
             keep_mode = true;
         } else if (errno != ENOENT) {
@@ -142,6 +185,9 @@ write_result output_folder::write(std::string_view file_name, std::string_view b
         if (fd < 0 && errno != EEXIST) break;
     }
     if (fd < 0) return failed(": cannot create a file in the folder: " + reason(errno));
+    // Held while the file is written: another run never takes it for the
+    // leftover of a run that is gone, whatever machine this one runs on.
+    ::flock(fd, LOCK_EX | LOCK_NB);
 
     const bool flushed = (!keep_mode || ::fchmod(fd, existing.st_mode & 07777) == 0) && write_all(fd, bytes) &&
                          ::fsync(fd) == 0;
@@ -321,6 +367,8 @@ write_result output_folder::write(std::string_view file_name, std::string_view b
     }
     return {};
 }
+
+std::size_t output_folder::name_limit() const { return longest_name; }
 
 // Each rename was written through; there is no folder handle to flush.
 bool output_folder::sync() { return ok(); }

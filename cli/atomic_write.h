@@ -44,6 +44,9 @@ public:
     // How a file of this folder is named in messages.
     std::string display_path(std::string_view file_name) const;
 
+    // The longest file name, in bytes, this folder takes (at most 255).
+    std::size_t name_limit() const;
+
     // True when file_name names an existing file (not a folder) here.
     bool holds_file(std::string_view file_name) const;
 
@@ -59,6 +62,8 @@ public:
 private:
     std::string next_temp_name();
 #ifndef _WIN32
+    // Removes the hidden temporary files left here by runs that are gone.
+    void remove_stale_temporaries();
     // The outcome for a new file whose name is taken: a folder or a file.
     write_result name_taken(const std::string& target, const std::string& shown) const;
 #endif

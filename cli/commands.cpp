@@ -20,9 +20,12 @@
 
 #include "cli/atomic_write.h"
 #include "cli/claimed_names.h"
+#include "cli/csv_records.h"
+#include "cli/interruption.h"
 #include "cli/messages.h"
 #include "cli/record_input.h"
 #include "instrument_core/record_json.h"
+#include "instrument_core/file_names.h"
 #include "instrument_core/filler.h"
 #include "instrument_core/reader.h"
 #include "instrument_core/template.h"
@@ -49,6 +52,37 @@ void hold_closed_standard_streams() {
 }
 #endif
 
+// The suffix of the documents generate and sample write.
+constexpr const char* document_suffix = ".xml";
+
+// The file name of a document: the instrument UID without control or
+// bidirectional characters, shortened as the form shortens it to what the
+// folder takes, and the suffix.
+struct document_name {
+    std::string name;
+    bool shortened = false;
+};
+
+document_name document_file_name(std::string_view uid, std::size_t name_limit) {
+    const std::string safe = file_name_safe(uid);
+    std::string name = shortened_file_name(safe, name_limit, document_suffix);
+    const bool shortened = name.size() < safe.size() + std::strlen(document_suffix);
+    return {std::move(name), shortened};
+}
+
+// What tells one input file from another whatever path names it (device and
+// file number); empty for standard input or a file that cannot be asked.
+std::string file_identity(const std::string& input) {
+#ifdef _WIN32
+    (void)input;
+    return {};
+#else
+    struct stat status {};
+    if (input == "-" || ::stat(input.c_str(), &status) != 0) return {};
+    return std::to_string(status.st_dev) + ":" + std::to_string(status.st_ino);
+#endif
+}
+
 // A batch longer than this shows its progress on a terminal.
 constexpr std::size_t progress_after = 300;
 constexpr std::size_t progress_every = 100;
@@ -61,21 +95,50 @@ int read_failure_code(const input_text& content) {
     return content.state == input_text::status::too_large ? exit_bad_input : exit_file_system;
 }
 
-// Reads, parses and cleans one record; on failure prints the reason and
-// returns the exit code to end with.
-int load_record(const std::string& input, InstrumentRecord& record) {
+// One record read, parsed and cleaned, or why not and the exit code to end
+// with.
+struct loaded_record {
+    InstrumentRecord record;
+    std::string error;
+    int code = exit_ok;
+};
+
+loaded_record load_record(const std::string& input) {
     const input_text content = read_whole_input(input);
-    if (!content) {
-        print_error(content.error);
-        return read_failure_code(content);
-    }
+    if (!content) return {{}, content.error, read_failure_code(content)};
     record_parse_result parsed = parse_record_json(content.text);
-    if (!parsed) {
-        print_error(shown_input(input) + ": " + parsed.error);
-        return exit_bad_input;
+    if (!parsed) return {{}, shown_input(input) + ": " + parsed.error, exit_bad_input};
+    return {xml_safe_record(std::move(parsed.record)), {}, exit_ok};
+}
+
+// Runs a command on one input; memory that runs out while the record or
+// document is read or made fails the command naming the input, in the same
+// words as a batch's record.
+template <class Command>
+int naming_input_when_out_of_memory(const std::string& input, const char* outcome, Command&& command) {
+    try {
+        return command();
+    } catch (const std::bad_alloc&) {
+        print_error(shown_input(input) + ": out of memory; " + outcome);
+        return exit_no_document;
     }
-    record = xml_safe_record(std::move(parsed.record));
-    return exit_ok;
+}
+
+// The checks a record passes before its document is written: the core's
+// verification_function, with a mandatory value of blanks alone counted as
+// empty, as the form counts it.
+validation_result validate_for_writing(const InstrumentRecord& record) {
+    const auto given = [&](record_value value) -> std::string_view {
+        const std::string& text = record.*value;
+        return strip(text).empty() ? std::string_view() : std::string_view(text);
+    };
+    const check_result mandatory = abs_mandatory(given(&InstrumentRecord::name),
+                                                 given(&InstrumentRecord::instrument_type),
+                                                 given(&InstrumentRecord::technique),
+                                                 given(&InstrumentRecord::technique_name),
+                                                 given(&InstrumentRecord::lab_current_acronym));
+    if (!mandatory.ok()) return {0, mandatory.message, mandatory.key};
+    return verification_function(record);
 }
 
 // Flushes standard output; a failed write (full disk, closed pipe) is reported.
@@ -108,9 +171,12 @@ int write_output(const single_options& options, std::string_view bytes) {
 }
 
 int fill_record(const single_options& options) {
-    InstrumentRecord record;
-    if (const int code = load_record(options.input, record)) return code;
-    const fill_result filled = xml_parse_and_fill_checked(instrument_template, record);
+    loaded_record loaded = load_record(options.input);
+    if (loaded.code != exit_ok) {
+        print_error(loaded.error);
+        return loaded.code;
+    }
+    const fill_result filled = xml_parse_and_fill_checked(instrument_template, loaded.record);
     if (!filled) {
         print_error(not_made(shown_input(options.input), filled.description()));
         return exit_no_document;
@@ -118,32 +184,31 @@ int fill_record(const single_options& options) {
     return write_output(options, filled.document);
 }
 
-// Memory that runs out while the record is read or its document made fails
-// the command in the same words as a batch's record.
-int run_fill(const single_options& options) {
-    try {
-        return fill_record(options);
-    } catch (const std::bad_alloc&) {
-        print_error(not_made(shown_input(options.input), "out of memory"));
-        return exit_no_document;
-    }
-}
-
 struct validate_options {
     std::string input;
     bool json = false;
 };
 
-int run_validate(const validate_options& options) {
-    InstrumentRecord record;
-    if (const int code = load_record(options.input, record)) return code;
-    const validation_result result = verification_function(record);
-    if (options.json) {
-        std::printf("{\"ok\": %d, \"message\": %s, \"key\": %s}\n", result.ok,
-                    nlohmann::json(result.message).dump().c_str(), nlohmann::json(result.key).dump().c_str());
-    } else if (!result) {
-        std::printf("%s\n", report_line(result).c_str());
+void print_validation_json(int ok, const std::string& message, const std::string& key) {
+    std::printf("{\"ok\": %d, \"message\": %s, \"key\": %s}\n", ok,
+                nlohmann::json(message).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace).c_str(),
+                nlohmann::json(key).dump().c_str());
+}
+
+int validate_record(const validate_options& options) {
+    const loaded_record loaded = load_record(options.input);
+    if (loaded.code != exit_ok) {
+        // The JSON a script waits for comes also for a record that cannot
+        // be read; the reason goes to standard error as for any command.
+        print_error(loaded.error);
+        if (options.json) print_validation_json(0, loaded.error, {});
+        return std::max(loaded.code, flush_stdout());
     }
+    const validation_result result = validate_for_writing(loaded.record);
+    if (options.json)
+        print_validation_json(result.ok, result.message, result.key);
+    else if (!result)
+        std::printf("%s\n", report_line(result).c_str());
     if (const int code = flush_stdout()) return code;
     return result ? exit_ok : exit_invalid_record;
 }
@@ -160,7 +225,12 @@ int run_sample(const std::string& folder_path) {
         print_error(folder.error());
         return exit_file_system;
     }
-    const std::string file_name = sample_file_name(record);
+    const std::string full_name = sample_file_name(record);
+    const document_name named = document_file_name(
+        std::string_view(full_name).substr(0, full_name.size() - std::strlen(document_suffix)), folder.name_limit());
+    const std::string& file_name = named.name;
+    if (named.shortened)
+        print_error(folder.display_path(file_name) + ": sample file name shortened to the folder's name limit");
     const fill_result filled = xml_parse_and_fill_checked(instrument_template, record);
     if (!filled) {
         print_error(not_made(folder.display_path(file_name), filled.description()));
@@ -181,6 +251,7 @@ struct generate_options {
     std::string out_dir = ".";
     bool force = false;
     bool skip_existing = false;
+    std::string stdin_format = "json";  // json: JSON Lines, or csv
 };
 
 // Runs a batch: validates, fills and writes each record, remembers the file
@@ -194,7 +265,8 @@ public:
     void begin_input(const std::string& input) {
         next_place_ += lines_in_input_;
         lines_in_input_ = 1;
-        inputs_.push_back({next_place_, shown_input(input), is_json_lines(input)});
+        inputs_.push_back(
+            {next_place_, shown_input(input), is_json_lines(input) || is_csv_input(input), file_identity(input)});
     }
 
     // Where a record of the current input is, for messages: "<input>" or
@@ -206,13 +278,22 @@ public:
 
     // Validates, fills and writes one record text found at `line`.
     void process(std::string_view text, std::size_t line) {
+        try {
+            process(parse_record_json(text, line != 0), line);
+        } catch (const std::bad_alloc&) {
+            fail(not_made(where(line), "out of memory"), exit_no_document);
+        }
+    }
+
+    // Validates, fills and writes one record read at `line`, or reports why
+    // it could not be read.
+    void process(record_parse_result parsed, std::size_t line) {
         lines_in_input_ = std::max(lines_in_input_, line);
         const std::string here = where(line);
         try {
-            record_parse_result parsed = parse_record_json(text, line != 0);
             if (!parsed) return fail(here + ": " + parsed.error, exit_bad_input);
             const InstrumentRecord record = xml_safe_record(std::move(parsed.record));  // held once from here on
-            const validation_result result = verification_function(record);
+            const validation_result result = validate_for_writing(record);
             if (!result) return fail(here + ": " + report_line(result), exit_invalid_record);
             write_record(record, here, line);
         } catch (const std::bad_alloc&) {
@@ -235,6 +316,11 @@ public:
             print_error(folder_.error());
             worst_ = std::max(worst_, static_cast<int>(exit_file_system));
         }
+        if (interruption()) {
+            std::printf("%s; %s, later records not read\n", counts().c_str(), interruption_text().c_str());
+            flush_stdout();
+            return interrupted_exit_code();
+        }
         std::printf("%s\n", counts().c_str());
         worst_ = std::max(worst_, flush_stdout());
         return worst_;
@@ -245,27 +331,51 @@ private:
         std::size_t first;  // the place of the input's line 1 (or of its one record)
         std::string shown;
         bool json_lines;
+        std::string identity;  // file_identity: empty for standard input
     };
 
     // Writes the record's document unless an earlier record of this batch
-    // claimed its file name, or, when asked, a file of that name exists.
+    // claimed its file name (or one the file system may take for it), or,
+    // when asked, a file of that name exists.
     void write_record(const InstrumentRecord& record, const std::string& here, std::size_t line) {
         const std::string uid = instrument_uid(record.name, record.technique, record.lab_current_acronym);
-        const std::string file_name = uid + ".xml";
-        if (const claimed_names::place earlier = names_.claimant(file_name))
-            return fail(here + ": same instrument UID as " + describe(earlier) + " (" + shown_text(uid) +
-                            "); not written",
-                        exit_file_system);
+        const document_name named = document_file_name(uid, folder_.name_limit());
+        const std::string& file_name = named.name;
+        if (const claimed_names::claimant_info earlier = names_.claimant(file_name))
+            return fail(here + ": " + same_as(earlier, line), exit_file_system);
+        if (named.shortened)
+            note(here + ": instrument UID longer than the folder's name limit; file name shortened to " +
+                       shown_text(file_name, std::numeric_limits<std::size_t>::max()));
         const claimed_names::place place = place_of(line);
         if (skip_existing_ && folder_.holds_file(file_name)) return skip(file_name, place);
-        const fill_result filled = xml_parse_and_fill_checked(instrument_template, record);
-        if (!filled) return fail(not_made(here, filled.description()), exit_no_document);
-        const write_result written = folder_.write(file_name, filled.document, force_);
+        if (const fill_status filled = xml_parse_and_fill_into(document_, instrument_template, record);
+            filled != fill_status::ok)
+            return fail(not_made(here, fill_result{filled, {}}.description()), exit_no_document);
+        const write_result written = folder_.write(file_name, document_, force_);
         if (written.state == write_result::status::exists && skip_existing_) return skip(file_name, place);
         if (!written.ok()) return fail(here + ": " + written.error, exit_file_system);
         names_.claim(file_name, place);
         ++written_;
         step();
+    }
+
+    // Why a record whose file name was claimed is not written: the same
+    // record read again from an input given twice, or another record whose
+    // instrument UID names the same file.
+    std::string same_as(const claimed_names::claimant_info& earlier, std::size_t line) const {
+        const input_place& input = input_of(earlier.by);
+        const input_place& current = inputs_.back();
+        if (&input != &current && !current.identity.empty() && input.identity == current.identity &&
+            earlier.by - input.first == place_of(line) - current.first)
+            return "the same input given twice (" + describe(earlier.by) + "); not written";
+        const std::string uid = earlier.name.substr(0, earlier.name.size() - std::strlen(document_suffix));
+        return "same instrument UID as " + describe(earlier.by) + " (" + shown_text(uid) + "); not written";
+    }
+
+    // A message about a record that does not fail it.
+    void note(const std::string& message) {
+        if (shown_progress_) std::fputs("\r\033[K", stderr);
+        print_error(message);
     }
 
     void skip(const std::string& file_name, claimed_names::place place) {
@@ -282,16 +392,21 @@ private:
         return place >= last ? last : static_cast<claimed_names::place>(place);
     }
 
+    // The input a place is in.
+    const input_place& input_of(claimed_names::place place) const {
+        auto input = std::upper_bound(inputs_.begin(), inputs_.end(), place,
+                                      [](claimed_names::place p, const input_place& i) { return p < i.first; });
+        return *(input - 1);
+    }
+
     // An earlier record's place as the message shows it: "line 3" in the
     // same input, "other.jsonl:3" or "record.json" in another.
     std::string describe(claimed_names::place place) const {
         if (place == std::numeric_limits<claimed_names::place>::max()) return "an earlier record";
-        auto input = std::upper_bound(inputs_.begin(), inputs_.end(), place,
-                                      [](claimed_names::place p, const input_place& i) { return p < i.first; });
-        --input;
-        if (!input->json_lines) return input->shown;
-        const std::string line = std::to_string(place - input->first + 1);
-        return input + 1 == inputs_.end() ? "line " + line : input->shown + ":" + line;
+        const input_place& input = input_of(place);
+        if (!input.json_lines) return input.shown;
+        const std::string line = std::to_string(place - input.first + 1);
+        return &input == &inputs_.back() ? "line " + line : input.shown + ":" + line;
     }
 
     std::string counts() const {
@@ -317,10 +432,46 @@ private:
     std::size_t failed_ = 0;
     int worst_ = exit_ok;
     claimed_names names_;
+    std::string document_;  // the record's document, its memory reused from record to record
     std::vector<input_place> inputs_;
     std::size_t next_place_ = 1;
     std::size_t lines_in_input_ = 0;
 };
+
+// Feeds a CSV input to the batch a line at a time; each row goes on as soon
+// as it is complete, so memory stays that of the longest row.
+void generate_from_csv(batch& run, const std::string& input) {
+    line_reader lines(input);
+    if (!lines.ok()) return run.fail(shown_input(input) + ": " + lines.error(), exit_file_system);
+    csv_record_reader csv;
+    const auto hand_on = [&] {
+        for (csv_row& row : csv.rows()) run.process(std::move(row.parsed), row.line);
+        csv.rows().clear();
+    };
+    std::string_view text;
+    for (std::size_t line = 1; !csv.stopped() && !interruption(); ++line) {
+        switch (lines.next(text)) {
+        case line_reader::status::end:
+            csv.finish();
+            return hand_on();
+        case line_reader::status::failed:
+            hand_on();
+            if (interruption()) return;
+            return run.fail(run.where(line) + ": " + lines.error(), exit_file_system);
+        case line_reader::status::too_long:
+            csv.stop(record_too_large);
+            break;
+        case line_reader::status::out_of_memory:
+            hand_on();
+            return run.fail(run.where(line) + ": out of memory; not read", exit_no_document);
+        case line_reader::status::line:
+            csv.feed(text);
+            csv.feed("\n");
+            break;
+        }
+        hand_on();
+    }
+}
 
 // Feeds a JSON Lines input to the batch one line at a time, so memory stays
 // that of the longest line (at most record_limit) whatever the number of
@@ -329,11 +480,12 @@ void generate_from_lines(batch& run, const std::string& input) {
     line_reader lines(input);
     if (!lines.ok()) return run.fail(shown_input(input) + ": " + lines.error(), exit_file_system);
     std::string_view text;
-    for (std::size_t line = 1;; ++line) {
+    for (std::size_t line = 1; !interruption(); ++line) {
         switch (lines.next(text)) {
         case line_reader::status::end:
             return;
         case line_reader::status::failed:
+            if (interruption()) return;
             return run.fail(run.where(line) + ": " + lines.error(), exit_file_system);
         case line_reader::status::too_long:
             run.fail(run.where(line) + ": " + record_too_large, exit_bad_input);
@@ -358,37 +510,86 @@ int run_generate(const generate_options& options) {
     }
     batch run(folder, options, stderr_is_terminal());
     for (const std::string& input : options.inputs) {
+        if (interruption()) break;
         run.begin_input(input);
+        if (is_csv_input(input) || (input == "-" && options.stdin_format == "csv")) {
+            generate_from_csv(run, input);
+            continue;
+        }
         if (is_json_lines(input)) {
             generate_from_lines(run, input);
             continue;
         }
-        const input_text content = read_whole_input(input);
-        if (content)
-            run.process(content.text, 0);
-        else
-            run.fail(content.error, read_failure_code(content));
+        try {
+            const input_text content = read_whole_input(input);
+            if (content)
+                run.process(content.text, 0);
+            else if (!interruption())
+                run.fail(content.error, read_failure_code(content));
+        } catch (const std::bad_alloc&) {
+            run.fail(shown_input(input) + ": out of memory; not read", exit_no_document);
+        }
     }
     return run.finish();
 }
 
-// Reads a document back into a record: the record as JSON on standard output
-// or in the output file, each finding on standard error.
-int run_read(const single_options& options) {
-    const std::string shown = shown_input(options.input);
-    const input_text content = read_whole_input(options.input, max_document_size, "document larger than 64 MiB");
+// Reads a document back into a record, each finding on standard error.
+// Returns exit_ok or exit_not_carried with the record read, or the code of
+// the failure, said on standard error, that left no record.
+int read_document(const std::string& input, InstrumentRecord& record) {
+    const std::string shown = shown_input(input);
+    const input_text content = read_whole_input(input, max_document_size, "document larger than 64 MiB");
     if (!content) {
         print_error(content.error);
         return read_failure_code(content);
     }
-    const document_read_result document = read_instrument_document(content.text);
+    document_read_result document = read_instrument_document(content.text);
     if (!document) {
         print_error(shown + ": " + document.description());
         return document.status == document_read_status::out_of_memory ? exit_no_document : exit_bad_input;
     }
     for (const std::string& finding : document.findings) print_error(shown + ": " + finding);
-    if (const int code = write_output(options, record_to_json(document.record))) return code;
+    record = std::move(document.record);
     return document.findings.empty() ? exit_ok : exit_not_carried;
+}
+
+// The record as JSON on standard output or in the output file.
+int run_read(const single_options& options) {
+    InstrumentRecord record;
+    const int code = read_document(options.input, record);
+    if (code > exit_not_carried) return code;
+    if (const int written = write_output(options, record_to_json(record))) return written;
+    return code;
+}
+
+// Character of a --separator name (checked by the command line).
+char separator_named(const std::string& name) {
+    for (const csv_separator& separator : csv_separators)
+        if (separator.name == name) return separator.character;
+    return ',';
+}
+
+// Many documents as one CSV table, a row for each document read, in the
+// order given; a document that cannot be read is reported and left out.
+int run_read_table(const std::vector<std::string>& documents, const single_options& options, char separator) {
+    std::string table = csv_header(separator);
+    int worst = exit_ok;
+    for (const std::string& input : documents) {
+        InstrumentRecord record;
+        const int code = read_document(input, record);
+        if (code <= exit_not_carried) table += csv_row_of(record, separator);
+        worst = std::max(worst, code);
+    }
+    return std::max(worst, write_output(options, table));
+}
+
+// The worked example as a record to start from: JSON, or a CSV header and row.
+int run_template(bool csv, char separator) {
+    const InstrumentRecord example = worked_example_record();
+    const std::string text =
+        csv ? csv_header(separator) + csv_row_of(example, separator) : record_to_json(example);
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    return flush_stdout();
 }
 
 int run_subcommand(int argc, char** argv) {
@@ -411,8 +612,8 @@ int run_subcommand(int argc, char** argv) {
     ::_setmode(::_fileno(stdin), _O_BINARY);
     ::_setmode(::_fileno(stdout), _O_BINARY);
 #endif
-    CLI::App app{"Builds instrument import documents for the KORVEL database from records in JSON, and reads them "
-                 "back.",
+    CLI::App app{"Builds instrument import documents for the KORVEL database from records in JSON or CSV, and reads "
+                 "them back.",
                  program};
     app.set_version_flag("--version", TAVIMOR_VERSION, "Print the version and exit");
     app.require_subcommand(1);
@@ -444,9 +645,11 @@ int run_subcommand(int argc, char** argv) {
         "generate", "Validate records and write <instrument UID>.xml for each valid one");
     generate_cmd
         ->add_option("inputs", generate.inputs,
-                     "Record files: .json (one record), .jsonl (one record per line), - (JSON Lines on "
-                     "standard input)")
+                     "Record files: .json (one record), .jsonl (one record per line), .csv or .tsv (a header "
+                     "row of keys, one record per row), - (JSON Lines on standard input)")
         ->required();
+    generate_cmd->add_option("--format", generate.stdin_format, "What - holds: json (JSON Lines, the default) or csv")
+        ->check(CLI::IsMember({"json", "csv"}));
     generate_cmd->add_option("--out-dir", generate.out_dir, "Folder to write into (default: the working directory)");
     CLI::Option* generate_force = generate_cmd->add_flag("--force", generate.force, "Replace files that existed before the run");
     generate_cmd
@@ -454,13 +657,42 @@ int run_subcommand(int argc, char** argv) {
                    "Keep existing files and count them as skipped (to resume a batch)")
         ->excludes(generate_force);
 
-    single_options read;
-    CLI::App* read_cmd = app.add_subcommand(
-        "read", "Read an instrument document back into a record in JSON; say on standard error what it cannot carry");
-    read_cmd->add_option("document", read.input, "Instrument document (- reads standard input)")->required();
-    read_cmd->add_option("-o,--output", read.output, "Write the record to FILE instead of standard output");
-    read_cmd->add_flag("--force", read.force, "Replace FILE if it exists");
+    const auto add_csv_options = [](CLI::App* command, std::string& format, std::string& separator,
+                                    const char* format_help) {
+        command->add_option("--format", format, format_help)->check(CLI::IsMember({"json", "csv"}));
+        command->add_option("--separator", separator, "Separator of the CSV: , (the default), ; or tab")
+            ->check(CLI::IsMember({",", ";", "tab"}));
+    };
 
+    single_options read;
+    std::vector<std::string> read_documents;
+    std::string read_format = "json";
+    std::string read_separator = ",";
+    CLI::App* read_cmd = app.add_subcommand(
+        "read", "Read instrument documents back into a record in JSON, or into one CSV table; say on standard error "
+                "what they cannot carry");
+    read_cmd
+        ->add_option("documents", read_documents,
+                     "Instrument document (- reads standard input); with --format csv, any number of them")
+        ->required();
+    read_cmd->add_option("-o,--output", read.output, "Write the record or table to FILE instead of standard output");
+    read_cmd->add_flag("--force", read.force, "Replace FILE if it exists");
+    add_csv_options(read_cmd, read_format, read_separator,
+                    "json (one document's record, the default) or csv (a header row and a row per document)");
+
+    std::string template_format = "json";
+    std::string template_separator = ",";
+    CLI::App* template_cmd = app.add_subcommand(
+        "template", "Print the worked example as a record to start from, or as a CSV header and row for a spreadsheet");
+    add_csv_options(template_cmd, template_format, template_separator, "json (the default) or csv");
+
+    // A first word that is neither an option nor a subcommand is named.
+    const auto names_it = [&](CLI::App* sub) { return sub->check_name(argv[1]); };
+    if (argc > 1 && argv[1][0] != '-' && app.get_subcommands(names_it).empty()) {
+        print_error(std::string(program) + ": unknown subcommand \"" + shown_text(argv[1]) + "\" (see " + program +
+                    " --help)");
+        return exit_bad_input;
+    }
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -469,10 +701,23 @@ int run_subcommand(int argc, char** argv) {
         return exit_bad_input;
     }
 
-    if (fill_cmd->parsed()) return run_fill(fill);
-    if (validate_cmd->parsed()) return run_validate(validate);
+    if (fill_cmd->parsed())
+        return naming_input_when_out_of_memory(fill.input, "not written", [&] { return fill_record(fill); });
+    if (validate_cmd->parsed())
+        return naming_input_when_out_of_memory(validate.input, "not checked", [&] { return validate_record(validate); });
     if (sample_cmd->parsed()) return run_sample(sample_dir);
-    if (read_cmd->parsed()) return run_read(read);
+    if (template_cmd->parsed()) return run_template(template_format == "csv", separator_named(template_separator));
+    if (read_cmd->parsed() && read_format == "csv")
+        return run_read_table(read_documents, read, separator_named(read_separator));
+    if (read_cmd->parsed()) {
+        if (read_documents.size() != 1) {
+            print_error(std::string(program) + ": read takes one document; --format csv reads many (see " + program +
+                        " read --help)");
+            return exit_bad_input;
+        }
+        read.input = read_documents.front();
+        return naming_input_when_out_of_memory(read.input, "not read", [&] { return run_read(read); });
+    }
     return run_generate(generate);
 }
 
@@ -484,15 +729,24 @@ void silent_libxml2_error(void*, const char*, ...) {}
 
 int run_cli(int argc, char** argv) {
     hold_closed_standard_streams();
+    watch_interruptions();
     xmlSetGenericErrorFunc(nullptr, silent_libxml2_error);
+    int code = exit_no_document;
     try {
-        return run_subcommand(argc, argv);
+        code = run_subcommand(argc, argv);
     } catch (const std::bad_alloc&) {
         print_error(std::string(program) + ": out of memory");
     } catch (const std::exception& e) {
         print_error(std::string(program) + ": internal error: " + e.what());
     }
-    return exit_no_document;
+    if (interruption() && code != interrupted_exit_code()) {
+        print_error(std::string(program) + ": " + interruption_text());
+        code = interrupted_exit_code();
+    }
+    // Messages that could not be shown never stopped the files; the exit
+    // code still says that something went unsaid.
+    if (messages_lost() && code == exit_ok) code = exit_file_system;
+    return code;
 }
 
 }  // namespace tavimor::cli

@@ -7,6 +7,7 @@
 #include <new>
 
 #include "cli/atomic_write.h"
+#include "cli/interruption.h"
 
 namespace tavimor::cli {
 namespace {
@@ -42,17 +43,17 @@ constexpr std::size_t chunk = 65536;
 
 std::string shown_input(const std::string& input) { return input == "-" ? "<stdin>" : input; }
 
-bool is_json_lines(const std::string& input) {
-    constexpr std::string_view suffix = ".jsonl";
-    if (input == "-") return true;
-    if (input.size() < suffix.size()) return false;
-    const std::string_view end = std::string_view(input).substr(input.size() - suffix.size());
+bool ends_with_ignoring_case(std::string_view name, std::string_view suffix) {
+    if (name.size() < suffix.size()) return false;
+    const std::string_view end = name.substr(name.size() - suffix.size());
     for (std::size_t i = 0; i < suffix.size(); ++i) {
-        const char c = end[i] >= 'A' && end[i] <= 'Z' ? static_cast<char>(end[i] - 'A' + 'a') : end[i];
-        if (c != suffix[i]) return false;
+        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+        if (lower(end[i]) != lower(suffix[i])) return false;
     }
     return true;
 }
+
+bool is_json_lines(const std::string& input) { return input == "-" || ends_with_ignoring_case(input, ".jsonl"); }
 
 input_text read_whole_input(const std::string& input, std::size_t limit, const char* too_large) {
     using status = input_text::status;
@@ -70,7 +71,7 @@ input_text read_whole_input(const std::string& input, std::size_t limit, const c
             result.text.append(buffer, static_cast<std::size_t>(n));
         } else if (n == 0) {
             break;
-        } else if (errno != EINTR) {
+        } else if (errno != EINTR || interruption()) {
             result = {status::failed, {}, shown_input(input) + ": cannot read: " + std::strerror(errno)};
             break;
         }
@@ -115,11 +116,17 @@ int line_reader::fill() {
     long long n = 0;
     do {
         n = read_some(fd_, buffer_.data() + held, chunk);
-    } while (n < 0 && errno == EINTR);
+    } while (n < 0 && errno == EINTR && !interruption());
     const int error = n < 0 ? errno : 0;
     buffer_.resize(held + static_cast<std::size_t>(n > 0 ? n : 0));
     at_end_ = n == 0;
     return error;
+}
+
+// A record of record_limit bytes may end in a carriage return (CRLF line
+// ends), which is no part of it.
+bool line_reader::within_limit(std::string_view line) {
+    return line.size() <= record_limit || (line.size() == record_limit + 1 && line.back() == '\r');
 }
 
 line_reader::status line_reader::next(std::string_view& line) {
@@ -134,12 +141,12 @@ line_reader::status line_reader::next(std::string_view& line) {
                 skipping_ = false;
                 continue;
             }
-            if (end - begin > record_limit) return status::too_long;
             line = std::string_view(buffer_).substr(begin, end - begin);
-            return status::line;
+            return within_limit(line) ? status::line : status::too_long;
         }
         scanned_ = buffer_.size() - start_;
-        if (skipping_ || scanned_ > record_limit) {
+        // One byte past the limit may be the carriage return of a CRLF.
+        if (skipping_ || scanned_ > record_limit + 1) {
             // Past the limit: the line so far is dropped and the rest skipped.
             const bool reported = skipping_;
             skipping_ = true;
@@ -152,7 +159,7 @@ line_reader::status line_reader::next(std::string_view& line) {
             line = std::string_view(buffer_).substr(start_);
             start_ = buffer_.size();
             scanned_ = 0;
-            return status::line;
+            return within_limit(line) ? status::line : status::too_long;
         }
         try {
             if (const int error = fill()) return fail(error);

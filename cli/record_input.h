@@ -17,6 +17,9 @@ inline constexpr const char* record_too_large = "record larger than 64 MiB";
 // How an input is named in messages: "<stdin>" for "-", else its name.
 std::string shown_input(const std::string& input);
 
+// True when name ends in suffix, ASCII letters compared in any case.
+bool ends_with_ignoring_case(std::string_view name, std::string_view suffix);
+
 // True for "-" and for names ending in ".jsonl" in any case.
 bool is_json_lines(const std::string& input);
 
@@ -60,6 +63,7 @@ public:
 
 private:
     int fill();  // reads more; 0 or the error
+    static bool within_limit(std::string_view line);
     status fail(int error);
 
     int fd_ = -1;

@@ -84,6 +84,14 @@ const bound_field& form_binding::field(tavimor::record_value value) const {
     return fields_[tavimor::value_index(value)];
 }
 
+void form_binding::show_field(tavimor::record_value value) const {
+    const bound_field& bound = field(value);
+    tabs_->setCurrentIndex(bound.tab);
+    bound.widget->setFocus();
+}
+
+void form_binding::show_first_tab() const { tabs_->setCurrentIndex(0); }
+
 form_snapshot form_binding::snapshot() const {
     form_snapshot form;
     for (std::size_t i = 0; i < fields_.size(); ++i) {

@@ -86,6 +86,10 @@ public:
 
     // The binding of one value.
     const bound_field& field(tavimor::record_value value) const;
+    // Shows the tab of the value's field and focuses the field.
+    void show_field(tavimor::record_value value) const;
+    // Shows the form's first tab.
+    void show_first_tab() const;
     // Every binding, in record order.
     const std::array<bound_field, tavimor::record_fields.size()>& fields() const { return fields_; }
 

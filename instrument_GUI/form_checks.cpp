@@ -253,6 +253,15 @@ form_check_result check_form(const form_snapshot& form) {
     return first;
 }
 
+std::vector<form_check_result> failed_checks(const form_snapshot& form) {
+    std::vector<form_check_result> failed;
+    walk_checks(form, [&failed](const check_failure& failure) {
+        failed.push_back(failure.result);
+        return true;
+    });
+    return failed;
+}
+
 QString form_question::description() const {
     if (text == nullptr) return {};
     return publication > 0 ? tr_mw(text).arg(publication).arg(year_box_start) : tr_mw(text);

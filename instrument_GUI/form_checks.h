@@ -34,6 +34,10 @@ struct form_check_result {
 // them, stripped, so blanks alone count as empty.
 form_check_result check_form(const form_snapshot& form);
 
+// Every check the form fails, in the order check_form runs them: the first
+// is the one Generate stops at.
+std::vector<form_check_result> failed_checks(const form_snapshot& form);
+
 // A confirmation to ask before generating.
 struct form_question {
     // Source text of the question.

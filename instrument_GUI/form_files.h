@@ -6,15 +6,18 @@
 // tavimor-cli takes) through the core's JSON reading. The window shows the
 // record only when the file could be read, so a malformed or foreign file
 // leaves the form as it was. save_draft_file() writes the form's record as a
-// draft, atomically. form_file_state is what the status bar shows and what the
-// unsaved-changes question asks about. The window's File menu, its close event
-// and its drop handling are TavimorMainW members defined in form_files.cpp.
+// draft, atomically. The File menu's entries and the unsaved-changes question
+// are plain functions of the window (for dialogs) and the form's model
+// (form_state.h), which holds the file state they change.
 #pragma once
 
 #include <QString>
 #include <QStringList>
 
+#include "instrument_GUI/form_state.h"
 #include "instrument_core/record.h"
+
+class QMainWindow;
 
 // What a file holds.
 enum class form_file_kind {
@@ -50,15 +53,26 @@ inline constexpr const char* draft_suffix = ".json";
 // `path` with draft_suffix added unless it already ends in it (in any case).
 QString with_draft_suffix(const QString& path);
 
-// Where the form stands with files.
-struct form_file_state {
-    // The file last opened or saved as a draft, absolute; empty for a new form.
-    QString shown_path;
-    // Where Save draft writes without asking; empty until the form has a draft.
-    QString draft_path;
-    // The user changed the form since the last New, Open, draft save or saved document.
-    bool modified = false;
+// The File menu's work. Each asks through dialogs parented to `window`,
+// changes the form only through `model`, and returns true when it did its
+// work. New and Open, like closing, first ask to save unsaved input as a draft.
 
-    // For the status bar: the file's name and "modified", as they apply.
-    QString status_text() const;
-};
+// What the user is about to do when the form asks about unsaved changes.
+enum class leaving { new_form, opening, closing };
+
+// When the form is modified, asks whether to save it as a draft before `why`
+// (opening the file `opened`), naming the file it shows; true when the
+// caller may go on (saved or discarded), false on Cancel or a failed save.
+bool confirm_discard(QMainWindow* window, form_state& model, leaving why, const QString& opened = QString());
+// Empties the form, as at start.
+bool new_form(QMainWindow* window, form_state& model);
+// Asks for a document or draft and opens it.
+bool open_file(QMainWindow* window, form_state& model);
+// Opens an instrument document or a draft into the form, without asking
+// first; a file that cannot be read leaves the form as it was. Shows any
+// findings. True when the file was opened.
+bool open_path(QMainWindow* window, form_state& model, const QString& path);
+// Saves the form as a draft to its draft file, or asks where as Save draft as.
+bool save_draft(QMainWindow* window, form_state& model);
+// Asks where to save the form as a draft and saves it there.
+bool save_draft_as(QMainWindow* window, form_state& model);

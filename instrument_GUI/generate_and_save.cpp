@@ -1,6 +1,6 @@
-// Generate and save: the Generate button's slot. Reads the form, runs the
-// checks and the confirmations (form_checks.h), fills the template through
-// the core and writes the document where the user asks.
+// Generate and save: the Generate button's work. Takes the form's facts from
+// its model (the checks, the confirmations and the document the core filled)
+// and writes the document where the user asks.
 #include "instrument_GUI/generate_and_save.h"
 
 #include <QCoreApplication>
@@ -12,17 +12,18 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 
 #ifdef Q_OS_UNIX
 #include <unistd.h>
 #endif
 
-#include "instrument_GUI/form_checks.h"
-#include "instrument_GUI/main_window.h"
+#include "instrument_GUI/form_state.h"
+#include "instrument_GUI/message_boxes.h"
+#include "instrument_core/file_names.h"
 #include "instrument_core/filler.h"
 #include "instrument_core/record.h"
-#include "instrument_core/template.h"
 #include "instrument_core/text_rules.h"
 
 namespace {
@@ -34,10 +35,6 @@ QString fill_failure_reason(tavimor::fill_status status) {
     return QCoreApplication::translate("MainWindow", "Internal error.");
 }
 
-
-// Room a file name takes: its bytes on disk, and its UTF-16 units, which
-// some file systems count instead.
-int name_size(const QString& name) { return std::max(int(name.size()), int(QFile::encodeName(name).size())); }
 
 // Asks for the path to save to, starting from `suggested`. A suffix added to
 // the chosen name may hit a file the dialog did not ask about: the user is
@@ -92,14 +89,9 @@ int max_file_name_bytes(const QString& folder) {
 }
 
 QString suggested_file_name(const QString& uid, int max_bytes, const char* suffix_text) {
-    const QString suffix = QLatin1String(suffix_text);
-    QString stem = uid;
-    while (!stem.isEmpty() && name_size(stem + suffix) > max_bytes) {
-        stem.chop(1);
-        // Never leave half of a character written as two UTF-16 units.
-        if (!stem.isEmpty() && QChar(stem.back()).isHighSurrogate()) stem.chop(1);
-    }
-    return stem + suffix;
+    const std::string name = tavimor::shortened_file_name(uid.toStdString(), static_cast<std::size_t>(std::max(max_bytes, 0)),
+                                                          suffix_text);
+    return QString::fromStdString(name);
 }
 
 QString suggested_name_in(const QString& folder, const tavimor::InstrumentRecord& record, const char* suffix) {
@@ -118,48 +110,45 @@ QString with_document_suffix(const QString& path) {
     return (name.endsWith(QLatin1Char('.')) ? path.chopped(1) : path) + QLatin1String(document_suffix);
 }
 
-void TavimorMainW::fill_xml_function() {
-    const form_snapshot form = snapshot();
-    if (const form_check_result check = check_form(form); !check) {
-        show_field(check.field);
-        dialog_critical(check.description());
+void generate_and_save(QWidget* window, form_state& model) {
+    model.flush();
+    // The facts stay as they are while the questions wait for answers.
+    const std::shared_ptr<const form_facts> facts = model.facts();
+    if (!facts->stops.empty()) {
+        const form_check_result& check = facts->stops.front();
+        model.show_field(check.field);
+        show_error(window, check.description());
         return;
     }
-    for (const form_question& question : questions_for(form)) {
-        const auto answer = QMessageBox::question(this, QCoreApplication::translate("MainWindow", "Message"),
+    for (const form_question& question : facts->questions) {
+        const auto answer = QMessageBox::question(window, QCoreApplication::translate("MainWindow", "Message"),
                                                   question.description(), QMessageBox::Yes | QMessageBox::No,
                                                   // Enter writes no year that nobody chose.
                                                   question.publication != 0 ? QMessageBox::No : QMessageBox::Yes);
         if (answer == QMessageBox::No) {
-            show_field(question.field);
+            model.show_field(question.field);
             return;
         }
     }
 
-    const tavimor::InstrumentRecord& record = form.record;
-    const tavimor::fill_result filled = tavimor::xml_parse_and_fill_checked(tavimor::instrument_template, record);
+    const tavimor::fill_result& filled = facts->document;
     if (!filled) {
-        dialog_critical(QCoreApplication::translate("MainWindow", "The XML could not be generated!") +
-                        QLatin1Char('\n') + fill_failure_reason(filled.status));
+        show_error(window, QCoreApplication::translate("MainWindow", "The XML could not be generated!") +
+                               QLatin1Char('\n') + fill_failure_reason(filled.status));
         return;
     }
     // The dialog opens in the working folder; a longer name would be refused there without a word.
-    const QString suggested = suggested_name_in(QDir::currentPath(), record, document_suffix);
+    const QString suggested = suggested_name_in(QDir::currentPath(), facts->form.record, document_suffix);
 
-    const QString path = ask_save_path(this, suggested);
+    const QString path = ask_save_path(window, suggested);
     if (path.isEmpty()) return;
 
     if (const QString reason = save_document(path, filled.document); !reason.isEmpty()) {
-        dialog_critical(QCoreApplication::translate("MainWindow", "The XML could not be saved!") + QLatin1Char('\n') +
-                        reason);
+        show_error(window, QCoreApplication::translate("MainWindow", "The XML could not be saved!") +
+                               QLatin1Char('\n') + reason);
         return;
     }
-    note_saved();
-    dialog_ok(QCoreApplication::translate("MainWindow", "The XML was saved!") + QLatin1Char('\n') +
-              wrappable_path(path));
-}
-
-bool TavimorMainW::generate() {
-    fill_xml_function();
-    return true;
+    model.mark_saved();
+    show_info(window, QCoreApplication::translate("MainWindow", "The XML was saved!") + QLatin1Char('\n') +
+                          wrappable_path(path));
 }

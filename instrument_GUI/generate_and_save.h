@@ -1,5 +1,5 @@
-// Saving the generated document; the Generate slot itself is
-// TavimorMainW::fill_xml_function (generate_and_save.cpp).
+// Generate and save: the checks, the questions and the document come from the
+// form's model (form_state.h); this file talks to the user and writes.
 #pragma once
 
 #include <QString>
@@ -7,6 +7,14 @@
 #include <string>
 
 #include "instrument_core/record.h"
+
+class QWidget;
+class form_state;
+
+// Generate: stops at the first failed check (showing its field and message),
+// asks each question (No shows its field and stops), then asks where to save
+// the document the model holds and writes it; the form is saved then.
+void generate_and_save(QWidget* window, form_state& model);
 
 // Suffix of the document files the form writes.
 inline constexpr const char* document_suffix = ".xml";

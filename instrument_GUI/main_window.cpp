@@ -5,25 +5,35 @@
 #include "instrument_GUI/field_names.h"
 #include "instrument_GUI/form_access.h"
 #include "instrument_GUI/form_checks.h"
+#include "instrument_GUI/form_files.h"
+#include "instrument_GUI/generate_and_save.h"
 #include "instrument_GUI/keyboard_paths.h"
 #include "instrument_GUI/line_edit_clickable.h"
+#include "instrument_GUI/message_boxes.h"
+#include "instrument_GUI/recovery_draft.h"
 #include "instrument_GUI/tab_markers.h"
 #include "instrument_GUI/window_fit.h"
 #include "ui_mw.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QGridLayout>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMessageBox>
+#include <QMimeData>
 #include <QPushButton>
-#include <QScopedValueRollback>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTextEdit>
+#include <QTimer>
+#include <QUrl>
 
 #include <iterator>
 #include <string_view>
@@ -43,6 +53,36 @@ constexpr const char* about_paragraphs[] = {
                       "In case of a bug, please report it and specify your operating system, provide a detailed "
                       "description of the problem with screenshots and the files used and produced, if possible. "
                       "Your contribution matters to make it better!"),
+};
+
+// One entry of the File menu. Each key is set explicitly: the platform's
+// standard Save As key is empty on some desktops.
+struct file_action {
+    const char* text;
+    const char* tip;
+    // The entry's key, and a second one or 0.
+    int keys[2];
+    bool (TavimorMainW::*run)();
+    bool separated_above = false;
+};
+
+constexpr file_action file_actions[] = {
+    {QT_TRANSLATE_NOOP("MainWindow", "&New"), QT_TRANSLATE_NOOP("MainWindow", "Start again from an empty form"),
+     {Qt::CTRL | Qt::Key_N}, &TavimorMainW::new_form},
+    {QT_TRANSLATE_NOOP("MainWindow", "&Open..."),
+     QT_TRANSLATE_NOOP("MainWindow", "Open an instrument document (.xml) or a draft (.json)"), {Qt::CTRL | Qt::Key_O},
+     &TavimorMainW::open_file},
+    {QT_TRANSLATE_NOOP("MainWindow", "&Save draft"),
+     QT_TRANSLATE_NOOP("MainWindow", "Save the form as it is, complete or not, to finish it later"),
+     {Qt::CTRL | Qt::Key_S}, &TavimorMainW::save_draft, true},
+    {QT_TRANSLATE_NOOP("MainWindow", "Save draft &as..."),
+     QT_TRANSLATE_NOOP("MainWindow", "Save the form as a draft under a new name"), {Qt::CTRL | Qt::SHIFT | Qt::Key_S},
+     &TavimorMainW::save_draft_as},
+    {QT_TRANSLATE_NOOP("MainWindow", "&Generate..."),
+     QT_TRANSLATE_NOOP("MainWindow", "Check the form and save it as an XML file, as the button below does"),
+     {Qt::CTRL | Qt::Key_G, Qt::CTRL | Qt::Key_Return}, &TavimorMainW::generate, true},
+    {QT_TRANSLATE_NOOP("MainWindow", "&Quit"), QT_TRANSLATE_NOOP("MainWindow", "Close the window"),
+     {Qt::CTRL | Qt::Key_Q}, &QWidget::close, true},
 };
 
 // The slot pair and member of each list with an Other field, in the order of other_lists.
@@ -81,17 +121,6 @@ static_assert(slot_table_matches_lists(), "slot pairs and Other lists disagree")
 // Style sheet of a line edit in the colours of `role`.
 QString line_edit_style(const char* role) { return field_colors(field_kind::line_edit, role); }
 
-void show_box(QWidget* parent, const char* title, QMessageBox::Icon icon, const QString& message) {
-    // Owned by the window until closed; show() leaves the caller running
-    // while the box stays modal to the window.
-    auto* box = new QMessageBox(parent);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setWindowTitle(tr_mw(title));
-    box->setText(message);
-    box->setIcon(icon);
-    box->show();
-}
-
 } // namespace
 
 TavimorMainW::TavimorMainW() : QMainWindow(nullptr), ui(std::make_unique<Ui_MainWindow>()) {
@@ -100,6 +129,8 @@ TavimorMainW::TavimorMainW() : QMainWindow(nullptr), ui(std::make_unique<Ui_Main
     setWindowTitle(QCoreApplication::translate("MainWindow", "KORVEL Instrument XML template v") +
                    QLatin1String(TAVIMOR_VERSION));
     build_fields();
+    model_ = new form_state(binding, this);
+    recovery_ = new recovery_draft(this, *model_);
     add_control_styles(this);
     make_pages_scroll(ui->tabWidget);
     add_keyboard_paths(ui->tabWidget);
@@ -109,7 +140,7 @@ TavimorMainW::TavimorMainW() : QMainWindow(nullptr), ui(std::make_unique<Ui_Main
     connect_fields();
     connect_edits();
     markers = new tab_markers(ui->tabWidget, statusBar());
-    connect(this, &TavimorMainW::form_edited, this, &TavimorMainW::update_tab_markers);
+    connect(model_, &form_state::updated, this, &TavimorMainW::update_tab_markers);
     update_tab_markers();
     connect(ui->fill_btn, &QPushButton::clicked, this, &TavimorMainW::fill_xml_function);
 }
@@ -176,8 +207,9 @@ void TavimorMainW::connect_fields() {
 
 void TavimorMainW::connect_edits() {
     const auto edited = [this] {
-        if (!showing_record) emit form_edited();
+        if (!model_->loading()) emit form_edited();
     };
+    connect(this, &TavimorMainW::form_edited, model_, &form_state::note_edit);
     for (const bound_field& field : binding.fields()) {
         switch (field.kind) {
         case field_kind::line_edit: connect(field.line, &QLineEdit::textChanged, this, edited); break;
@@ -196,26 +228,102 @@ void TavimorMainW::connect_edits() {
 form_snapshot TavimorMainW::snapshot() const { return binding.snapshot(); }
 
 std::vector<show_finding> TavimorMainW::show_record(const tavimor::InstrumentRecord& record) {
-    std::vector<show_finding> findings;
-    {
-        const QScopedValueRollback<bool> showing(showing_record, true);
-        findings = binding.show_record(record);
-    }
-    update_tab_markers();
-    return findings;
+    return model_->show_record(record);
 }
 
 void TavimorMainW::update_tab_markers() {
     std::vector<QStringList> by_tab(std::size_t(ui->tabWidget->count()));
-    for (const form_gap& gap : form_gaps(snapshot()))
+    for (const form_gap& gap : model_->facts()->gaps)
         by_tab[std::size_t(binding.field(gap.field).tab)] << gap.description();
     markers->show_gaps(by_tab);
 }
 
-void TavimorMainW::show_field(tavimor::record_value value) {
-    const bound_field& field = binding.field(value);
-    ui->tabWidget->setCurrentIndex(field.tab);
-    field.widget->setFocus();
+void TavimorMainW::build_files() {
+    QMenu* menu = menuBar()->addMenu(QCoreApplication::translate("MainWindow", "&File"));
+    for (const file_action& entry : file_actions) {
+        if (entry.separated_above) menu->addSeparator();
+        QAction* action = menu->addAction(tr_mw(entry.text));
+        QList<QKeySequence> keys;
+        for (const int key : entry.keys)
+            if (key != 0) keys << QKeySequence(key);
+        action->setShortcuts(keys);
+        action->setStatusTip(tr_mw(entry.tip));
+        connect(action, &QAction::triggered, this, entry.run);
+    }
+
+    file_status = new QLabel(this);
+    file_status->setObjectName(QStringLiteral("file_status"));
+    statusBar()->addPermanentWidget(file_status);
+    connect(model_, &form_state::file_changed, this, &TavimorMainW::show_file_state);
+    show_file_state();
+
+    // A field that takes dropped text would insert a dropped file's path;
+    // the window takes files from them first.
+    setAcceptDrops(true);
+    for (QWidget* child : centralWidget()->findChildren<QWidget*>())
+        if (child->acceptDrops()) child->installEventFilter(this);
+}
+
+void TavimorMainW::show_file_state() {
+    file_status->setText(model_->file().status_text());
+    file_status->setToolTip(QDir::toNativeSeparators(model_->file().shown_path));
+}
+
+void TavimorMainW::fill_xml_function() { generate_and_save(this, *model_); }
+
+bool TavimorMainW::generate() {
+    fill_xml_function();
+    return true;
+}
+
+bool TavimorMainW::new_form() { return ::new_form(this, *model_); }
+bool TavimorMainW::open_file() { return ::open_file(this, *model_); }
+bool TavimorMainW::open_path(const QString& path) { return ::open_path(this, *model_, path); }
+bool TavimorMainW::open_path_asking(const QString& path) {
+    return confirm_discard(this, *model_, leaving::opening, path) && open_path(path);
+}
+
+bool TavimorMainW::offer_recovery() { return recovery_->offer_orphan(); }
+
+bool TavimorMainW::save_draft() { return ::save_draft(this, *model_); }
+bool TavimorMainW::save_draft_as() { return ::save_draft_as(this, *model_); }
+
+void TavimorMainW::closeEvent(QCloseEvent* event) {
+    if (confirm_discard(this, *model_, leaving::closing)) {
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+bool TavimorMainW::take_drop(QDropEvent* event) {
+    const QList<QUrl> urls = event->mimeData()->hasUrls() ? event->mimeData()->urls() : QList<QUrl>();
+    if (urls.size() != 1 || !urls.first().isLocalFile()) return false;
+    event->acceptProposedAction();
+    if (event->type() == QEvent::Drop) {
+        // Opened once the drop has ended, so the question and any box do not
+        // hold the program the file came from.
+        QTimer::singleShot(0, this, [this, path = urls.first().toLocalFile()] {
+            open_path_asking(path);
+        });
+    }
+    return true;
+}
+
+void TavimorMainW::dragEnterEvent(QDragEnterEvent* event) { take_drop(event); }
+
+void TavimorMainW::dropEvent(QDropEvent* event) { take_drop(event); }
+
+bool TavimorMainW::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+        if (take_drop(static_cast<QDropEvent*>(event))) return true;
+        break;
+    default: break;
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void TavimorMainW::technique_source_power_toggle() {
@@ -276,13 +384,9 @@ void TavimorMainW::detector_2_toggle() { other_field_clicked(9); }
 void TavimorMainW::detector_3_other_toggle() { other_list_changed(10); }
 void TavimorMainW::detector_3_toggle() { other_field_clicked(10); }
 
-void TavimorMainW::dialog_ok(const QString& message) {
-    show_box(this, QT_TRANSLATE_NOOP("MainWindow", "Info"), QMessageBox::Information, message);
-}
+void TavimorMainW::dialog_ok(const QString& message) { show_info(this, message); }
 
-void TavimorMainW::dialog_critical(const QString& message) {
-    show_box(this, QT_TRANSLATE_NOOP("MainWindow", "Error!"), QMessageBox::Critical, message);
-}
+void TavimorMainW::dialog_critical(const QString& message) { show_error(this, message); }
 
 void TavimorMainW::show_about() {
     QString text = QStringLiteral("<b>%1</b> v%2").arg(tr_mw(about_title), QLatin1String(TAVIMOR_VERSION));

@@ -16,16 +16,19 @@
 // - control_styles.h keeps a list's open popup and a spin box's arrows
 //   readable under the colours; window_fit.h makes the pages scroll and opens
 //   the window inside the screen's available area.
-// - fill_xml_function (generate_and_save.cpp) takes a snapshot, runs the
-//   checks and questions of form_checks.h on it, hands its record to the
-//   core's filler and saves the document, talking to the user through
-//   dialog_ok and dialog_critical.
-// - tab_markers (tab_markers.h) marks the tabs that hold a gap; after every
-//   edit the window hands it the form_gaps of a fresh snapshot, by tab.
-// - form_files.h reads documents and drafts and writes drafts; the File
-//   menu, the unsaved-changes question (asked by New, Open, a drop and
-//   closing), the status of the open file and drops are defined in
-//   form_files.cpp. Every user edit (form_edited) marks the form modified.
+// - form_state.h is the form's model: every user edit (form_edited) goes to
+//   it, and it keeps the snapshot, the failed checks and questions, the gaps,
+//   the document Generate would write and the file state, recomputed once
+//   per batch of edits. Views only observe it: tab_markers (tab_markers.h)
+//   marks the tabs that hold a gap, the status bar shows the file state.
+// - recovery_draft (recovery_draft.h) observes the model too and keeps the
+//   unsaved input on disk, to be offered again after a crash.
+// - fill_xml_function calls generate_and_save (generate_and_save.h), which
+//   takes the model's facts, asks and saves. The File menu's entries call
+//   the functions of form_files.h, which read and write files and load the
+//   model. Includes point one way: main_window -> form_files,
+//   generate_and_save -> form_state -> form_binding, form_checks; none of
+//   them includes main_window.h.
 #pragma once
 
 #include <QMainWindow>
@@ -37,13 +40,14 @@
 #include <vector>
 
 #include "instrument_GUI/form_binding.h"
-#include "instrument_GUI/form_files.h"
+#include "instrument_GUI/form_state.h"
 #include "instrument_core/record.h"
 
 class Ui_MainWindow;
 class QComboBox;
 class QLabel;
 class QLineEditClickable;
+class recovery_draft;
 class tab_markers;
 
 // Title-bar buttons of the window: minimize and close, no maximize.
@@ -68,8 +72,18 @@ public:
     // first; a file that cannot be read leaves the form as it was. Shows any
     // findings. True when the file was opened.
     bool open_path(const QString& path);
+    // Asks whether to save unsaved input first, then opens the file.
+    bool open_path_asking(const QString& path);
+    // Offers a recovery draft left by a form that ended without a clean end;
+    // true when the form now shows it.
+    bool offer_recovery();
+    // The form's recovery draft.
+    recovery_draft& recovery() const { return *recovery_; }
+
     // The file shown, the draft and whether the form was changed since.
-    const form_file_state& file_state() const { return files; }
+    const form_file_state& file_state() const { return model_->file(); }
+    // The form's model, which every view observes.
+    form_state& model() const { return *model_; }
 
     // The Other fields, beside their lists; object names are the same.
     QLineEditClickable* instrument_type_other = nullptr;
@@ -165,8 +179,6 @@ private:
     void connect_fields();
     // Tells form_edited about every change of a field.
     void connect_edits();
-    // Shows the tab of the value's field and focuses the field.
-    void show_field(tavimor::record_value value);
     // Colours or greys (and clears) Other field `which` after its list changed.
     void other_list_changed(std::size_t which);
     // Switches list `which` to "Other..." and focuses its Other field.
@@ -175,28 +187,17 @@ private:
     void other_field_typed(std::size_t which);
     // Marks the tabs that hold what the form lacks now.
     void update_tab_markers();
-    // What the user is about to do when the form asks about unsaved changes.
-    enum class leaving { new_form, opening, closing };
-    // When the form is modified, asks whether to save it as a draft before
-    // `why` (opening the file `opened`), naming the file it shows; true when
-    // the caller may go on (saved or discarded), false on Cancel or a failed save.
-    bool confirm_discard(leaving why, const QString& opened = QString());
-    // Writes the form as a draft at `path` and makes it the form's draft.
-    bool write_draft(const QString& path);
-    // Takes `state` and shows it in the status bar.
-    void set_file_state(form_file_state state);
-    // The form's input is in a file now (after Generate saved the document).
-    void note_saved();
+    // Shows the file state in the status bar.
+    void show_file_state();
     // Accepts a drag that carries one local file, and opens it when dropped.
     bool take_drop(QDropEvent* event);
 
     std::unique_ptr<Ui_MainWindow> ui;
     std::array<other_binding, std::size(other_lists)> others{};
     form_binding binding;
+    form_state* model_ = nullptr;
+    recovery_draft* recovery_ = nullptr;
     tab_markers* markers = nullptr;
-    // Set while show_record fills the fields, which is no edit by the user.
-    bool showing_record = false;
-    form_file_state files;
     // Permanent in the status bar, so menu status tips still show beside it.
     QLabel* file_status = nullptr;
 };

@@ -2,12 +2,13 @@
 
 #include <libxml/xmlsave.h>
 
+#include <algorithm>
 #include <array>
 #include <climits>
 #include <cstring>
+#include <initializer_list>
 #include <memory>
 #include <new>
-#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -20,7 +21,6 @@
 namespace tavimor {
 namespace {
 
-using doc_ptr = prepared_template::tree;
 using R = InstrumentRecord;
 
 constexpr std::string_view declaration = "<?xml version='1.0' encoding='utf-8'?>\n";
@@ -97,6 +97,21 @@ void fill_named(xmlNodePtr parent, const char* name, std::string_view value) {
     if (xmlNodePtr element = template_child(parent, name)) fill_child_action(element, value);
 }
 
+// A previous laboratory's block, its identifier already built.
+void append_lab_previous(xmlNodePtr laboratories, std::string_view uid, std::string_view comment) {
+    xmlNodePtr laboratory = append_element(laboratories, "laboratory");
+    made(xmlNewProp(laboratory, BAD_CAST "current", BAD_CAST "false"));
+    append_reviewed(laboratory, "uid", uid);
+    append_encoded(laboratory, "comments", comment);
+}
+
+void append_pair(xmlNodePtr block, const char* block_name, const char* first_name, std::string_view first,
+                 const char* second_name, std::string_view second) {
+    xmlNodePtr element = append_element(block, block_name);
+    append_encoded(element, first_name, first);
+    append_encoded(element, second_name, second);
+}
+
 void fill_reviewed(xmlNodePtr element, std::string_view uid) {
     if (element == nullptr) return;
     fill_child_action(element, uid);
@@ -121,9 +136,7 @@ int add_pair(int already_one_filled, xmlNodePtr block, const char* block_name, c
             fill_named(element, second_name, second);
         }
     } else {
-        xmlNodePtr element = append_element(block, block_name);
-        append_encoded(element, first_name, first);
-        append_encoded(element, second_name, second);
+        append_pair(block, block_name, first_name, first, second_name, second);
     }
     return 1;
 }
@@ -217,42 +230,10 @@ bool record_is_xml_safe(const R& record) {
 // "&amp;", and a CDATA section splits at each "]]>" into "]]]]><![CDATA[>".
 constexpr size_t most_bytes_per_value_byte = 5;
 
-// Past this many bytes of values a document is written straight into a
-// buffer large enough for the values written at their largest: memory only
-// reserved, of which the system provides just the pages written, so the
-// document is held once and never moved. (Only a record whose identifiers
-// are as long as its values can outgrow it; the buffer then grows.)
-constexpr size_t reserve_from = 1 << 20;
-
 size_t record_size(const R& record) {
     size_t size = 0;
     for (const auto& field : record_fields) size += (record.*field.member).size();
     return size;
-}
-
-// The declaration line, the root element as write_root(output) writes it,
-// and a final line feed.
-template <typename WriteRoot>
-std::string serialise(WriteRoot write_root, size_t fixed_size, size_t values_size) {
-    std::string out;
-    const size_t frame = declaration.size() + fixed_size + 1;
-    if (values_size < reserve_from) {
-        out.reserve(frame + 2 * values_size);
-    } else {
-        // Where so much cannot even be reserved, the document is measured first.
-        try {
-            out.reserve(frame + most_bytes_per_value_byte * values_size + (64 << 10));
-        } catch (const std::bad_alloc&) {
-            libxml2::document_sink counter;
-            libxml2::write_into(counter, write_root);
-            out.reserve(declaration.size() + counter.size + 1);
-        }
-    }
-    out += declaration;
-    libxml2::document_sink sink{&out};
-    libxml2::write_into(sink, write_root);
-    out += '\n';
-    return out;
 }
 
 // Fills the instrument of a template tree, if it has one.
@@ -267,11 +248,356 @@ void fill_document(xmlDocPtr doc, const R& record) {
     for (xmlNodePtr child : children) fill_instrument_child(child, record);
 }
 
-// The built-in template, parsed and cut at the first fill that uses it and
-// kept, read-only, for the life of the process. A first fill that fails
+// The tree path: the template parsed afresh, filled, and written whole by
+// libxml2 behind the declaration line.
+void fill_through_tree(std::string& out, std::string_view template_text, const R& record) {
+    const xml_tree doc = parse_template(template_text);
+    fill_document(doc.get(), record);
+    out.clear();
+    out.reserve(declaration.size() + template_text.size() + 2 * record_size(record) + 1);
+    out += declaration;
+    libxml2::document_sink sink{&out};
+    libxml2::write_into(sink, [&](xmlOutputBufferPtr output) {
+        xmlNodeDumpOutput(output, doc.get(), xmlDocGetRootElement(doc.get()), 0, 1, "UTF-8");
+    });
+    out += '\n';
+}
+
+// What a slot of the compiled template writes after its fixed run.
+enum class slot : unsigned char {
+    none,
+    whole,                // the template's element: fills leave it alone
+    value,                // value_elements[place]; "NULL" when empty if its rule says so
+    instrument_uid,       // the identifiers of the template's own elements, reviewed
+    lab_current_uid,
+    lab_current_comment,  // the value as given
+    list_first,           // value_list_places[place]: the first value given, else "NULL"
+    list_more,            // its other values given, appended
+    pair_first,           // pair_places[place]: a value of the first pair given, else the template's element
+    pair_more,            // its other pairs given, appended
+    publication_first,    // the first publication's identifier, reviewed; else empty
+    publication_more,     // the others' identifiers, appended
+    lab_previous,         // the previous laboratories, appended
+};
+
+// A fixed run of libxml2's bytes and the slot after it.
+struct step {
+    std::string fixed;
+    slot kind = slot::none;
+    std::size_t place = 0;
+    bool second = false;               // pair_first: the pair's second value
+    std::string open, close, whole;    // a value's tags, and the template's element
+    std::array<std::string, 3> item;   // an appended element: the runs around its one or two values
+};
+
+// Stand-ins for the values of an element appended while it is compiled.
+constexpr std::string_view first_mark = "tavimor-slot-1";
+constexpr std::string_view second_mark = "tavimor-slot-2";
+constexpr std::string_view any_slot_mark = "tavimor-slot-";
+
+[[noreturn]] void cannot_compile() { throw std::runtime_error("the template cannot be compiled"); }
+
+// The first value given among a list's values; null when none is.
+const std::string* first_given(const record_value* values, std::size_t count, const R& record) {
+    for (std::size_t i = 0; i < count; ++i)
+        if (!(record.*values[i]).empty()) return &(record.*values[i]);
+    return nullptr;
+}
+
+// The first pair whose key is given; null when none is.
+const value_pair* first_given(const value_pair* pairs, std::size_t count, const R& record) {
+    for (std::size_t i = 0; i < count; ++i)
+        if (!(record.*pairs[i].first).empty()) return &pairs[i];
+    return nullptr;
+}
+
+// The built-in template compiled once: libxml2's text of the template cut
+// into fixed runs, each followed by a slot that takes what the record puts
+// there. Elements a fill appends are compiled the same way, from libxml2's
+// text of one such element built by the tree path's own helpers. A fill
+// walks the steps and appends to one string; it calls no libxml2 function.
+class compiled_template {
+public:
+    explicit compiled_template(std::vector<template_cut> cuts) {
+        libxml2::watched([&] {
+            const std::string reviewed = reviewed_close("uid");
+            review_ = reviewed.substr(0, reviewed.size() - std::strlen("</uid>"));
+            steps_.reserve(cuts.size());
+            for (template_cut& cut : cuts) steps_.push_back(compile(cut));
+            join_runs();
+            return true;
+        });
+    }
+
+    // Appends the root element filled with the record (XML-safe values).
+    void write(std::string& out, const R& r) const {
+        for (const step& s : steps_) {
+            out += s.fixed;
+            switch (s.kind) {
+            case slot::none: break;
+            case slot::whole: out += s.whole; break;
+            case slot::value: {
+                const value_element& element = value_elements[s.place];
+                const std::string& value = r.*element.value;
+                const bool null = value.empty() && writes_null_when_empty(element.rule, r.technique);
+                append_encoded_value(out, null ? std::string_view("NULL") : std::string_view(value));
+                break;
+            }
+            case slot::instrument_uid:
+                append_encoded_value(out, instrument_uid(r.name, r.technique, r.lab_current_acronym));
+                break;
+            case slot::lab_current_uid: append_encoded_value(out, lab_current_uid(r.lab_current_acronym)); break;
+            case slot::lab_current_comment: append_encoded_value(out, r.lab_current_comment); break;
+            case slot::list_first: {
+                const value_list_place& list = value_list_places[s.place];
+                const std::string* given = first_given(list.values, list.capacity, r);
+                append_encoded_value(out, given != nullptr ? std::string_view(*given) : std::string_view("NULL"));
+                break;
+            }
+            case slot::list_more: {
+                const value_list_place& list = value_list_places[s.place];
+                const std::string* first = first_given(list.values, list.capacity, r);
+                for (std::size_t i = 0; i < list.capacity; ++i)
+                    if (const std::string& value = r.*list.values[i]; !value.empty() && &value != first)
+                        item(out, s, value);
+                break;
+            }
+            case slot::pair_first: {
+                const pair_place& pairs = pair_places[s.place];
+                if (const value_pair* given = first_given(pairs.pairs, pairs.capacity, r))
+                    encoded_between(out, s, r.*(s.second ? given->second : given->first));
+                else
+                    out += s.whole;
+                break;
+            }
+            case slot::pair_more: {
+                const pair_place& pairs = pair_places[s.place];
+                const value_pair* first = first_given(pairs.pairs, pairs.capacity, r);
+                for (std::size_t i = 0; i < pairs.capacity; ++i)
+                    if (const value_pair& pair = pairs.pairs[i]; !(r.*pair.first).empty() && &pair != first)
+                        item(out, s, r.*pair.first, r.*pair.second);
+                break;
+            }
+            case slot::publication_first:
+                if (const value_pair* given = first_given(publication_pairs.data(), publication_pairs.size(), r))
+                    reviewed_between(out, s, publication_first_uid(r.*given->first, r.*given->second));
+                else
+                    encoded_between(out, s, "");
+                break;
+            case slot::publication_more: {
+                const value_pair* first = first_given(publication_pairs.data(), publication_pairs.size(), r);
+                for (const value_pair& pair : publication_pairs)
+                    if (!(r.*pair.first).empty() && &pair != first)
+                        text_item(out, s, publication_later_uid(r.*pair.first, r.*pair.second));
+                break;
+            }
+            case slot::lab_previous:
+                for (const value_pair& previous : lab_previous_pairs)
+                    if (!(r.*previous.first).empty()) {
+                        out += s.item[0];
+                        append_escaped_text(out, lab_previous_uid(r.*previous.first));
+                        out += s.item[1];
+                        append_encoded_value(out, r.*previous.second);
+                        out += s.item[2];
+                    }
+                break;
+            }
+        }
+    }
+
+    // Bytes of fixed runs a fill can write: a floor for the size of its
+    // document, and with the values at their largest, a ceiling.
+    std::size_t fixed_size() const { return fixed_size_; }
+
+private:
+    static void encoded_between(std::string& out, const step& s, std::string_view value) {
+        out += s.open;
+        append_encoded_value(out, value);
+        out += s.close;
+    }
+
+    void reviewed_between(std::string& out, const step& s, std::string_view uid) const {
+        out += s.open;
+        append_encoded_value(out, uid);
+        out += review_;
+        out += s.close;
+    }
+
+    static void item(std::string& out, const step& s, std::string_view first, std::string_view second = {}) {
+        out += s.item[0];
+        append_encoded_value(out, first);
+        out += s.item[1];
+        if (s.item[2].empty()) return;
+        append_encoded_value(out, second);
+        out += s.item[2];
+    }
+
+    static void text_item(std::string& out, const step& s, std::string_view text) {
+        out += s.item[0];
+        append_escaped_text(out, text);
+        out += s.item[1];
+    }
+
+    // An element holding a reviewed identifier (the first mark), as libxml2
+    // writes it, from the mark on.
+    static std::string reviewed_close(const char* name) {
+        xml_tree scratch(made(xmlNewDoc(BAD_CAST "1.0")), &xmlFreeDoc);
+        xmlNodePtr block = made(xmlNewDocNode(scratch.get(), nullptr, BAD_CAST "block", nullptr));
+        xmlDocSetRootElement(scratch.get(), block);
+        append_reviewed(block, name, first_mark);
+        const std::string text = written_node(block->children, 0);
+        const std::size_t mark = text.find(first_mark);
+        if (mark == std::string::npos) cannot_compile();
+        return text.substr(mark + first_mark.size());
+    }
+
+    // The runs of an element appended at an end cut, on a line of its own as
+    // libxml2 writes it: append(block) builds it in a scratch block, with
+    // marks for its values.
+    template <typename Append>
+    static std::array<std::string, 3> item_runs(const template_cut& end, Append append) {
+        xml_tree scratch(made(xmlNewDoc(BAD_CAST "1.0")), &xmlFreeDoc);
+        xmlNodePtr block = made(xmlNewDocNode(scratch.get(), nullptr, BAD_CAST end.name.c_str(), nullptr));
+        xmlDocSetRootElement(scratch.get(), block);
+        append(block);
+        if (block->children == nullptr || block->children != block->last) cannot_compile();
+        const std::string text = end.indent + written_node(block->children, end.level + 1) + "\n";
+        std::array<std::string, 3> runs;
+        std::size_t from = 0;
+        std::size_t next = 0;
+        for (std::string_view mark : {first_mark, second_mark}) {
+            const std::size_t found = text.find(mark, from);
+            if (found == std::string::npos) break;
+            runs[next++] = text.substr(from, found - from);
+            from = found + mark.size();
+        }
+        if (next == 0 || text.find(any_slot_mark, from) != std::string::npos) cannot_compile();
+        runs[next] = text.substr(from);
+        return runs;
+    }
+
+    step compile(template_cut& cut) {
+        step s;
+        s.fixed = std::move(cut.text);
+        fixed_size_ += s.fixed.size();
+        if (cut.at == template_cut::value) {
+            s.kind = slot::whole;
+            s.open = std::move(cut.open);
+            s.close = std::move(cut.close);
+            s.whole = std::move(cut.whole);
+            value_slot(cut, s);
+            fixed_size_ += std::max(s.whole.size(), s.open.size() + review_.size() + s.close.size());
+        } else if (cut.at == template_cut::end) {
+            fixed_size_ += (s.item[0].size() + s.item[1].size() + s.item[2].size()) * end_slot(cut, s);
+        }
+        return s;
+    }
+
+    // Which value goes between a value element's tags.
+    static void value_slot(const template_cut& cut, step& s) {
+        const std::string& path = cut.path;
+        const auto is = [&path](std::initializer_list<std::string_view> parts) {
+            std::string joined = "instrument";
+            for (std::string_view part : parts) (joined += '/') += part;
+            return path == joined;
+        };
+        if (is({"uid"})) s.kind = slot::instrument_uid;
+        if (cut.first && is({"laboratories", "laboratory", "uid"})) s.kind = slot::lab_current_uid;
+        if (cut.first && is({"laboratories", "laboratory", "comments"})) s.kind = slot::lab_current_comment;
+        if (cut.first && is({"publications", "publication_uid"})) s.kind = slot::publication_first;
+        for (std::size_t i = 0; i < value_elements.size(); ++i)
+            if (is({value_elements[i].name})) s = with(std::move(s), slot::value, i);
+        for (std::size_t i = 0; i < value_list_places.size(); ++i)
+            if (cut.first && is({value_list_places[i].block, value_list_places[i].item}))
+                s = with(std::move(s), slot::list_first, i);
+        for (std::size_t i = 0; i < pair_places.size(); ++i) {
+            const pair_place& pairs = pair_places[i];
+            if (!cut.first || !cut.parent_first) continue;
+            for (bool second : {false, true})
+                if (is({pairs.block, pairs.item, second ? pairs.second : pairs.first})) {
+                    s = with(std::move(s), slot::pair_first, i);
+                    s.second = second;
+                }
+        }
+    }
+
+    // What a fill appends at the end of an element holding elements; returns
+    // how many elements it may append there.
+    static std::size_t end_slot(const template_cut& cut, step& s) {
+        const std::string& path = cut.path;
+        if (path == "instrument/laboratories") {
+            s.kind = slot::lab_previous;
+            s.item = item_runs(cut, [](xmlNodePtr block) { append_lab_previous(block, first_mark, second_mark); });
+            return lab_previous_pairs.size();
+        }
+        if (path == "instrument/publications") {
+            s.kind = slot::publication_more;
+            s.item = item_runs(cut, [](xmlNodePtr block) { append_reviewed(block, "publication_uid", first_mark); });
+            return publication_pairs.size();
+        }
+        for (std::size_t i = 0; i < value_list_places.size(); ++i)
+            if (const value_list_place& list = value_list_places[i]; path == "instrument/" + std::string(list.block)) {
+                s = with(std::move(s), slot::list_more, i);
+                const std::string item(list.item);
+                s.item = item_runs(cut, [&](xmlNodePtr block) { append_encoded(block, item.c_str(), first_mark); });
+                return list.capacity;
+            }
+        for (std::size_t i = 0; i < pair_places.size(); ++i)
+            if (const pair_place& pairs = pair_places[i]; path == "instrument/" + std::string(pairs.block)) {
+                s = with(std::move(s), slot::pair_more, i);
+                const std::string item(pairs.item), first(pairs.first), second(pairs.second);
+                s.item = item_runs(cut, [&](xmlNodePtr block) {
+                    append_pair(block, item.c_str(), first.c_str(), first_mark, second.c_str(), second_mark);
+                });
+                return pairs.capacity;
+            }
+        return 0;
+    }
+
+    // Joins all that is written between two slots into one run: a value that
+    // always stands between its tags takes its start tag into the run before
+    // it and its end tag (after the review comment of an identifier) into the
+    // run after it; steps without a slot go into the next run.
+    void join_runs() {
+        std::vector<step> joined;
+        std::string carried;
+        for (step& s : steps_) {
+            s.fixed.insert(0, carried);
+            carried.clear();
+            if (s.kind == slot::none) {
+                carried = std::move(s.fixed);
+                continue;
+            }
+            const bool reviewed = s.kind == slot::instrument_uid || s.kind == slot::lab_current_uid;
+            if (reviewed || s.kind == slot::value || s.kind == slot::lab_current_comment || s.kind == slot::list_first) {
+                s.fixed += s.open;
+                carried = (reviewed ? review_ : std::string()) + s.close;
+                s.open.clear();
+                s.close.clear();
+            }
+            joined.push_back(std::move(s));
+        }
+        joined.emplace_back();
+        joined.back().fixed = std::move(carried);
+        steps_ = std::move(joined);
+    }
+
+    static step with(step s, slot kind, std::size_t place) {
+        s.kind = kind;
+        s.place = place;
+        return s;
+    }
+
+    std::vector<step> steps_;
+    std::string review_;  // the review comment after an identifier
+    std::size_t fixed_size_ = 0;
+};
+
+// The built-in template, parsed and compiled at the first fill that uses it
+// and kept, read-only, for the life of the process. A first fill that fails
 // (memory ran out) leaves nothing behind: the next one tries again.
-const prepared_template& built_in_template() {
-    static const prepared_template built_in(parse_template(instrument_template));
+const compiled_template& built_in_template() {
+    static const compiled_template built_in(cut_template(parse_template(instrument_template)));
     return built_in;
 }
 
@@ -280,30 +606,50 @@ bool is_built_in(std::string_view template_text) {
            template_text == instrument_template;
 }
 
-// The whole fill; throws std::bad_alloc when memory runs out, anything else
-// when the template cannot be used. The built-in template is parsed once and
-// only its changeable part copied; any other text is parsed afresh.
-std::string parse_and_fill(std::string_view template_text, const R& record) {
+// The whole fill into out; throws std::bad_alloc when memory runs out,
+// anything else when the template cannot be used. The built-in template is
+// written by its compiled form into out, sized once for the largest document
+// these values can make; any other text takes the tree path.
+void parse_and_fill(std::string& out, std::string_view template_text, const R& record, bool through_tree) {
     // Values XML cannot hold are cleaned in a copy; the usual record is used as is.
-    std::optional<R> cleaned;
-    const R& safe = record_is_xml_safe(record) ? record : cleaned.emplace(xml_safe_record(record));
-    const size_t values_size = record_size(safe);
+    if (!record_is_xml_safe(record)) return parse_and_fill(out, template_text, xml_safe_record(record), through_tree);
+    const R& safe = record;
+    if (through_tree || !is_built_in(template_text)) return fill_through_tree(out, template_text, safe);
 
-    if (is_built_in(template_text)) {
-        const prepared_template& prepared = built_in_template();
-        const doc_ptr doc = prepared.copy();
-        fill_document(doc.get(), safe);
-        const prepared_template::document filled = prepared.lay_out(doc.get());
-        return serialise([&](xmlOutputBufferPtr output) { filled.write(output); }, prepared.fixed_size(),
-                         values_size);
+    const compiled_template& compiled = built_in_template();
+    out.clear();
+    const size_t largest = declaration.size() + compiled.fixed_size() + most_bytes_per_value_byte * record_size(safe) + 1;
+    if (out.capacity() < largest) {
+        // Memory only reserved: the system provides just the pages written.
+        // Where so much cannot be reserved, the string grows as it is written.
+        try {
+            out.reserve(largest);
+        } catch (const std::bad_alloc&) {
+        }
     }
-    const doc_ptr doc = parse_template(template_text);
-    fill_document(doc.get(), safe);
-    return serialise(
-        [&](xmlOutputBufferPtr output) {
-            xmlNodeDumpOutput(output, doc.get(), xmlDocGetRootElement(doc.get()), 0, 1, "UTF-8");
-        },
-        template_text.size(), values_size);
+    out += declaration;
+    compiled.write(out, safe);
+    out += '\n';
+}
+
+// Runs a fill into out; on any failure out is left empty.
+fill_status fill_checked(std::string& out, std::string_view template_text, const R& record, bool through_tree) noexcept {
+    // A copy of the template that libxml2 could not finish looks like a
+    // template that lost elements: when memory ran out on the way, that is
+    // the reason, whatever failed after (libxml2::watched says so).
+    try {
+        libxml2::watched([&] {
+            parse_and_fill(out, template_text, record, through_tree);
+            return true;
+        });
+        return fill_status::ok;
+    } catch (const std::bad_alloc&) {
+        out.clear();
+        return fill_status::out_of_memory;
+    } catch (...) {
+        out.clear();
+        return fill_status::internal_error;
+    }
 }
 
 }  // namespace
@@ -338,10 +684,7 @@ void add_comment(xmlNodePtr element, std::string_view text) {
 }
 
 void add_lab_previous(xmlNodePtr laboratories, std::string_view acronym, std::string_view comment) {
-    xmlNodePtr laboratory = append_element(laboratories, "laboratory");
-    made(xmlNewProp(laboratory, BAD_CAST "current", BAD_CAST "false"));
-    append_reviewed(laboratory, "uid", lab_previous_uid(acronym));
-    append_encoded(laboratory, "comments", comment);
+    append_lab_previous(laboratories, lab_previous_uid(acronym), comment);
 }
 
 int add_spectral_analyzer(int already_one_filled, xmlNodePtr block, std::string_view value) {
@@ -370,17 +713,21 @@ int add_publication(int already_one_filled, xmlNodePtr block, std::string_view a
     return 1;
 }
 
+fill_status xml_parse_and_fill_into(std::string& out, std::string_view template_text,
+                                    const InstrumentRecord& record) noexcept {
+    return fill_checked(out, template_text, record, false);
+}
+
 fill_result xml_parse_and_fill_checked(std::string_view template_text, const InstrumentRecord& record) noexcept {
-    // A copy of the template that libxml2 could not finish looks like a
-    // template that lost elements: when memory ran out on the way, that is
-    // the reason, whatever failed after (libxml2::watched says so).
-    try {
-        return {fill_status::ok, libxml2::watched([&] { return parse_and_fill(template_text, record); })};
-    } catch (const std::bad_alloc&) {
-        return {fill_status::out_of_memory, {}};
-    } catch (...) {
-        return {fill_status::internal_error, {}};
-    }
+    fill_result result;
+    result.status = fill_checked(result.document, template_text, record, false);
+    return result;
+}
+
+fill_result xml_parse_and_fill_through_tree(std::string_view template_text, const InstrumentRecord& record) noexcept {
+    fill_result result;
+    result.status = fill_checked(result.document, template_text, record, true);
+    return result;
 }
 
 std::string xml_parse_and_fill(std::string_view template_text, const InstrumentRecord& record) {

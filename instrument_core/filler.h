@@ -11,20 +11,24 @@
 //   validation.h  headless checks of a record and the sample run
 //
 // Data flow: the caller hands a record and the template to
-// xml_parse_and_fill, which takes a fresh libxml2 tree of the template,
-// writes values, identifiers and review comments into it, appends repeated
-// blocks, serialises the root behind a fixed declaration line and returns the
-// UTF-8 bytes. xml_parse_and_fill_checked does the same and also says why no
-// document came out (memory ran out, the template was unusable); a failure
-// never yields part of a document.
+// xml_parse_and_fill. The built-in template is compiled once into fixed byte
+// runs (libxml2's own text of the template, cut where fills write) and slots
+// (a value, an identifier and its review comment, the elements a repeated
+// block appends); a fill walks them and appends the runs and the encoded
+// values (text_rules.h) to one string sized once, with no libxml2 call. Any
+// other template text takes the tree path: parsed into a libxml2 tree, values,
+// identifiers and review comments written into it by the helpers below,
+// repeated blocks appended, the root serialised by libxml2. The tree path
+// also serves the tests as the reference the compiled path must match byte
+// for byte. Either way the document is a fixed declaration line, the root
+// and a line feed. xml_parse_and_fill_into writes into a caller's string
+// (its memory reused by the next fill); xml_parse_and_fill_checked also says
+// why no document came out; a failure never yields part of a document.
 //
-// State kept between calls: the built-in template, parsed and cut once per
-// process by the first fill that uses it (a prepared_template). It is built
-// under C++'s thread-safe initialisation of a local static, only read
-// afterwards, and never handed out: each fill copies the part it changes. A
-// first fill that fails (memory ran out) keeps nothing, and the next one
-// builds it again. Any other template text is parsed afresh by every fill;
-// either way the bytes are the same.
+// State kept between calls: the compiled built-in template, made under C++'s
+// thread-safe initialisation of a local static by the first fill that uses
+// it and only read afterwards. A first fill that fails (memory ran out)
+// keeps nothing, and the next one compiles it again.
 #pragma once
 
 #include <libxml/tree.h>
@@ -58,6 +62,18 @@ struct fill_result {
 // in libxml2 or here, gives out_of_memory; a template that does not parse or
 // a tree that cannot be written gives internal_error. Never throws.
 fill_result xml_parse_and_fill_checked(std::string_view template_text, const InstrumentRecord& record) noexcept;
+
+// Fills template_text with the record into out, replacing what it held but
+// keeping its memory, so that a caller filling many records (a batch, a
+// preview) can pass the same string each time. Statuses as for
+// xml_parse_and_fill_checked; on failure out is left empty. Never throws.
+fill_status xml_parse_and_fill_into(std::string& out, std::string_view template_text,
+                                    const InstrumentRecord& record) noexcept;
+
+// The same fill through a libxml2 tree whatever the template, the built-in
+// one included: the path of every other template, and the reference the
+// compiled path is checked against.
+fill_result xml_parse_and_fill_through_tree(std::string_view template_text, const InstrumentRecord& record) noexcept;
 
 // Fills a fresh copy of template_text with the record and returns the
 // document bytes. Accepts any record; checks nothing. When the fill fails

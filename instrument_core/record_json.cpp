@@ -29,11 +29,18 @@ bool is_whole_number(std::string_view text) {
     return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
 }
 
+// What the reader does with a key that is no value of the record.
+enum class unknown_keys {
+    refuse,   // an error naming the key
+    collect,  // its value, whatever it holds, is skipped and the key listed
+};
+
 // Builds the record while the parser reads, so that an error can name the
 // key it concerns and no document tree is kept.
 class record_reader final : public nlohmann::json_sax<json> {
 public:
-    record_reader(bool one_line, unknown_keys unknown) : one_line_(one_line), unknown_(unknown) {}
+    record_reader(std::string_view text, bool one_line, unknown_keys unknown)
+        : text_(text), one_line_(one_line), unknown_(unknown) {}
 
     InstrumentRecord record;
     std::string error;
@@ -106,15 +113,19 @@ public:
         if (at != std::string::npos &&
             std::sscanf(what.c_str() + at, "at line %zu, column %zu: %n", &line, &column, &consumed) == 2 &&
             consumed > 0) {
-            this->line = line;
-            this->column = column;
             // The reason quotes the bytes read, which may be long.
-            const std::string reason = shown_text(what.substr(at + static_cast<std::size_t>(consumed)));
-            if (one_line_) return fail("malformed JSON at column " + std::to_string(column) + ": " + reason);
-            return fail("malformed JSON at line " + std::to_string(line) + ", column " + std::to_string(column) +
-                        ": " + reason);
+            return malformed_at(line, column, shown_text(what.substr(at + static_cast<std::size_t>(consumed))));
         }
-        return fail("malformed JSON at byte " + std::to_string(position) + ": " + shown_text(what));
+        // Any other error (a number too large for a double is the one the
+        // library knows) has only a byte offset: its line and column are
+        // counted here, and the reason said in the tool's words.
+        const std::string_view before = text_.substr(0, std::min(position, text_.size()));
+        const std::size_t line_start = before.rfind('\n');
+        line = static_cast<std::size_t>(std::count(before.begin(), before.end(), '\n')) + 1;
+        column = before.size() - (line_start == std::string_view::npos ? 0 : line_start + 1);
+        const bool overflow = ex.id == 406;
+        return malformed_at(line, column, overflow ? "number too large; give a year this long as a string"
+                                                   : "not a valid JSON value");
     }
 
 private:
@@ -127,6 +138,14 @@ private:
     // An object or array inside a skipped value ends; the outermost ends the skip.
     void end_skipped() {
         if (skipping_ && --skip_depth_ == 0) skipping_ = false;
+    }
+
+    bool malformed_at(std::size_t line, std::size_t column, const std::string& reason) {
+        this->line = line;
+        this->column = column;
+        if (one_line_) return fail("malformed JSON at column " + std::to_string(column) + ": " + reason);
+        return fail("malformed JSON at line " + std::to_string(line) + ", column " + std::to_string(column) + ": " +
+                    reason);
     }
 
     bool fail(std::string message) {
@@ -146,6 +165,7 @@ private:
         return fail("value of " + json_quoted(field_->name) + " must be " + wanted + ", not " + what);
     }
 
+    std::string_view text_;
     bool one_line_;
     unknown_keys unknown_;
     bool skipping_ = false;
@@ -202,13 +222,32 @@ std::string record_to_json(const InstrumentRecord& record) {
     return object.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
 }
 
-record_parse_result parse_record_json(std::string_view text, bool one_line, unknown_keys unknown) {
-    record_reader reader(one_line, unknown);
+namespace {
+
+// Runs the reader over the whole of text.
+void read_record(record_reader& reader, std::string_view text, bool one_line) {
     const bool parsed = json::sax_parse(text.begin(), text.end(), &reader);
     if (!parsed && reader.error.empty()) reader.error = "malformed JSON";
     if (parsed) reader.error = nul_after_record(text, one_line);
-    return {std::move(reader.record), std::move(reader.error), reader.line, reader.column,
-            std::move(reader.unknown_key_names)};
+}
+
+}  // namespace
+
+record_parse_result parse_record_json(std::string_view text, bool one_line) {
+    record_reader reader(text, one_line, unknown_keys::refuse);
+    read_record(reader, text, one_line);
+    return {std::move(reader.record), std::move(reader.error)};
+}
+
+record_draft_result parse_record_draft(std::string_view text) {
+    record_reader reader(text, false, unknown_keys::collect);
+    read_record(reader, text, false);
+    record_draft_result result;
+    result.parsed = {std::move(reader.record), std::move(reader.error)};
+    result.line = reader.line;
+    result.column = reader.column;
+    result.unknown_keys = std::move(reader.unknown_key_names);
+    return result;
 }
 
 bool is_blank_json(std::string_view text) {

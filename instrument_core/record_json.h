@@ -22,26 +22,33 @@ namespace tavimor {
 struct record_parse_result {
     InstrumentRecord record;
     std::string error;  // empty on success
-    // Where the text stops being JSON (1-based); 0 for any other error.
-    std::size_t line = 0;
-    std::size_t column = 0;
-    // Keys that are no value of the record, in the order read, when collected.
-    std::vector<std::string> unknown_keys;
 
     explicit operator bool() const { return error.empty(); }
-};
-
-// What the reader does with a key that is no value of the record.
-enum class unknown_keys {
-    refuse,   // an error naming the key
-    collect,  // its value, whatever it holds, is skipped and the key listed
 };
 
 // Reads one record from the whole of text. A line of a JSON Lines file is
 // passed with one_line set: positions then name only the column, since the
 // caller names the line.
-record_parse_result parse_record_json(std::string_view text, bool one_line = false,
-                                      unknown_keys unknown = unknown_keys::refuse);
+record_parse_result parse_record_json(std::string_view text, bool one_line = false);
+
+// A record read leniently, as the form opens a draft that a newer program
+// may have written: the record, or the reason it cannot be read, with the
+// keys it holds that are no value of the record.
+struct record_draft_result {
+    record_parse_result parsed;
+    // Where the text stops being JSON (1-based); 0 for any other error.
+    std::size_t line = 0;
+    std::size_t column = 0;
+    // Keys that are no value of the record, in the order first read; their
+    // values, whatever they hold, are skipped.
+    std::vector<std::string> unknown_keys;
+
+    explicit operator bool() const { return bool(parsed); }
+};
+
+// Reads one record from the whole of text as parse_record_json does, except
+// that a key that is no value of the record is listed instead of refused.
+record_draft_result parse_record_draft(std::string_view text);
 
 // True when text holds nothing but JSON white space (a blank line).
 bool is_blank_json(std::string_view text);

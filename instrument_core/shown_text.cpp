@@ -16,9 +16,11 @@ void append_escape(std::string& out, const char* prefix, unsigned value, int dig
     for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4) out += hex_digits[(value >> shift) & 0xF];
 }
 
-bool is_control(UChar32 c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
-
 }  // namespace
+
+bool is_control_or_bidi(char32_t c) {
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F) || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+}
 
 std::string shown_text(std::string_view text, std::size_t limit) {
     const auto* s = reinterpret_cast<const std::uint8_t*>(text.data());
@@ -32,7 +34,7 @@ std::string shown_text(std::string_view text, std::size_t limit) {
         U8_NEXT(s, i, length, c);
         if (c < 0) {
             for (int32_t b = start; b < i; ++b) append_escape(out, "\\x", s[b], 2);
-        } else if (is_control(c)) {
+        } else if (is_control_or_bidi(static_cast<char32_t>(c))) {
             append_escape(out, "\\u", static_cast<unsigned>(c), 4);
         } else {
             out.append(text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(i - start)));

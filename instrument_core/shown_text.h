@@ -9,10 +9,15 @@
 
 namespace tavimor {
 
+// True for a control character (C0, DEL, C1) and for the bidirectional
+// embedding, override and isolate controls (U+202A-U+202E, U+2066-U+2069),
+// which would reorder what a terminal or a file list shows around them.
+bool is_control_or_bidi(char32_t c);
+
 // At most this many characters of an input are quoted in a message.
 inline constexpr std::size_t shown_limit = 200;
 
-// The text with control characters (C0, DEL, C1) written as \u001b and
+// The text with control and bidirectional characters written as \u001b and
 // bytes that are not UTF-8 as \xff, cut after `limit` characters with "..."
 // marking the cut.
 std::string shown_text(std::string_view text, std::size_t limit = shown_limit);

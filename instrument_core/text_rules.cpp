@@ -6,6 +6,9 @@
 #include <unicode/utf8.h>
 
 #include <array>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 #include <new>
 
 namespace tavimor {
@@ -35,6 +38,52 @@ constexpr std::array<unsigned char, 256> byte_classes = [] {
     for (unsigned char c : {'>', '<', '\\', '/', '\'', '"'}) classes[c] = removed | plain_ascii;
     return classes;
 }();
+
+// The ASCII bytes that XML cannot hold as they are, and all others: a byte
+// marked here sends is_xml_safe to its full check.
+constexpr std::array<unsigned char, 256> beyond_plain_ascii = [] {
+    std::array<unsigned char, 256> marks{};
+    for (int c = 0; c < 256; ++c) marks[c] = (byte_classes[c] & plain_ascii) == 0;
+    return marks;
+}();
+
+// The first byte at or after `from` that `marks` marks, or the text's size.
+// The usual text has none: where SSE2 is there, may_hold(sixteen bytes)
+// gives a mask of those that may be marked, so that only they are looked up;
+// the rest is looked at eight bytes at a time.
+template <typename MayHold>
+std::size_t first_marked(std::string_view text, std::size_t from, const std::array<unsigned char, 256>& marks,
+                         [[maybe_unused]] MayHold may_hold) {
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t size = text.size();
+    std::size_t i = from;
+#ifdef __SSE2__
+    for (; i + 16 <= size; i += 16)
+        for (unsigned mask = may_hold(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i))); mask != 0;
+             mask &= mask - 1)
+            if (const std::size_t at = i + static_cast<std::size_t>(__builtin_ctz(mask)); marks[p[at]] != 0) return at;
+#endif
+    while (i + 8 <= size && (marks[p[i]] | marks[p[i + 1]] | marks[p[i + 2]] | marks[p[i + 3]] | marks[p[i + 4]] |
+                             marks[p[i + 5]] | marks[p[i + 6]] | marks[p[i + 7]]) == 0)
+        i += 8;
+    for (; i < size; ++i)
+        if (marks[p[i]] != 0) return i;
+    return size;
+}
+
+// The first byte is_xml_safe must look at closely: a control character or
+// any byte of a character beyond ASCII.
+std::size_t first_beyond_plain_ascii(std::string_view text, std::size_t from) {
+#ifdef __SSE2__
+    // Bytes from 0x80 compare as negative: one comparison finds both.
+    const auto may_hold = [](__m128i bytes) {
+        return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmplt_epi8(bytes, _mm_set1_epi8(0x20))));
+    };
+#else
+    const auto may_hold = nullptr;
+#endif
+    return first_marked(text, from, beyond_plain_ascii, may_hold);
+}
 
 constexpr bool is_removed(char c) { return byte_classes[static_cast<unsigned char>(c)] & removed; }
 
@@ -155,6 +204,83 @@ bool needs_cdata(std::string_view text) {
     return false;
 }
 
+namespace {
+
+// What the value-encoding rule looks at in a byte: a character whose
+// removal makes a value CDATA, one that text escapes, and the lead byte of
+// the accented letters.
+enum encoding_class : unsigned char { as_is = 0, makes_cdata, escaped, latin1_lead_byte };
+
+constexpr std::array<unsigned char, 256> encoding_classes = [] {
+    std::array<unsigned char, 256> classes{};
+    for (unsigned char c : {'>', '<', '\\', '/', '\'', '"'}) classes[c] = makes_cdata;
+    for (unsigned char c : {'&', '\r'}) classes[c] = escaped;
+    classes[latin1_lead] = latin1_lead_byte;
+    return classes;
+}();
+
+// The first byte the value-encoding rule must look at.
+std::size_t first_to_encode(std::string_view value, std::size_t from) {
+#ifdef __SSE2__
+    const auto may_hold = [](__m128i bytes) {
+        const auto is = [bytes](char c) { return _mm_cmpeq_epi8(bytes, _mm_set1_epi8(c)); };
+        const __m128i removed = _mm_or_si128(_mm_or_si128(_mm_or_si128(is('>'), is('<')), _mm_or_si128(is('\\'), is('/'))),
+                                             _mm_or_si128(is('\''), is('"')));
+        const __m128i others = _mm_or_si128(_mm_or_si128(is('&'), is('\r')), is(static_cast<char>(latin1_lead)));
+        return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(removed, others)));
+    };
+#else
+    const auto may_hold = nullptr;
+#endif
+    return first_marked(value, from, encoding_classes, may_hold);
+}
+
+}  // namespace
+
+void append_escaped_text(std::string& out, std::string_view text) {
+    std::size_t from = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c != '&' && c != '<' && c != '>' && c != '\r') continue;
+        out.append(text.data() + from, i - from);
+        out += c == '&' ? "&amp;" : c == '<' ? "&lt;" : c == '>' ? "&gt;" : "&#13;";
+        from = i + 1;
+    }
+    out.append(text.data() + from, text.size() - from);
+}
+
+// One look at each byte decides between CDATA (as needs_cdata does), text
+// to escape, and text written as it is, the usual case.
+void append_encoded_value(std::string& out, std::string_view value) {
+    bool escapes = false;
+    bool cdata = false;
+    for (std::size_t i = first_to_encode(value, 0); i < value.size() && !cdata; i = first_to_encode(value, i + 1)) {
+        switch (encoding_classes[static_cast<unsigned char>(value[i])]) {
+        case makes_cdata: cdata = true; break;
+        case escaped: escapes = true; break;
+        case latin1_lead_byte: cdata = is_latin1_letter_tail(value, i); break;
+        default: break;
+        }
+    }
+    if (!cdata) {
+        if (escapes)
+            append_escaped_text(out, value);
+        else
+            out += value;
+        return;
+    }
+    constexpr std::string_view open = "<![CDATA[", close = "]]>";
+    out += open;
+    for (std::size_t end = value.find(close); end != std::string_view::npos; end = value.find(close)) {
+        out.append(value.data(), end + 2);  // up to and with "]]"
+        out += close;
+        out += open;
+        value.remove_prefix(end + 2);
+    }
+    out += value;
+    out += close;
+}
+
 std::string strip(std::string_view text) {
     const auto* s = reinterpret_cast<const uint8_t*>(text.data());
     auto length = static_cast<int32_t>(text.size());
@@ -250,11 +376,8 @@ std::string publication_later_uid(std::string_view author, std::string_view year
 bool is_xml_safe(std::string_view text) {
     const auto* s = reinterpret_cast<const uint8_t*>(text.data());
     auto length = static_cast<int32_t>(text.size());
-    for (int32_t i = 0; i < length;) {
-        if (byte_classes[s[i]] & plain_ascii) {  // the common case
-            ++i;
-            continue;
-        }
+    for (auto i = static_cast<int32_t>(first_beyond_plain_ascii(text, 0)); i < length;
+         i = static_cast<int32_t>(first_beyond_plain_ascii(text, static_cast<std::size_t>(i)))) {
         UChar32 c;
         U8_NEXT(s, i, length, c);
         if (c < 0 || (c < 0x20 && c != '\t' && c != '\n' && c != '\r') || c == 0xFFFE || c == 0xFFFF)

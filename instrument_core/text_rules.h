@@ -17,6 +17,19 @@ std::string accent_letters_replace(std::string_view text);
 // written as CDATA in the document.
 bool needs_cdata(std::string_view text);
 
+// The value-encoding rule: how a value stands between its element's tags.
+// A value that needs_cdata is one CDATA section, cut after the "]]" of each
+// "]]>" into consecutive sections (a section cannot hold "]]>"); any other
+// value is text with "&", "<" and ">" escaped and a carriage return written
+// as "&#13;", which a parser would otherwise read as a line feed. Tabs, line
+// feeds and all other characters stand as they are. Characters XML forbids
+// never reach it: a value is made XML-safe first (xml_safe_text). These are
+// the bytes libxml2 writes for the same text or CDATA node.
+void append_encoded_value(std::string& out, std::string_view value);
+
+// Text as it stands between tags: the text half of the rule above.
+void append_escaped_text(std::string& out, std::string_view text);
+
 // Leading and trailing Unicode white space removed.
 std::string strip(std::string_view text);
 

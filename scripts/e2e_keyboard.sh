@@ -16,20 +16,48 @@ set -euo pipefail
 app=$(realpath "${1:?usage: e2e_keyboard.sh TAVIMOR TAVIMOR_CLI}")
 cli=$(realpath "${2:?usage: e2e_keyboard.sh TAVIMOR TAVIMOR_CLI}")
 
-# Always run in a private display, never on the user's desktop.
+# Always run in a private display, never on the user's desktop. Xvfb picks a
+# free display itself (-displayfd), so runs side by side never share one, and
+# -noreset keeps the key map below when the last client leaves: without it
+# the server resets between the key mapping and the form's start, the form
+# starts with the default map, and xdotool remaps keys while the form types.
 if [[ -z ${TAVIMOR_E2E_DISPLAY:-} ]]; then
-  exec xvfb-run -a -s "-screen 0 1280x1024x24" env TAVIMOR_E2E_DISPLAY=1 TAVIMOR_E2E_SHOTS="${TAVIMOR_E2E_SHOTS:-}" bash "$0" "$app" "$cli"
+  coproc xvfb { exec Xvfb -displayfd 1 -screen 0 1280x1024x24 -noreset -nolisten tcp 2>/dev/null; }
+  xvfb_pid=$xvfb_PID
+  read -t 20 -r display <&"${xvfb[0]}" || { echo "e2e_keyboard: Xvfb did not start within 20 s" >&2; exit 1; }
+  status=0
+  # A private session bus carries the accessibility bridge through which the
+  # typed fields are read back.
+  DISPLAY=":$display" TAVIMOR_E2E_DISPLAY=1 dbus-run-session -- bash "$0" "$app" "$cli" || status=$?
+  kill "$xvfb_pid" 2>/dev/null || true
+  wait "$xvfb_pid" 2>/dev/null || true
+  exit "$status"
 fi
+unset QT_QPA_PLATFORM
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+read_focus=("/usr/bin/python3" "$here/tests/e2e/focused_field.py")
 
 # The accented letters typed below get keys of their own before the form
-# starts. Without them xdotool remaps a key for each such letter while typing,
-# and under load the form can read the key before it sees the new mapping,
-# losing the letter.
+# starts, so xdotool never remaps a key while the form reads them. Checked,
+# since a lost mapping loses letters only now and then.
 xmodmap -e "keycode 93 = egrave Egrave" -e "keycode 97 = udiaeresis Udiaeresis"
+key_map=$(xmodmap -pke)
+for mapped in "93 = egrave" "97 = udiaeresis"; do
+  grep -q "^keycode  *$mapped " <<<"$key_map" || { echo "e2e_keyboard: key $mapped is not mapped" >&2; exit 1; }
+done
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/tavimor-e2e.XXXXXX")
 out_dir="$work/out"  # empty, so the save dialog's completer offers nothing
 mkdir "$out_dir"
+# The form's settings and recovery files go to the work directory, never the user's.
+export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_CACHE_HOME="$work/cache"
+export XDG_RUNTIME_DIR="$work/runtime" HOME="$work/home"
+mkdir -m 700 "$XDG_RUNTIME_DIR" "$HOME"
+# Every Qt program of this session speaks to the accessibility bridge; the
+# bridge's bus is started now, before the form looks for it.
+export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+timeout 20 dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress >/dev/null ||
+  { echo "e2e_keyboard: the accessibility bus did not start within 20 s" >&2; exit 1; }
 app_pid=""
 step="start"
 
@@ -59,7 +87,7 @@ trap finish EXIT
 wait_window() {
   local id
   id=$(timeout 20 xdotool search --sync --onlyvisible --name "^$1\$" | head -n 1) || {
-    echo "e2e_keyboard: no window '$1'" >&2
+    echo "e2e_keyboard: no window '$1' within 20 s" >&2
     return 1
   }
   xdotool windowfocus --sync "$id"
@@ -70,19 +98,54 @@ wait_window() {
 wait_closed() {
   local tries=0
   while xdotool search --onlyvisible --name "^$2\$" 2>/dev/null | grep -qx "$1"; do
-    ((++tries > 200)) && { echo "e2e_keyboard: window '$2' stays open" >&2; return 1; }
+    ((++tries > 200)) && { echo "e2e_keyboard: window '$2' still open after 20 s" >&2; return 1; }
     sleep 0.1
   done
 }
 
-keys() { xdotool key --delay 40 "$@"; sleep 0.15; }
-typed() { xdotool type --delay 25 -- "$1"; sleep 0.15; }
-# Picks a list entry by typing its beginning (the list's own type-ahead);
-# the beginning has no blank, since Space opens a list's popup.
+# Waits (bounded) until the field with the keyboard focus has the role $2
+# ("text", "combo box") and holds $3; the failure names the field ($1) and
+# what the focused field holds instead.
+holds() {
+  "${read_focus[@]}" expect tavimor "$2" "$3" "${4:-10}" || {
+    echo "e2e_keyboard: $1 does not hold '$3'" >&2
+    return 1
+  }
+}
+
+# Keys reach the form in the order sent; each typed field is read back
+# through the accessibility bridge before the next step, so no step rests on
+# a pause.
+keys() { xdotool key --delay 40 "$@"; }
+# Types $2 into the text field $1 (empty, or with its text selected; a year
+# box when $3 is "spin button") and reads it back. A field that does not hold what was typed is retyped at most
+# twice, each retype logged; then the step fails naming the field.
+typed() {
+  local field=$1 text=$2 role=${3:-text} try
+  xdotool type --delay 25 -- "$text"
+  for try in 1 2; do
+    holds "$field" "$role" "$text" && return 0
+    echo "e2e_keyboard: retyping $field (try $try of 2)" >&2
+    xdotool key ctrl+a
+    xdotool type --delay 25 -- "$text"
+  done
+  holds "$field" "$role" "$text"
+}
+# Picks the entry $3 of the list $1 by typing its beginning $2 (the list's
+# own type-ahead) and reads the list back; the beginning has no blank, since
+# Space opens a list's popup. A retry waits for the type-ahead to forget the
+# first letters (QApplication::keyboardInputInterval, 400 ms).
 choose() {
-  [[ $1 != *" "* ]] || { echo "e2e_keyboard: '$1' holds a blank" >&2; return 1; }
-  typed "$1"
-  sleep 0.5
+  local field=$1 prefix=$2 entry=$3 try
+  [[ $prefix != *" "* ]] || { echo "e2e_keyboard: '$prefix' holds a blank" >&2; return 1; }
+  xdotool type --delay 25 -- "$prefix"
+  for try in 1 2; do
+    holds "$field" "combo box" "$entry" && return 0
+    echo "e2e_keyboard: choosing again in $field (try $try of 2)" >&2
+    sleep 0.5
+    xdotool type --delay 25 -- "$prefix"
+  done
+  holds "$field" "combo box" "$entry"
 }
 # Enters a step; with TAVIMOR_E2E_SHOTS set, pictures the screen first.
 enter() {
@@ -99,65 +162,69 @@ cd "$work"
 "$app" &
 app_pid=$!
 main=$(wait_window "KORVEL Instrument XML template v0.83")
-sleep 0.5
+"${read_focus[@]}" wait-app tavimor 20 || { echo "e2e_keyboard: the form is not on the accessibility bus" >&2; exit 1; }
 
 # The window opens with the keyboard on the tab bar. Each page is entered
 # from the tab bar (Right, then Tab) and left by Tab through the Generate
 # button, or by Shift+Tab, back to it. Tab leaves text boxes as any field.
 enter "page 1 Description"
 keys Tab
-typed "Keyboard Spectromètre 70v "
+typed name "Keyboard Spectromètre 70v "
 keys Tab End                       # type: "Other..."
+holds instrument_type "combo box" "Other..."
 keys Tab                           # its Other field comes right after the list
-typed "  my own type "
+typed instrument_type_other "  my own type "
 keys Tab
-choose "Raman"
+choose technique "Raman" "Raman scattering"
 keys Tab
-typed "Keyboard Raman"
+typed technique_name "Keyboard Raman"
 keys Tab Tab Tab                   # comments, Generate button, tab bar
 keys Right
 
 enter "page 2 Location"
 keys Tab
-typed " KB-LAB "
+typed lab_current_acronym " KB-LAB "
 keys Tab
-typed "since 2020"
+typed lab_current_comment "since 2020"
 keys Tab Tab Tab Tab               # previous laboratories 1 and 2, acronym and comment
 keys Tab Tab                       # Generate button, tab bar
 keys Right
 
 enter "page 3 Technical description"
 keys Tab
-choose "microscopy"
+choose microscopy_imaging "microscopy" "microscopy"
 keys Tab Tab Tab                   # optical accessory and its Other field, source
-choose "He-Ne"
+choose source "He-Ne" "He-Ne laser"
 keys shift+Tab shift+Tab shift+Tab shift+Tab Right
 
 enter "page 4 Analyzers"
 keys Tab
-choose "CaF2"
+choose spectral_analyzer_1 "CaF2" "CaF2 beamsplitter"
 keys shift+Tab Right Right         # page 5 Detectors stays empty
 
 enter "page 6 Docs"
 keys Tab
-typed "Manual"
+typed documentation_name_1 "Manual"
 keys Tab
-typed "manual.pdf"
+typed documentation_file_1 "manual.pdf"
 keys shift+Tab shift+Tab Right
 
 enter "page 7 Publications"
 keys Tab
-typed "Müller"
-keys Tab ctrl+a
-typed "1999"
+typed pub_name_1 "Müller"
+keys Tab
+holds pub_year_1 "spin button" "1789"
+keys ctrl+a
+typed pub_year_1 "1999" "spin button"
 keys shift+Tab shift+Tab Right
 
 enter "page 8 Links"
 keys Tab
-typed "Site"
+typed link_name_1 "Site"
 keys Tab
-typed "https://example.org/x?a=1&b=2"
+typed link_url_1 "https://example.org/x?a=1&b=2"
 keys Tab Tab Tab Tab Tab           # link 2, link 3, then the Generate button
+holds "the Generate button" "push button" "Generate the XML file with this information"
 
 # Presses Generate (the keyboard is on it), answers the questions and saves at $1.
 # Empty source wavelength, empty source power with a Raman technique, no
@@ -175,7 +242,7 @@ generate() {
   enter "save dialog$2"
   dialog=$(wait_window "Save File")
   keys ctrl+a
-  typed "$1"
+  typed "the save dialog's file name" "$1"
   keys Return
   wait_closed "$dialog" "Save File"
 
@@ -233,16 +300,20 @@ xdotool windowfocus --sync "$main"
 keys ctrl+o
 dialog=$(wait_window "Open File")
 keys ctrl+a
-typed "$target"
+typed "the open dialog's file name" "$target"
 keys Return
 wait_closed "$dialog" "Open File"
 
 # The keyboard is back on the Generate button, and the form shows page 1.
 enter "change the name"
+xdotool windowfocus --sync "$main"
+holds "the Generate button" "push button" "Generate the XML file with this information"
 keys Tab Tab                       # tab bar, name
+holds name text "Keyboard Spectromètre 70v"
 keys ctrl+a
-typed "Keyboard Spectromètre 80v"
+typed name "Keyboard Spectromètre 80v"
 keys Tab Tab Tab Tab Tab Tab       # type, its Other field, technique, technique name, comments, Generate
+holds "the Generate button" "push button" "Generate the XML file with this information"
 
 changed="$out_dir/keyboard-80v.xml"
 generate "$changed" ", again"
@@ -273,12 +344,12 @@ enter "start with the document as argument"
 "$app" "$changed" &
 app_pid=$!
 main=$(wait_window "KORVEL Instrument XML template v0.83")
-sleep 0.5
+"${read_focus[@]}" wait-app tavimor 20 || { echo "e2e_keyboard: the form is not on the accessibility bus" >&2; exit 1; }
 keys ctrl+shift+s
 dialog=$(wait_window "Save Draft")
 draft="$out_dir/keyboard-80v"        # the form adds .json
 keys ctrl+a
-typed "$draft"
+typed "the draft dialog's file name" "$draft"
 keys Return
 wait_closed "$dialog" "Save Draft"
 xdotool windowfocus --sync "$main"

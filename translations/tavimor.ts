@@ -1428,5 +1428,21 @@ Do you want to replace it?</source>
         <source>%1: no field of the form holds it; left out</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Recovery</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Recover the input from %1 that was not saved?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Recover</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Discard</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 </TS>

@@ -69,6 +69,14 @@ started start(const std::vector<std::string>& args, const run_options& options) 
     if (options.stderr_terminal && ::openpty(&terminal, &terminal_child, nullptr, nullptr, nullptr) != 0)
         throw std::runtime_error("openpty failed");
 
+    // The reading end is closed before the child starts, so its first write
+    // already finds the pipe without a reader.
+    int closed_pipe[2] = {-1, -1};
+    if (options.outputs_to_closed_pipe) {
+        if (::pipe(closed_pipe) != 0) throw std::runtime_error("pipe failed");
+        ::close(closed_pipe[0]);
+    }
+
     const pid_t pid = ::fork();
     if (pid < 0) throw std::runtime_error("fork failed");
     if (pid == 0) {
@@ -78,6 +86,8 @@ started start(const std::vector<std::string>& args, const run_options& options) 
                                                 : ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (in < 0 || out < 0 || err < 0) child_fail();
         if (::dup2(in, 0) < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0) child_fail();
+        if (closed_pipe[1] >= 0 && (::dup2(closed_pipe[1], 1) < 0 || ::dup2(closed_pipe[1], 2) < 0)) child_fail();
+        if (closed_pipe[1] >= 0) ::signal(SIGPIPE, SIG_DFL);  // as a shell starts it
         if (options.stdin_closed) ::close(0);
         if (terminal >= 0) ::close(terminal);
         if (!folder.empty() && ::chdir(folder.c_str()) != 0) child_fail();
@@ -96,6 +106,7 @@ started start(const std::vector<std::string>& args, const run_options& options) 
         child_fail();
     }
     if (terminal_child >= 0) ::close(terminal_child);
+    if (closed_pipe[1] >= 0) ::close(closed_pipe[1]);
     return {{pid, options.stdout_path.empty() ? out_path : std::string(), options.stderr_terminal ? "" : err_path},
             terminal};
 }

@@ -25,6 +25,8 @@ struct run_options {
     rlim_t memory_limit = RLIM_INFINITY;         // data segment and private mappings (RLIMIT_DATA)
     std::string stdout_path;                     // e.g. /dev/full; empty captures it
     bool stderr_terminal = false;                // standard error on a pseudo-terminal
+    bool outputs_to_closed_pipe = false;         // standard output and error into a pipe nobody reads
+                                                 // (as in `... 2>&1 | head -1` once head is gone)
 };
 
 // What the process did.

@@ -64,6 +64,11 @@ protected:
         write_file(dir_ / "wrongtype.json", R"({"pub_year_1": 2000.5})");
         write_file(dir_ / "malformed.json", "{\n  \"name\": \"x\"\n  \"technique\": \"t\"\n}\n");
         write_file(dir_ / "a_file", "not a folder");
+        write_file(dir_ / "long_year.json", "{\n  \"pub_year_1\": " + std::string(400, '9') + "}");
+        write_file(dir_ / "blank_name.json", "{" + std::string(mandatory_values) + R"(, "name": " \t\u3000"})");
+        write_file(dir_ / "blank_lab.json", R"({"name": "n", "instrument_type": "t", "technique": "t", )"
+                                            R"("technique_name": "t", "lab_current_acronym": "  "})");
+        write_file(dir_ / "bidi.json", "{\"\u202Ex\": \"y\"}");
         golden_ = read_file(examples / "worked_example.xml");
         write_file(dir_ / "doc.xml", golden_);
         write_file(dir_ / "edited.xml", golden_.substr(0, golden_.find("<type>")) + "<colour>red</colour>" +
@@ -97,9 +102,40 @@ protected:
         return run(args, options);
     }
 
+    // Starts the tool reading live.jsonl, a pipe the test holds open, feeds it
+    // `records` and returns once out/ holds `files` files (hidden ones too),
+    // the tool still waiting for more.
+    running_tool start_on_pipe(const std::vector<std::string>& args, const std::string& records, std::size_t files) {
+        if (!fs::exists(dir_ / "live.jsonl")) {
+            EXPECT_EQ(::mkfifo((dir_ / "live.jsonl").c_str(), 0600), 0);
+        }
+        run_options live;
+        live.folder = dir_;
+        const running_tool tool = start_tool(args, live);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (pipe_ < 0 && std::chrono::steady_clock::now() < deadline) {
+            pipe_ = ::open((dir_ / "live.jsonl").c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (pipe_ < 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));  // ENXIO until it reads
+        }
+        EXPECT_GE(pipe_, 0) << "the tool never opened its input";
+        EXPECT_EQ(::write(pipe_, records.data(), records.size()), static_cast<ssize_t>(records.size()));
+        while (fs::exists(dir_ / "out") && folder_contents(dir_ / "out").size() < files &&
+               std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return tool;
+    }
+
+    // Waits for a tool started by start_on_pipe, closing the pipe first.
+    run_output end_on_pipe(const running_tool& tool) {
+        ::close(pipe_);
+        pipe_ = -1;
+        return wait_tool(tool);
+    }
+
     fs::path dir_;
     std::string good_;
     std::string golden_;  // examples/worked_example.xml
+    int pipe_ = -1;       // the test's end of live.jsonl
 };
 
 struct command_case {
@@ -181,6 +217,29 @@ TEST_F(cli, command_table_exit_codes_messages_and_no_output_file) {
          "out/: is a folder\n", false},
         {"force and skip together", {"generate", "good.json", "--force", "--skip-existing"}, "", 2, "",
          "tavimor-cli: --force excludes --skip-existing (see tavimor-cli --help)\n", false},
+        {"unknown subcommand named", {"bogus", "good.json"}, "", 2, "",
+         "tavimor-cli: unknown subcommand \"bogus\" (see tavimor-cli --help)\n", false},
+        {"malformed record as json", {"validate", "--json", "malformed.json"}, "", 2,
+         "{\"ok\": 0, \"message\": \"malformed.json: malformed JSON at line 3, column 13: syntax error while "
+         "parsing object - unexpected string literal; expected '}'\", \"key\": \"\"}\n",
+         "malformed.json: malformed JSON at line 3, column 13: syntax error while parsing object - unexpected "
+         "string literal; expected '}'\n",
+         false},
+        {"missing record as json", {"validate", "--json", "missing.json"}, "", 3,
+         "{\"ok\": 0, \"message\": \"missing.json: cannot read: No such file or directory\", \"key\": \"\"}\n",
+         "missing.json: cannot read: No such file or directory\n", false},
+        {"year too long for a number, in plain words", {"validate", "long_year.json"}, "", 2, "",
+         "long_year.json: malformed JSON at line 2, column 416: number too large; give a year this long as a "
+         "string\n",
+         false},
+        {"blank name is not given", {"validate", "blank_name.json"}, "", 1,
+         "Instrument name is mandatory! Please, fill this field. Focus on name\n", "", false},
+        {"blank acronym is not given", {"validate", "--json", "blank_lab.json"}, "", 1,
+         "{\"ok\": 0, \"message\": \"Current laboratory acronym is mandatory! Please, fill this field.\", "
+         "\"key\": \"lab_current_acronym\"}\n",
+         "", false},
+        {"bidirectional control escaped", {"validate", "bidi.json"}, "", 2, "",
+         "bidi.json: unknown key \"\\u202ex\"\n", false},
     };
     const auto before = folder_contents(dir_);
     for (const auto& c : cases) {
@@ -222,8 +281,10 @@ TEST_F(cli, fill_writes_the_filler_bytes_to_stdout_or_a_file) {
     piped.stdin_text = good_;
     EXPECT_EQ(run({"fill", "-"}, piped).out, expected);
 
-    // fill does not validate: an incomplete record is filled all the same.
+    // fill does not validate: an incomplete record, or one whose name is
+    // blanks alone, is filled all the same.
     EXPECT_EQ(run({"fill", "incomplete.json"}).out, document_of(read_file(dir_ / "incomplete.json")));
+    EXPECT_EQ(run({"fill", "blank_name.json"}).out, document_of(read_file(dir_ / "blank_name.json")));
 
     const run_output to_file = run({"fill", "good.json", "-o", "out/doc.xml"});
     EXPECT_EQ(to_file.exit_code, 0);
@@ -297,6 +358,7 @@ TEST_F(cli, generate_exit_code_is_the_most_serious_failure) {
         {"bad input beats validation", {"[]\n", record_line("")}, 2, "0 written, 2 failed\n"},
         {"same UID twice", {record_line("a"), record_line("a"), "{\n"}, 3, "1 written, 2 failed\n"},
         {"blank lines only", {"\n", " \t\r\n"}, 0, "0 written, 0 failed\n"},
+        {"name of blanks alone", {record_line(" \\t "), record_line("a")}, 1, "1 written, 1 failed\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.title);
@@ -470,10 +532,11 @@ TEST_F(cli, generate_writes_each_file_name_once_per_run) {
     }
 }
 
-// A run killed while it writes leaves no temporary file; one killed while it
-// waits for input is resumed with --skip-existing, which keeps what the
-// killed run wrote and writes the rest.
-TEST_F(cli, killed_batch_leaves_nothing_behind_and_resumes_with_skip_existing) {
+// A file-size limit fails the record that passes it, not the run, even
+// where the limit would kill (SIGXFSZ); a run killed while it waits for input
+// is resumed with --skip-existing, which keeps what the killed run wrote and
+// writes the rest.
+TEST_F(cli, file_size_limit_fails_one_record_and_killed_batch_resumes_with_skip_existing) {
     const std::vector<std::string> records = {record_line("a"), record_line("b"),
                                               record_line("c", R"(, "comments": ")" + std::string(30000, 'y') + "\""),
                                               record_line("d")};
@@ -488,17 +551,21 @@ TEST_F(cli, killed_batch_leaves_nothing_behind_and_resumes_with_skip_existing) {
         return files;
     };
 
-    // The kernel kills the process in the middle of writing c's document,
-    // which is larger than the file size limit.
+    // c's document is larger than the limit.
     run_options small_disk;
     small_disk.file_size_limit = 20000;
     small_disk.killed_past_file_size = true;
-    EXPECT_EQ(run({"generate", "all.jsonl", "--out-dir", "out"}, small_disk).exit_code, -SIGXFSZ);
-    EXPECT_EQ(folder_contents(dir_ / "out"), written_first(2));
+    const run_output limited = run({"generate", "all.jsonl", "--out-dir", "out"}, small_disk);
+    EXPECT_EQ(limited.exit_code, 3);
+    EXPECT_EQ(limited.out, "3 written, 1 failed\n");
+    EXPECT_EQ(limited.err, "all.jsonl:3: out/" + file_name_of(records[2]) + ": cannot write: File too large\n");
+    std::map<std::string, std::string> without_c = expected;
+    without_c.erase(file_name_of(records[2]));
+    EXPECT_EQ(folder_contents(dir_ / "out"), without_c);
 
     const run_output kept = run({"generate", "all.jsonl", "--out-dir", "out"});
     EXPECT_EQ(kept.exit_code, 3);
-    EXPECT_EQ(kept.out, "2 written, 2 failed\n");
+    EXPECT_EQ(kept.out, "1 written, 3 failed\n");
     const run_output resumed = run({"generate", "all.jsonl", "--out-dir", "out", "--skip-existing"});
     EXPECT_EQ(resumed.exit_code, 0) << resumed.err;
     EXPECT_EQ(resumed.out, "0 written, 4 skipped, 0 failed\n");
@@ -509,24 +576,8 @@ TEST_F(cli, killed_batch_leaves_nothing_behind_and_resumes_with_skip_existing) {
     // that the test holds open.
     fs::remove_all(dir_ / "out");
     fs::create_directory(dir_ / "out");
-    ASSERT_EQ(::mkfifo((dir_ / "live.jsonl").c_str(), 0600), 0);
-    run_options live;
-    live.folder = dir_;
-    const running_tool tool = start_tool({"generate", "live.jsonl", "--out-dir", "out"}, live);
-    int fifo = -1;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (fifo < 0 && std::chrono::steady_clock::now() < deadline) {
-        fifo = ::open((dir_ / "live.jsonl").c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-        if (fifo < 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));  // ENXIO until it reads
-    }
-    ASSERT_GE(fifo, 0) << "the tool never opened its input";
-    const std::string first_two = records[0] + records[1];
-    ASSERT_EQ(::write(fifo, first_two.data(), first_two.size()), static_cast<ssize_t>(first_two.size()));
-    while (fs::exists(dir_ / "out") && folder_contents(dir_ / "out").size() < 2 &&
-           std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    const running_tool tool = start_on_pipe({"generate", "live.jsonl", "--out-dir", "out"}, records[0] + records[1], 2);
     ::kill(tool.pid, SIGKILL);
-    ::close(fifo);
     EXPECT_EQ(wait_tool(tool).exit_code, -SIGKILL);
     EXPECT_EQ(folder_contents(dir_ / "out"), written_first(2));
     const run_output after_kill = run({"generate", "all.jsonl", "--out-dir", "out", "--skip-existing"});
@@ -590,19 +641,27 @@ TEST_F(cli, record_larger_than_64_mib_fails_and_the_batch_goes_on) {
 }
 
 // Names with characters XML cannot hold: the file name comes from the same
-// cleaned record as the document, and what reaches the terminal is escaped.
+// cleaned record as the document. Line ends, tabs, other controls and
+// bidirectional controls become "_" in the file's name only; the document
+// keeps them, and what reaches the terminal is escaped.
 TEST_F(cli, file_names_and_messages_come_from_the_cleaned_record) {
     struct name_case {
         const char* json_name;  // as written in JSON
+        const char* uid;        // as the document holds it (nullptr: not checked)
         const char* file_name;
-        const char* shown;      // the file name as a message shows it
     };
     const name_case cases[] = {
-        {R"(Vertex\u001b[31m 70v\u0007)", "INSTRU_VERTEX[31M_70V_TRANSMISSION_GEOLAB.xml",
+        {R"(Vertex\u001b[31m 70v\u0007)", "INSTRU_VERTEX[31M_70V_TRANSMISSION_GEOLAB",
          "INSTRU_VERTEX[31M_70V_TRANSMISSION_GEOLAB.xml"},
-        {R"(a\u0000b)", "INSTRU_AB_TRANSMISSION_GEOLAB.xml", "INSTRU_AB_TRANSMISSION_GEOLAB.xml"},
-        {R"(tab\tin\u0085side)", "INSTRU_TAB\tIN\u0085SIDE_TRANSMISSION_GEOLAB.xml",
-         "INSTRU_TAB\\u0009IN\\u0085SIDE_TRANSMISSION_GEOLAB.xml"},
+        {R"(a\u0000b)", "INSTRU_AB_TRANSMISSION_GEOLAB", "INSTRU_AB_TRANSMISSION_GEOLAB.xml"},
+        {R"(tab\tin\u0085side)", "INSTRU_TAB\tIN\u0085SIDE_TRANSMISSION_GEOLAB",
+         "INSTRU_TAB_IN_SIDE_TRANSMISSION_GEOLAB.xml"},
+        {R"(line\nfeed\rreturn)", nullptr,  // a carriage return is written as a reference
+         "INSTRU_LINE_FEED_RETURN_TRANSMISSION_GEOLAB.xml"},
+        {R"(gpj\u202e.exe)", "INSTRU_GPJ\u202E.EXE_TRANSMISSION_GEOLAB", "INSTRU_GPJ_.EXE_TRANSMISSION_GEOLAB.xml"},
+        {R"(\u202a\u202b\u202c\u202d\u2066\u2067\u2068\u2069x)",
+         "INSTRU_\u202A\u202B\u202C\u202D\u2066\u2067\u2068\u2069X_TRANSMISSION_GEOLAB",
+         "INSTRU_________X_TRANSMISSION_GEOLAB.xml"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.json_name);
@@ -610,14 +669,17 @@ TEST_F(cli, file_names_and_messages_come_from_the_cleaned_record) {
         fs::create_directory(dir_ / "out");
         const std::string record = record_line(c.json_name);
         write_file(dir_ / "r.jsonl", record);
-        EXPECT_EQ(run({"generate", "r.jsonl", "--out-dir", "out"}).exit_code, 0);
+        const run_output first = run({"generate", "r.jsonl", "--out-dir", "out"});
+        EXPECT_EQ(first.exit_code, 0);
+        EXPECT_EQ(first.err, "");
         const std::string document = read_file(dir_ / "out" / c.file_name);
-        const std::string uid = std::string(c.file_name).substr(0, std::strlen(c.file_name) - 4);
-        EXPECT_NE(document.find("<uid>" + uid + "<!--"), std::string::npos);
+        if (c.uid) {
+            EXPECT_NE(document.find("<uid>" + std::string(c.uid) + "<!--"), std::string::npos);
+        }
         EXPECT_EQ(document, xml_parse_and_fill(instrument_template, parse_record_json(record).record));
 
         const run_output again = run({"generate", "r.jsonl", "--out-dir", "out"});
-        EXPECT_EQ(again.err, std::string("r.jsonl:1: out/") + c.shown + ": already exists; use --force to replace it\n");
+        EXPECT_EQ(again.err, std::string("r.jsonl:1: out/") + c.file_name + ": already exists; use --force to replace it\n");
     }
     // Values of dropped characters only count as not given.
     write_file(dir_ / "empty_name.json", "{" + std::string(mandatory_values) + R"(, "name": "\u0001\ufffe"})");

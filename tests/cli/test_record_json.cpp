@@ -116,15 +116,15 @@ TEST(record_json, collects_unknown_keys_and_skips_their_values) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.json);
-        const record_parse_result parsed = parse_record_json(c.json, false, unknown_keys::collect);
-        ASSERT_TRUE(parsed) << parsed.error;
-        EXPECT_EQ(parsed.record.name, "x");
+        const record_draft_result parsed = parse_record_draft(c.json);
+        ASSERT_TRUE(parsed) << parsed.parsed.error;
+        EXPECT_EQ(parsed.parsed.record.name, "x");
         EXPECT_EQ(parsed.unknown_keys, c.unknown);
         EXPECT_FALSE(parse_record_json(c.json));
     }
     // Known keys keep their rules; a syntax error tells where.
-    EXPECT_FALSE(parse_record_json(R"({"x": 1, "name": 2})", false, unknown_keys::collect));
-    const record_parse_result broken = parse_record_json("{\n  \"name\": \"x\",\n}", false, unknown_keys::collect);
+    EXPECT_FALSE(parse_record_draft(R"({"x": 1, "name": 2})"));
+    const record_draft_result broken = parse_record_draft("{\n  \"name\": \"x\",\n}");
     EXPECT_FALSE(broken);
     EXPECT_EQ(broken.line, 3u);
     EXPECT_EQ(broken.column, 1u);

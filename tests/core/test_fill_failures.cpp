@@ -6,7 +6,6 @@
 #include <string>
 
 #include "instrument_core/filler.h"
-#include "instrument_core/libxml2_support.h"
 #include "instrument_core/prepared_template.h"
 #include "instrument_core/template.h"
 #include "instrument_core/validation.h"
@@ -16,10 +15,11 @@
 using namespace tavimor;
 using test_memory::failing_libxml2_allocator;
 
-// Refuses each of libxml2's allocations in turn, one per fill, alone or with
-// every later one (memory that stays exhausted): the fill either recovers
-// with the exact document or reports out of memory with no bytes; it never
-// crashes, leaks or returns a damaged document.
+// Refuses each of libxml2's allocations in turn, one per fill of the tree
+// path, alone or with every later one (memory that stays exhausted): the
+// fill either recovers with the exact document or reports out of memory with
+// no bytes; it never crashes, leaks or returns a damaged document. The
+// compiled path, once compiled, asks libxml2 for nothing.
 TEST(fill_failures, each_refused_libxml2_allocation_gives_the_document_or_out_of_memory) {
     InstrumentRecord record = sample_record();
     record.comments = "a]]>b & c\r";
@@ -29,6 +29,9 @@ TEST(fill_failures, each_refused_libxml2_allocation_gives_the_document_or_out_of
     failing_libxml2_allocator allocator;
     allocator.refuse(-1);
     ASSERT_EQ(xml_parse_and_fill(instrument_template, record), expected);
+    EXPECT_EQ(failing_libxml2_allocator::count, 0);
+    allocator.refuse(-1);
+    ASSERT_EQ(xml_parse_and_fill_through_tree(instrument_template, record).document, expected);
     const long allocations = failing_libxml2_allocator::count;
     ASSERT_GT(allocations, 50);
 
@@ -37,7 +40,7 @@ TEST(fill_failures, each_refused_libxml2_allocation_gives_the_document_or_out_of
         for (long n = 0; n < allocations; ++n) {
             SCOPED_TRACE("allocation " + std::to_string(n) + (and_later ? " and later" : " alone"));
             allocator.refuse(n, and_later);
-            const fill_result result = xml_parse_and_fill_checked(instrument_template, record);
+            const fill_result result = xml_parse_and_fill_through_tree(instrument_template, record);
             if (result) {
                 ASSERT_EQ(result.document, expected);
                 continue;
@@ -51,28 +54,26 @@ TEST(fill_failures, each_refused_libxml2_allocation_gives_the_document_or_out_of
     }
 }
 
-// The unfilled copy of a prepared template, laid into its fixed text and
-// written: the template's root as libxml2 writes it.
-std::string unfilled(const prepared_template& prepared) {
-    const prepared_template::tree copy = prepared.copy();
-    const prepared_template::document document = prepared.lay_out(copy.get());
+// The template's cuts joined again, each value element left alone: the
+// template's root as libxml2 writes it.
+std::string joined(const std::vector<template_cut>& cuts) {
     std::string out;
-    libxml2::document_sink sink{&out};
-    libxml2::write_into(sink, [&](xmlOutputBufferPtr output) { document.write(output); });
+    for (const template_cut& cut : cuts) out += cut.text + cut.whole;
     return out;
 }
 
-// Fills keep the built-in template parsed and cut. Preparing it with each
-// allocation refused, alone or with every later one, either throws
-// std::bad_alloc or gives a whole template, never a damaged one that would
-// spoil every later fill.
+// Fills keep the built-in template compiled from its cuts. Cutting it with
+// each allocation refused, alone or with every later one, either throws
+// std::bad_alloc or gives whole cuts, never damaged ones that would spoil
+// every later fill.
 TEST(fill_failures, preparing_the_template_without_memory_fails_whole) {
-    const std::string expected = unfilled(prepared_template(parse_template(instrument_template)));
+    const xml_tree parsed = parse_template(instrument_template);
+    const std::string expected = written_node(xmlDocGetRootElement(parsed.get()), 0);
     ASSERT_EQ(expected.rfind("<import xmlns=", 0), 0u);
 
     failing_libxml2_allocator allocator;
     allocator.refuse(-1);
-    ASSERT_EQ(unfilled(prepared_template(parse_template(instrument_template))), expected);
+    ASSERT_EQ(joined(cut_template(parse_template(instrument_template))), expected);
     const long allocations = failing_libxml2_allocator::count;
     ASSERT_GT(allocations, 300);
 
@@ -82,9 +83,9 @@ TEST(fill_failures, preparing_the_template_without_memory_fails_whole) {
             SCOPED_TRACE("allocation " + std::to_string(n) + (and_later ? " and later" : " alone"));
             allocator.refuse(n, and_later);
             try {
-                const prepared_template prepared(parse_template(instrument_template));
+                const std::vector<template_cut> cuts = cut_template(parse_template(instrument_template));
                 allocator.refuse(-1);
-                ASSERT_EQ(unfilled(prepared), expected);
+                ASSERT_EQ(joined(cuts), expected);
             } catch (const std::bad_alloc&) {
                 ++refused;
             }

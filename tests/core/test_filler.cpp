@@ -62,6 +62,23 @@ TEST(filler, worked_example_matches_the_golden_document_byte_for_byte) {
     std::string golden = read_file(TAVIMOR_SOURCE_DIR "/examples/worked_example.xml");
     ASSERT_FALSE(golden.empty());
     EXPECT_EQ(xml_parse_and_fill(instrument_template, worked_example()), golden);
+    EXPECT_EQ(xml_parse_and_fill_through_tree(instrument_template, worked_example()).document, golden);
+}
+
+// The compiled built-in template and the tree path write the same bytes for
+// the records at the edges, into a fresh string or one reused from a larger
+// document, and the tree path is what any other template text takes.
+TEST(filler, compiled_template_writes_the_tree_paths_bytes) {
+    std::string reused(1 << 16, 'x');
+    for (const auto& [title, record] : test_records::edge_records()) {
+        SCOPED_TRACE(title);
+        const fill_result tree = xml_parse_and_fill_through_tree(instrument_template, record);
+        ASSERT_TRUE(tree);
+        EXPECT_EQ(xml_parse_and_fill(instrument_template, record), tree.document);
+        ASSERT_EQ(xml_parse_and_fill_into(reused, instrument_template, record), fill_status::ok);
+        EXPECT_EQ(reused, tree.document);
+        EXPECT_EQ(xml_parse_and_fill(std::string(instrument_template) + "\n", record), tree.document);
+    }
 }
 
 TEST(filler, document_frame) {
@@ -231,10 +248,8 @@ TEST(filler, property_random_records_read_back_exactly) {
         return out;
     };
     auto or_null = [](const std::string& value) { return value.empty() ? std::string("NULL") : value; };
-    // The built-in template is parsed once and only its changeable part
-    // copied; the same text with a line feed after the root is parsed and
-    // written whole at each fill. Both must give the same bytes.
-    const std::string reparsed_template = std::string(instrument_template) + "\n";
+    // The built-in template is written by its compiled form, which must give
+    // the bytes of the tree path.
 
     for (int round = 0; round < 3000; ++round) {
         InstrumentRecord r;
@@ -246,7 +261,7 @@ TEST(filler, property_random_records_read_back_exactly) {
         ASSERT_TRUE(doc.doc) << "round " << round;
         ASSERT_NE(doc.instrument, nullptr);
         SCOPED_TRACE(round);
-        ASSERT_EQ(doc.bytes, xml_parse_and_fill(reparsed_template, r));
+        ASSERT_EQ(doc.bytes, xml_parse_and_fill_through_tree(instrument_template, r).document);
 
         EXPECT_EQ(doc.value("type"), read_back(s.instrument_type));
         EXPECT_EQ(doc.value("name"), read_back(s.name));

@@ -4,7 +4,10 @@
 #include <tuple>
 #include <vector>
 
+#include "instrument_core/filler.h"
+#include "instrument_core/prepared_template.h"
 #include "instrument_core/text_rules.h"
+#include "xml_reader.h"
 
 using namespace tavimor;
 
@@ -66,6 +69,55 @@ TEST(value_encoding_rule, cdata_exactly_when_transliteration_changes_the_value) 
         {"µSPOC spectrometer", false},   {"", false},         {"a]]>b", true},
     };
     for (const auto& [value, cdata] : cases) EXPECT_EQ(needs_cdata(value), cdata) << value;
+}
+
+// libxml2's bytes for an element whose value the tree path sets.
+std::string written_by_libxml2(std::string_view value, bool as_text) {
+    test_xml::doc_ptr doc = test_xml::parse("<e/>");
+    xmlNodePtr element = xmlDocGetRootElement(doc.get());
+    if (as_text)
+        xmlAddChild(element, xmlNewDocTextLen(doc.get(), BAD_CAST value.data(), static_cast<int>(value.size())));
+    else
+        fill_child_action(element, value);
+    return written_node(element, 0);
+}
+
+// The rule at its edges, each case also against the bytes libxml2 writes for
+// the node the tree path makes of the value.
+TEST(value_encoding_rule, writes_text_or_cdata_as_libxml2_does) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"", ""},
+        {"plain value", "plain value"},
+        {"AT&T", "AT&amp;T"},
+        {"&&", "&amp;&amp;"},
+        {"a\rb", "a&#13;b"},                          // text keeps a carriage return as a reference
+        {"\r\n\t", "&#13;\n\t"},
+        {"µ × ÷ 𝔸 ‘q’", "µ × ÷ 𝔸 ‘q’"},               // outside U+00C0..U+00FF: text
+        {"]]", "]]"},
+        {"]]&", "]]&amp;"},
+        {"é", "<![CDATA[é]]>"},
+        {"a<b>&c", "<![CDATA[a<b>&c]]>"},               // CDATA escapes nothing
+        {"a/\r\nb\r", "<![CDATA[a/\r\nb\r]]>"},        // nor carriage returns
+        {"]]>", "<![CDATA[]]]]><![CDATA[>]]>"},         // cut after the "]]" of each "]]>"
+        {"x]]>y]]>", "<![CDATA[x]]]]><![CDATA[>y]]]]><![CDATA[>]]>"},
+        {"]]]]>>", "<![CDATA[]]]]]]><![CDATA[>>]]>"},
+        {"]]]>", "<![CDATA[]]]]]><![CDATA[>]]>"},
+        {"/]]", "<![CDATA[/]]]]>"},
+        {"'", "<![CDATA[']]>"},
+    };
+    for (const auto& [value, expected] : cases) {
+        SCOPED_TRACE(value);
+        std::string out = "kept";
+        append_encoded_value(out, value);
+        EXPECT_EQ(out, "kept" + expected);
+        EXPECT_EQ(written_by_libxml2(value, false), "<e>" + expected + "</e>");
+    }
+    for (const std::string text : {"a&b\r<c>", "", "]]>", "é/"}) {
+        SCOPED_TRACE(text);
+        std::string out;
+        append_escaped_text(out, text);
+        EXPECT_EQ("<e>" + out + "</e>", written_by_libxml2(text, true));
+    }
 }
 
 TEST(case_rules, upper_title_and_strip_use_full_unicode_mappings) {

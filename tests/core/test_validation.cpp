@@ -203,6 +203,7 @@ TEST_F(sample_run_in_folder, writes_the_filled_sample_replacing_an_old_file_and_
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     const std::string written = read(file);
     EXPECT_EQ(written, xml_parse_and_fill(instrument_template, sample_record()));
+    EXPECT_EQ(written, xml_parse_and_fill_through_tree(instrument_template, sample_record()).document);
     EXPECT_NE(written.find("<source><![CDATA[Tungsten/Halogen lamp]]></source>"), std::string::npos);
     EXPECT_NE(written.find("<source_power><![CDATA[30 W/cm2]]></source_power>"), std::string::npos);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_), {}), 1);

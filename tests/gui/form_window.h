@@ -11,10 +11,22 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
 #include "instrument_GUI/main_window.h"
+
+// Waits until every click timer that an Other field started before this call
+// has fired, without a fixed pause: a precise timer of the same delay started
+// now is queued behind them and fires after them. Bounded (5 s); false on
+// time-out. Lets a test check what a click did, or that it did nothing.
+inline bool wait_past_click_timers() {
+    QObject guard;  // cancels the timer if the wait times out
+    bool fired = false;
+    QTimer::singleShot(QApplication::doubleClickInterval() / 6, Qt::PreciseTimer, &guard, [&fired] { fired = true; });
+    return QTest::qWaitFor([&fired] { return fired; }, 5000);
+}
 
 // The widget named `name` under `root`; null, with a warning naming it, when there is none.
 template <class T = QWidget>

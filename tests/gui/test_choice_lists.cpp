@@ -122,8 +122,6 @@ QString field_style(const QString& selector, const QString& role) {
     return QString();
 }
 
-int click_delay() { return QApplication::doubleClickInterval() / 6; }
-
 } // namespace
 
 class test_choice_lists : public QObject {
@@ -333,7 +331,7 @@ private slots:
         QLineEditClickable* other = window.get()->*expected.member;
         QSignalSpy clicks(other, &QLineEditClickable::clicked);
         QTest::mouseRelease(other, Qt::LeftButton);
-        QTest::qWait(3 * click_delay() + 50);
+        QVERIFY(wait_past_click_timers());
         QCOMPARE(clicks.count(), 0);
         QCOMPARE(list->currentIndex(), 0);
         QCOMPARE(other->styleSheet(), line_style("gray"));
@@ -365,11 +363,11 @@ private slots:
         for (QChar event : events) {
             if (event == 'p') QTest::mousePress(&field, Qt::LeftButton, {}, middle);
             if (event == 'r') QTest::mouseRelease(&field, Qt::LeftButton, {}, middle);
-            if (event == '_') QTest::qWait(3 * click_delay() + 50);
+            if (event == '_') QVERIFY(wait_past_click_timers());
         }
         // Emitted only after the delay, never at the release itself.
         if (!events.contains('_')) QCOMPARE(spy.count(), 0);
-        QTest::qWait(3 * click_delay() + 50);
+        QVERIFY(wait_past_click_timers());
         QCOMPARE(spy.count(), clicks);
         for (const QList<QVariant>& arguments : spy) QCOMPARE(arguments.at(0).toString(), QStringLiteral("Clic"));
         QCOMPARE(field.ultimo, events.contains('p') ? QStringLiteral("Clic") : QString());

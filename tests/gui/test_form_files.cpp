@@ -70,7 +70,7 @@ InstrumentRecord example_shown(const char* name) {
 }
 
 // Everything the form shows, as its fields hold it.
-QStringList form_state(const TavimorMainW& window) {
+QStringList fields_shown(const TavimorMainW& window) {
     const form_snapshot form = window.snapshot();
     QStringList state;
     for (std::size_t i = 0; i < tavimor::record_fields.size(); ++i) {
@@ -341,7 +341,7 @@ private slots:
         QFETCH(bool, left);
         QFETCH(bool, saved);
         edited_form();
-        const QStringList before = form_state(*window);
+        const QStringList before = fields_shown(*window);
         const InstrumentRecord typed = window->snapshot().typed;
         const int dialogs = answers.size();
         dialog_answers user(answers);
@@ -363,7 +363,7 @@ private slots:
         QCOMPARE(file_bytes(path("draft.json")), saved ? as_draft(typed) : QByteArray());
         if (!left) {
             QVERIFY(window->isVisible());
-            QCOMPARE(form_state(*window), before);
+            QCOMPARE(fields_shown(*window), before);
             QVERIFY(window->file_state().modified);
             return;
         }
@@ -418,7 +418,7 @@ private slots:
         }
         QVERIFY(window->open_path(example("worked_example.xml")));
         QTest::keyClicks(named<QLineEdit>(*window, "name"), " 2");
-        const QStringList before = form_state(*window);
+        const QStringList before = fields_shown(*window);
         const form_file_state state = window->file_state();
 
         QVERIFY(!window->open_path(file));
@@ -428,7 +428,7 @@ private slots:
         QVERIFY2(boxes[0].startsWith(expected_start) && boxes[0].size() > expected_start.size() + 3 &&
                      boxes[0].contains(reason) && (!reason.startsWith(": not") || boxes[0].endsWith(reason)),
                  qPrintable(boxes[0]));
-        QCOMPARE(form_state(*window), before);
+        QCOMPARE(fields_shown(*window), before);
         QCOMPARE(window->file_state().shown_path, state.shown_path);
         QVERIFY(window->file_state().modified);
         QCOMPARE(status(), QString("worked_example.xml \u2014 modified"));
@@ -660,11 +660,11 @@ private slots:
     }
 
     void new_form_is_a_fresh_form() {
-        const QStringList fresh = form_state(*window);
+        const QStringList fresh = fields_shown(*window);
         QVERIFY(window->open_path(example("worked_example.xml")));
         window->findChild<QTabWidget*>("tabWidget")->setCurrentIndex(5);
         QVERIFY(window->new_form());
-        QCOMPARE(form_state(*window), fresh);
+        QCOMPARE(fields_shown(*window), fresh);
         QCOMPARE(window->findChild<QTabWidget*>("tabWidget")->currentIndex(), 0);
         QCOMPARE(status(), QString());
         QCOMPARE(window->file_state().draft_path, QString());
@@ -688,7 +688,8 @@ private slots:
         QVERIFY(!drop_urls(window.get(), {QUrl("https://example.org/a.xml")}));
         QVERIFY(!drop_urls(window.get(), {QUrl::fromLocalFile(example("minimal.json")),
                                           QUrl::fromLocalFile(example("worked_example.xml"))}));
-        QTest::qWait(20);
+        // A refused drop is handled at once; whatever it queued has run after this.
+        QCoreApplication::processEvents();
         QCOMPARE(status(), QString("minimal.json"));
     }
 };

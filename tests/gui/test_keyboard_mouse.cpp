@@ -29,8 +29,6 @@ const QStringList focus_chain = {
     "pub_name_2", "pub_year_2", "pub_name_3", "pub_year_3", "link_name_1", "link_url_1", "link_name_2",
     "link_url_2", "link_name_3", "link_url_3", "fill_btn"};
 
-int click_delay() { return QApplication::doubleClickInterval() / 6; }
-
 } // namespace
 
 class test_keyboard_mouse : public QObject {
@@ -162,7 +160,7 @@ private slots:
         QTest::mouseClick(other, Qt::LeftButton, {}, caret_point(other, position));
         QTRY_COMPARE(source->currentIndex(), source->count() - 1);
         QTRY_VERIFY(other->hasFocus());
-        QTest::qWait(2 * click_delay());
+        QVERIFY(wait_past_click_timers());
         QCOMPARE(other->cursorPosition(), position);
         QTest::keyClicks(other, QStringLiteral("X"));
         QCOMPARE(other->text(), typed);
@@ -207,7 +205,7 @@ private slots:
         }
         QTRY_COMPARE(source->currentIndex(), source->count() - 1);
         QTRY_VERIFY(other->hasFocus());
-        QTest::qWait(3 * click_delay());
+        QVERIFY(wait_past_click_timers());
         QCOMPARE(other->selectedText(), selected);
     }
 };

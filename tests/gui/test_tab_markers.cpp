@@ -32,7 +32,11 @@ class test_tab_markers : public QObject {
     std::unique_ptr<TavimorMainW> window;
 
     QTabWidget* tabs() { return window->findChild<QTabWidget*>("tabWidget"); }
-    QString status() { return window->statusBar()->currentMessage(); }
+    // The markers follow a batch of edits once the event loop is idle, as the user sees them.
+    QString status() {
+        QCoreApplication::processEvents();
+        return window->statusBar()->currentMessage();
+    }
 
     // The width of the window as its layout sets it, before any screen limits it.
     static int default_width() {
@@ -44,6 +48,7 @@ class test_tab_markers : public QObject {
 
     // The tabs whose icon shows something: an unmarked tab holds a blank of the marker's size.
     QList<int> marked() {
+        QCoreApplication::processEvents();
         QList<int> found;
         for (int i = 0; i < tabs()->count(); ++i) {
             const QImage icon = tabs()->tabIcon(i).pixmap(16).toImage();
@@ -225,7 +230,7 @@ private slots:
         QCOMPARE(second->text(QAccessible::Name), QStringLiteral("2 Location"));
         QCOMPARE(second->text(QAccessible::Description), bar->tabToolTip(1));
         window->findChild<QLineEdit*>("lab_current_acronym")->setText("LAB");
-        QCOMPARE(bar->tabToolTip(1), QString());
+        QTRY_COMPARE(bar->tabToolTip(1), QString());
     }
 
     // Another message in the status bar is left alone.

@@ -1,0 +1,88 @@
+// Records in CSV, as spreadsheets write them: read by generate, written by
+// read and template.
+//
+// Reading (csv_record_reader): the first row names the columns, record keys
+// in any order, each at most once; every later row is one record, a key the
+// header lacks being the empty text. The separator is found from the header
+// row (',', ';' or tab); a UTF-8 byte order mark, CRLF or CR line ends and
+// RFC 4180 quoting (separators, quotes and line breaks inside quoted cells)
+// are accepted, and cells are kept exactly as written, blanks included.
+// libcsv splits the cells; this file finds the separator, puts each cell in
+// its record value and counts lines, so that a message names the line its
+// row starts on.
+//
+// Writing (csv_header, csv_row): the 41 keys in record order, then one row
+// per record, a cell quoted only where it must be, rows ended by CRLF.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "instrument_core/record.h"
+#include "instrument_core/record_json.h"
+
+namespace tavimor::cli {
+
+// True for names ending in ".csv" or ".tsv", in any case.
+bool is_csv_input(std::string_view input);
+
+// The separators a CSV may use, as --separator names them and as they are
+// written; the first is the default.
+struct csv_separator {
+    std::string_view name;
+    char character;
+};
+inline constexpr csv_separator csv_separators[] = {{",", ','}, {";", ';'}, {"tab", '\t'}};
+
+// One row of a CSV input: a record, or why the row gives none.
+struct csv_row {
+    std::size_t line = 0;  // the line the row starts on; 0 for the input as a whole
+    record_parse_result parsed;
+};
+
+// Reads records from a CSV input given in pieces, holding one row at a time.
+// Rows come out as they are completed. A header that names an unknown or
+// repeated column, broken quoting and a row past record_limit give one
+// failed row and end the reading: the rest of the input cannot be split into
+// rows with any certainty. A row whose cells do not match the header fails
+// alone; a row of empty cells is skipped like a blank line.
+class csv_record_reader {
+public:
+    csv_record_reader();
+    ~csv_record_reader();
+    csv_record_reader(const csv_record_reader&) = delete;
+    csv_record_reader& operator=(const csv_record_reader&) = delete;
+
+    // Reads the next piece of the input.
+    void feed(std::string_view piece);
+
+    // Ends the input: its last row comes out, or the error of a quote left open.
+    void finish();
+
+    // Ends the reading early: the row being read fails with this reason.
+    void stop(std::string reason);
+
+    // True once the reading has ended; further pieces are ignored.
+    bool stopped() const;
+
+    // The rows completed so far, in order; the caller takes them and clears it.
+    std::vector<csv_row>& rows();
+
+private:
+    struct state;
+    std::unique_ptr<state> state_;
+};
+
+// The header row: the 41 keys in record order.
+std::string csv_header(char separator);
+
+// One record as a row under csv_header.
+std::string csv_row_of(const InstrumentRecord& record, char separator);
+
+// The worked example of the documentation, the record `template` prints.
+InstrumentRecord worked_example_record();
+
+}  // namespace tavimor::cli

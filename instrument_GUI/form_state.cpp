@@ -1,0 +1,80 @@
+#include "instrument_GUI/form_state.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QScopedValueRollback>
+#include <QStringList>
+
+#include <utility>
+
+#include "instrument_core/template.h"
+
+form_facts facts_of(form_snapshot form) {
+    form_facts facts;
+    facts.stops = failed_checks(form);
+    facts.questions = questions_for(form);
+    facts.gaps = form_gaps(form);
+    facts.document = tavimor::xml_parse_and_fill_checked(tavimor::instrument_template, form.record);
+    facts.form = std::move(form);
+    return facts;
+}
+
+QString form_file_state::status_text() const {
+    QStringList parts;
+    if (!shown_path.isEmpty()) parts << QFileInfo(shown_path).fileName();
+    if (modified) parts << QCoreApplication::translate("MainWindow", "modified");
+    return parts.join(QStringLiteral(" \u2014 "));
+}
+
+form_state::form_state(const form_binding& binding, QObject* parent)
+    : QObject(parent), binding_(binding),
+      facts_(std::make_shared<const form_facts>(facts_of(binding.snapshot()))) {}
+
+void form_state::note_edit() {
+    if (loading_) return;
+    if (!file_.modified) {
+        file_.modified = true;
+        emit file_changed();
+    }
+    if (pending_) return;
+    pending_ = true;
+    QMetaObject::invokeMethod(this, &form_state::flush, Qt::QueuedConnection);
+}
+
+void form_state::flush() {
+    if (pending_) update();
+}
+
+void form_state::update() {
+    pending_ = false;
+    facts_ = std::make_shared<const form_facts>(facts_of(binding_.snapshot()));
+    emit updated();
+}
+
+std::vector<show_finding> form_state::show_record(const tavimor::InstrumentRecord& record) {
+    std::vector<show_finding> findings;
+    {
+        const QScopedValueRollback<bool> loading(loading_, true);
+        findings = binding_.show_record(record);
+    }
+    update();
+    return findings;
+}
+
+std::vector<show_finding> form_state::load(const tavimor::InstrumentRecord& record, form_file_state file) {
+    std::vector<show_finding> findings = show_record(record);
+    binding_.show_first_tab();
+    set_file(std::move(file));
+    return findings;
+}
+
+void form_state::set_file(form_file_state file) {
+    file_ = std::move(file);
+    emit file_changed();
+}
+
+void form_state::mark_saved() {
+    form_file_state file = file_;
+    file.modified = false;
+    set_file(std::move(file));
+}

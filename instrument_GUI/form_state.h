@@ -1,0 +1,115 @@
+// One model of the form's state, many views.
+//
+// form_state owns what the form stands for at one moment, as one immutable
+// form_facts: the snapshot of the fields (form_binding.h), every check that
+// stops Generate and every question it would ask (form_checks.h, the same
+// functions Generate runs), the gaps the tab markers show, and the document
+// Generate would write (the core's xml_parse_and_fill_checked of the
+// snapshot's record). Beside it, the file state: the file shown, the draft,
+// and whether the user changed the form since.
+//
+// Data flows one way: widgets -> form_state -> views.
+// - The window tells note_edit() about every edit by the user. The file
+//   state turns modified at once; the facts are recomputed once the event
+//   loop is idle again, so a burst of edits (a paste, a list that clears its
+//   Other field) costs one update. flush() brings them up to date at once.
+// - load() fills the fields from a record (New, Open, a draft) and updates
+//   at once; its own changes of the fields count as no edit.
+// - Views only observe: `updated` after new facts, `file_changed` after a
+//   new file state. The tab markers, the status bar, the checks list, the
+//   preview and any saved copy of the input read facts() and file().
+// - Generate and the File menu (generate_and_save.h, form_files.h) change
+//   the file state through set_file() and mark_saved(), and show a field
+//   through show_field().
+// The facts are shared, never changed: a caller may keep them across a
+// modal dialog while newer facts replace them.
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+#include "instrument_GUI/form_binding.h"
+#include "instrument_GUI/form_checks.h"
+#include "instrument_core/filler.h"
+#include "instrument_core/record.h"
+
+// What the form stands for at one moment.
+struct form_facts {
+    form_snapshot form;
+    // Every check the form fails, in Generate's order; Generate stops at the first.
+    std::vector<form_check_result> stops;
+    // Every question Generate would ask, in its order.
+    std::vector<form_question> questions;
+    // What the tab markers show.
+    std::vector<form_gap> gaps;
+    // The document Generate would write for the form as it is.
+    tavimor::fill_result document;
+};
+
+// The facts of a form read as `form`.
+form_facts facts_of(form_snapshot form);
+
+// Where the form stands with files.
+struct form_file_state {
+    // The file last opened or saved as a draft, absolute; empty for a new form.
+    QString shown_path;
+    // Where Save draft writes without asking; empty until the form has a draft.
+    QString draft_path;
+    // The user changed the form since the last New, Open, draft save or saved document.
+    bool modified = false;
+
+    // For the status bar: the file's name and "modified", as they apply.
+    QString status_text() const;
+};
+
+class form_state : public QObject {
+    Q_OBJECT
+
+public:
+    // The model of the form that `binding` ties to its fields; the binding
+    // outlives it. Reads the form once.
+    explicit form_state(const form_binding& binding, QObject* parent = nullptr);
+
+    // The facts as of the last update.
+    std::shared_ptr<const form_facts> facts() const { return facts_; }
+    const form_file_state& file() const { return file_; }
+    // True while load() fills the fields: their signals are no edit then.
+    bool loading() const { return loading_; }
+
+    // The user changed a field: the form is modified now, the facts follow
+    // once the event loop is idle.
+    void note_edit();
+    // Recomputes the facts now when an edit is still waiting for it.
+    void flush();
+    // Fills the fields from `record`, shows the first tab, takes `file` as
+    // the file state and updates at once. Returns the values the fields could
+    // not show as they are.
+    std::vector<show_finding> load(const tavimor::InstrumentRecord& record, form_file_state file);
+    // Fills the fields from `record` and updates at once; the file state stays.
+    std::vector<show_finding> show_record(const tavimor::InstrumentRecord& record);
+    // Takes `file` as the file state.
+    void set_file(form_file_state file);
+    // The form's input is in a file now (Generate saved the document).
+    void mark_saved();
+    // Shows the tab of the value's field and focuses the field.
+    void show_field(tavimor::record_value value) const { binding_.show_field(value); }
+
+signals:
+    // New facts are in facts().
+    void updated();
+    // A new file state is in file().
+    void file_changed();
+
+private:
+    void update();
+
+    const form_binding& binding_;
+    std::shared_ptr<const form_facts> facts_;
+    form_file_state file_;
+    bool loading_ = false;
+    // An update is queued in the event loop.
+    bool pending_ = false;
+};

@@ -1,0 +1,68 @@
+#include "instrument_core/file_names.h"
+
+#include <unicode/utf16.h>
+#include <unicode/utf8.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
+#include "instrument_core/shown_text.h"
+
+namespace tavimor {
+namespace {
+
+// Walks the characters of UTF-8 text; a byte that is not UTF-8 is one
+// character of one byte. f(start, end, c) gets each, c < 0 for such a byte.
+template <class F>
+void for_each_character(std::string_view text, F&& f) {
+    const auto* s = reinterpret_cast<const std::uint8_t*>(text.data());
+    const auto length = static_cast<int32_t>(std::min<std::size_t>(text.size(), std::numeric_limits<int32_t>::max()));
+    for (int32_t i = 0; i < length;) {
+        const int32_t start = i;
+        UChar32 c;
+        U8_NEXT(s, i, length, c);
+        if (c < 0) i = start + 1;
+        if (!f(static_cast<std::size_t>(start), static_cast<std::size_t>(i), c)) return;
+    }
+}
+
+// UTF-16 units the text takes; a byte that is not UTF-8 takes one.
+std::size_t utf16_units(std::string_view text) {
+    std::size_t units = 0;
+    for_each_character(text, [&](std::size_t, std::size_t, UChar32 c) {
+        units += c >= 0 ? U16_LENGTH(c) : 1;
+        return true;
+    });
+    return units;
+}
+
+}  // namespace
+
+std::string file_name_safe(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for_each_character(text, [&](std::size_t start, std::size_t end, UChar32 c) {
+        if (c >= 0 && is_control_or_bidi(static_cast<char32_t>(c)))
+            out += '_';
+        else
+            out.append(text.substr(start, end - start));
+        return true;
+    });
+    return out;
+}
+
+std::string shortened_file_name(std::string_view stem, std::size_t max_bytes, std::string_view suffix) {
+    const std::size_t suffix_units = utf16_units(suffix);
+    std::size_t kept = 0;
+    std::size_t units = 0;
+    for_each_character(stem, [&](std::size_t, std::size_t end, UChar32 c) {
+        units += c >= 0 ? U16_LENGTH(c) : 1;
+        if (end + suffix.size() > max_bytes || units + suffix_units > max_bytes) return false;
+        kept = end;
+        return true;
+    });
+    return std::string(stem.substr(0, kept)) + std::string(suffix);
+}
+
+}  // namespace tavimor

@@ -1,0 +1,22 @@
+// File names made from an instrument UID: the name the form's save dialog
+// suggests and the name tavimor-cli writes.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace tavimor {
+
+// The text with each control or bidirectional character (shown_text.h's
+// is_control_or_bidi) replaced by "_": a file name never holds a line end, a
+// tab or anything that reorders a file list. Only the name changes; the
+// document keeps its values. Bytes that are not UTF-8 are kept.
+std::string file_name_safe(std::string_view text);
+
+// `stem` followed by `suffix`, the stem cut by whole characters so that the
+// name takes at most `max_bytes` bytes and at most `max_bytes` UTF-16 units
+// (file systems count either). A stem that fits is kept whole.
+std::string shortened_file_name(std::string_view stem, std::size_t max_bytes, std::string_view suffix);
+
+}  // namespace tavimor
