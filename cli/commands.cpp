@@ -189,9 +189,11 @@ struct validate_options {
     bool json = false;
 };
 
+// validate's JSON line; a message quoting an input holds no raw control or
+// bidirectional character: all but ASCII is written as \u escapes.
 void print_validation_json(int ok, const std::string& message, const std::string& key) {
     std::printf("{\"ok\": %d, \"message\": %s, \"key\": %s}\n", ok,
-                nlohmann::json(message).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace).c_str(),
+                nlohmann::json(message).dump(-1, ' ', true, nlohmann::json::error_handler_t::replace).c_str(),
                 nlohmann::json(key).dump().c_str());
 }
 
@@ -445,7 +447,9 @@ void generate_from_csv(batch& run, const std::string& input) {
     if (!lines.ok()) return run.fail(shown_input(input) + ": " + lines.error(), exit_file_system);
     csv_record_reader csv;
     const auto hand_on = [&] {
-        for (csv_row& row : csv.rows()) run.process(std::move(row.parsed), row.line);
+        // A line of CR-ended rows holds many: an interruption stops before the next.
+        for (csv_row& row : csv.rows())
+            if (!interruption()) run.process(std::move(row.parsed), row.line);
         csv.rows().clear();
     };
     std::string_view text;
@@ -465,8 +469,13 @@ void generate_from_csv(batch& run, const std::string& input) {
             hand_on();
             return run.fail(run.where(line) + ": out of memory; not read", exit_no_document);
         case line_reader::status::line:
-            csv.feed(text);
-            csv.feed("\n");
+            try {
+                csv.feed(text);
+                csv.feed("\n");
+            } catch (const std::bad_alloc&) {
+                hand_on();
+                return run.fail(run.where(line) + ": out of memory; not read", exit_no_document);
+            }
             break;
         }
         hand_on();

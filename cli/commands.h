@@ -3,12 +3,15 @@
 //   fill      record -> document, no validation (standard output or -o FILE)
 //   validate  record -> "<message> Focus on <key>" when it fails
 //   sample    the built-in sample record -> its document in a folder
-//   generate  records (.json, .jsonl, - for JSON Lines on standard input)
+//   generate  records (.json, .jsonl, - for JSON Lines on standard input,
+//             .csv/.tsv tables read by csv_records.h)
 //             -> "<instrument UID>.xml" each, after validation; a name is
 //             written once per run (claimed_names.h), existing files are
 //             kept, replaced (--force) or skipped (--skip-existing)
 //   read      document -> its record (the reverse of fill), with findings
-//             for what the record cannot carry
+//             for what the record cannot carry; with --format csv, many
+//             documents -> one table
+//   template  the worked example as a record, JSON or a CSV header and row
 //
 // Inputs are read by record_input.h (at most 64 MiB a record) and parsed by
 // the core's record_json.h, which also writes records; each record is cleaned

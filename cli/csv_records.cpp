@@ -232,7 +232,8 @@ struct csv_record_reader::state {
     void finish() {
         if (!separator_known) start();
         if (stopped) return;
-        if (csv_fini(&parser, on_cell, on_row_end, this) != 0) return fail("a quoted cell is not closed: a quote is missing");
+        if (csv_fini(&parser, on_cell, on_row_end, this) != 0)
+            return fail("a quoted cell is not closed: a quote is missing");
         if (!stopped && !header_read) fail("no header row naming the columns");
     }
 

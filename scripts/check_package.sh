@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the Debian package and checks it: the files it must hold, its dependencies on the
-# Qt, libxml2 and ICU libraries, a valid desktop entry, icons of the sizes their folders
+# Qt, libxml2, ICU and libcsv libraries, a valid desktop entry, icons of the sizes their folders
 # name, and the programs running from a copy unpacked into a temporary folder.
 #   scripts/check_package.sh [BUILD_DIR]     build into BUILD_DIR (default build-deb/), check
 #   scripts/check_package.sh FILE.deb        check a package built before
@@ -40,6 +40,7 @@ required_fields=(
   "Depends=(.*, )?libqt5widgets5 .*"
   "Depends=(.*, )?libxml2 .*"
   "Depends=(.*, )?libicu[0-9]+ .*"
+  "Depends=(.*, )?libcsv[0-9]+ .*"
 )
 
 contents="$(dpkg-deb -c "$deb" | awk '{print substr($6, 2)}')"

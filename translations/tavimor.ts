@@ -1373,6 +1373,54 @@ Do you want to replace it?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>Ready to generate</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Stops Generate</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Generate will ask</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Checks</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Show or hide what Generate would stop at or ask about</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Preview</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Show or hide the document Generate would write</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;View</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Generate stops: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>(and %1 more in the checks list)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No document: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Preview of the document</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>mandatory</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1386,14 +1434,6 @@ Do you want to replace it?</source>
     </message>
     <message>
         <source>%1, other value</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>&amp;Generate...</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Check the form and save it as an XML file, as the button below does</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -1426,6 +1466,14 @@ Do you want to replace it?</source>
     </message>
     <message>
         <source>%1: no field of the form holds it; left out</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Generate...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Check the form and save it as an XML file, as the button below does</source>
         <translation type="unfinished"></translation>
     </message>
     <message>

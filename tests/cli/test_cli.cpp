@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -15,9 +16,11 @@
 #include <vector>
 
 #include "instrument_core/record_json.h"
+#include "cli/csv_records.h"
 #include "cli_runner.h"
 #include "instrument_core/filler.h"
 #include "instrument_core/reader.h"
+#include "instrument_core/shown_text.h"
 #include "instrument_core/template.h"
 #include "instrument_core/text_rules.h"
 #include "instrument_core/validation.h"
@@ -239,6 +242,9 @@ TEST_F(cli, command_table_exit_codes_messages_and_no_output_file) {
          "\"key\": \"lab_current_acronym\"}\n",
          "", false},
         {"bidirectional control escaped", {"validate", "bidi.json"}, "", 2, "",
+         "bidi.json: unknown key \"\\u202ex\"\n", false},
+        {"bidirectional control escaped in JSON", {"validate", "--json", "bidi.json"}, "", 2,
+         "{\"ok\": 0, \"message\": \"bidi.json: unknown key \\\"\\u202ex\\\"\", \"key\": \"\"}\n",
          "bidi.json: unknown key \"\\u202ex\"\n", false},
     };
     const auto before = folder_contents(dir_);
@@ -532,6 +538,100 @@ TEST_F(cli, generate_writes_each_file_name_once_per_run) {
     }
 }
 
+// Names that differ in bytes but that a case- or normalisation-insensitive
+// file system takes for one file: the later record is never written, in an
+// empty folder, with --force or with --skip-existing alike; names that only
+// look alike are both written.
+TEST_F(cli, names_a_file_system_may_take_for_one_are_written_once) {
+    struct pair_case {
+        const char* title;
+        const char* first;   // names, as JSON text
+        const char* second;
+        bool same_file;
+    };
+    const pair_case cases[] = {
+        {"Kelvin sign and K", R"(\u212a1)", "K1", true},
+        {"precomposed and combining macron", R"(\u0100)", R"(A\u0304)", true},
+        {"Ohm sign and omega", R"(\u2126)", R"(\u03a9)", true},
+        {"capital sharp s and SS", R"(STRA\u1e9eE)", "Strasse", true},
+        {"A and A with macron", "A", R"(\u0100)", false},
+        {"Latin and Cyrillic A", "A", R"(\u0410)", false},
+    };
+    for (const auto& c : cases) {
+        for (const char* option : {"", "--force", "--skip-existing"}) {
+            SCOPED_TRACE(std::string(c.title) + " " + option);
+            fs::remove_all(dir_ / "out");
+            fs::create_directory(dir_ / "out");
+            const std::string first = record_line(c.first);
+            const std::string second = record_line(c.second);
+            write_file(dir_ / "pair.jsonl", first + second);
+            std::vector<std::string> args{"generate", "pair.jsonl", "--out-dir", "out"};
+            if (*option) args.push_back(option);
+            const run_output result = run(args);
+            std::map<std::string, std::string> files{{file_name_of(first), document_of(first)}};
+            if (!c.same_file) files[file_name_of(second)] = document_of(second);
+            EXPECT_EQ(folder_contents(dir_ / "out"), files);
+            const std::string uid = file_name_of(first).substr(0, file_name_of(first).size() - 4);
+            const std::string skipped = *option == '-' && option[2] == 's' ? "0 skipped, " : "";
+            if (c.same_file) {
+                EXPECT_EQ(result.exit_code, 3);
+                EXPECT_EQ(result.out, "1 written, " + skipped + "1 failed\n");
+                EXPECT_EQ(result.err, "pair.jsonl:2: same instrument UID as line 1 (" + uid + "); not written\n");
+            } else {
+                EXPECT_EQ(result.exit_code, 0) << result.err;
+                EXPECT_EQ(result.out, "2 written, " + skipped + "0 failed\n");
+            }
+        }
+    }
+}
+
+// A UID longer than the folder's name limit names its file as the form
+// does: cut by whole characters, ".xml" kept, said on standard error; two
+// records whose cut names meet are one file.
+TEST_F(cli, long_uid_is_shortened_to_the_name_limit) {
+    const std::string long_name(300, 'x');
+    std::string alphas;
+    for (int i = 0; i < 150; ++i) alphas += "\\u03b1";
+    const std::string cut_greek = [] {
+        std::string text = "INSTRU_";
+        for (int i = 0; i < 124; ++i) text += "\u0391";  // 7 + 248 bytes, then ".xml" would pass 255
+        return text.substr(0, 7 + 2 * 122) + ".xml";
+    }();
+    const std::string first = record_line(long_name);
+    const std::string second = record_line(long_name + "y");
+    const std::string third = record_line(alphas);
+    write_file(dir_ / "long.jsonl", first + second + third);
+    const run_output result = run({"generate", "long.jsonl", "--out-dir", "out"});
+    const std::string cut = "INSTRU_" + std::string(255 - 7 - 4, 'X') + ".xml";
+    EXPECT_EQ(result.exit_code, 3);
+    EXPECT_EQ(result.out, "2 written, 1 failed\n");
+    EXPECT_EQ(result.err,
+              "long.jsonl:1: instrument UID longer than the folder's name limit; file name shortened to " + cut + "\n" +
+                  "long.jsonl:2: same instrument UID as line 1 (" + shown_text(cut.substr(0, cut.size() - 4)) +
+                  "); not written\n" +
+                  "long.jsonl:3: instrument UID longer than the folder's name limit; file name shortened to " +
+                  cut_greek + "\n");
+    EXPECT_EQ(folder_contents(dir_ / "out"),
+              (std::map<std::string, std::string>{{cut, document_of(first)}, {cut_greek, document_of(third)}}));
+}
+
+// The same input given twice holds the same records: each is named as read
+// twice, not as another record with the same UID.
+TEST_F(cli, same_input_given_twice_is_said_so) {
+    write_file(dir_ / "tw.jsonl", record_line("one") + record_line("two"));
+    for (const char* again : {"tw.jsonl", "./tw.jsonl"}) {
+        SCOPED_TRACE(again);
+        fs::remove_all(dir_ / "out");
+        fs::create_directory(dir_ / "out");
+        const run_output result = run({"generate", "tw.jsonl", again, "--out-dir", "out"});
+        EXPECT_EQ(result.exit_code, 3);
+        EXPECT_EQ(result.out, "2 written, 2 failed\n");
+        const std::string shown = again;
+        EXPECT_EQ(result.err, shown + ":1: the same input given twice (tw.jsonl:1); not written\n" + shown +
+                                  ":2: the same input given twice (tw.jsonl:2); not written\n");
+    }
+}
+
 // A file-size limit fails the record that passes it, not the run, even
 // where the limit would kill (SIGXFSZ); a run killed while it waits for input
 // is resumed with --skip-existing, which keeps what the killed run wrote and
@@ -586,6 +686,77 @@ TEST_F(cli, file_size_limit_fails_one_record_and_killed_batch_resumes_with_skip_
     EXPECT_EQ(folder_contents(dir_ / "out"), expected);
 }
 
+// Messages that cannot be shown (standard output and error into a pipe whose
+// reader is gone) never stop the files from being written; the exit code
+// still says that something went wrong.
+TEST_F(cli, closed_pipe_for_messages_never_stops_the_files) {
+    write_file(dir_ / "mixed.jsonl", record_line("") + record_line("a") + "{\n" + record_line("b"));
+    run_options closed;
+    closed.outputs_to_closed_pipe = true;
+    const run_output result = run({"generate", "mixed.jsonl", "--out-dir", "out"}, closed);
+    EXPECT_EQ(result.exit_code, 3);
+    EXPECT_EQ(folder_contents(dir_ / "out"),
+              (std::map<std::string, std::string>{{file_name_of(record_line("a")), document_of(record_line("a"))},
+                                                  {file_name_of(record_line("b")), document_of(record_line("b"))}}));
+    // Nothing but a message lost still fails the run.
+    EXPECT_EQ(run({"validate", "bidi.json"}, closed).exit_code, 2);
+    EXPECT_EQ(run({"generate", "good.json", "--out-dir", "out"}, closed).exit_code, 3);
+}
+
+// SIGINT, SIGTERM and SIGHUP end a run after the file it writes: the summary
+// says so, the exit code is 128 + the signal's, and no temporary file stays,
+// with --force over older files too.
+TEST_F(cli, signals_end_the_run_after_the_current_file) {
+    const std::string records = record_line("a") + record_line("b");
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        fs::remove_all(dir_ / "out");
+        fs::create_directory(dir_ / "out");
+        write_file(dir_ / "out" / file_name_of(record_line("a")), "older");
+        write_file(dir_ / "out" / file_name_of(record_line("b")), "older");
+        const running_tool tool =
+            start_on_pipe({"generate", "live.jsonl", "--out-dir", "out", "--force"}, records, 2);
+        // Both files replaced: the run waits for more input.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (read_file(dir_ / "out" / file_name_of(record_line("b"))) == "older" &&
+               std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        ::kill(tool.pid, signal);
+        const run_output result = end_on_pipe(tool);
+        EXPECT_EQ(result.exit_code, 128 + signal);
+        EXPECT_EQ(result.out, std::string("2 written, 0 failed; interrupted by ") +
+                                  (signal == SIGINT ? "SIGINT" : signal == SIGTERM ? "SIGTERM" : "SIGHUP") +
+                                  ", later records not read\n");
+        EXPECT_EQ(folder_contents(dir_ / "out"),
+                  (std::map<std::string, std::string>{{file_name_of(record_line("a")), document_of(record_line("a"))},
+                                                      {file_name_of(record_line("b")), document_of(record_line("b"))}}));
+    }
+}
+
+// A run removes the hidden files that runs no longer alive left in the folder
+// it writes to, and keeps those of a live run and any other file.
+TEST_F(cli, stale_temporary_files_of_dead_runs_are_removed) {
+    const pid_t dead = ::fork();
+    if (dead == 0) _exit(0);
+    ASSERT_GT(dead, 0);
+    ::waitpid(dead, nullptr, 0);
+    const std::string stale = ".tavimor-" + std::to_string(dead) + "-0.tmp";
+    const std::string live = ".tavimor-" + std::to_string(::getpid()) + "-3.tmp";
+    const std::string target = file_name_of(good_);
+    for (const auto& args : writing_commands(target)) {
+        SCOPED_TRACE(args[0]);
+        fs::remove_all(dir_ / "out");
+        fs::create_directory(dir_ / "out");
+        for (const std::string& name : {stale, live, std::string(".tavimor-x-1.tmp"), std::string("notes.tmp")})
+            write_file(dir_ / "out" / name, "left");
+        EXPECT_EQ(run(args).exit_code, 0);
+        const auto files = folder_contents(dir_ / "out");
+        EXPECT_EQ(files.count(stale), 0u);
+        for (const std::string& kept : {live, std::string(".tavimor-x-1.tmp"), std::string("notes.tmp")})
+            EXPECT_EQ(files.count(kept), 1u) << kept;
+    }
+}
+
 // Memory that runs out while a document is made fails that record only:
 // nothing is written for it and the batch goes on.
 TEST_F(cli, out_of_memory_fails_the_record_and_the_batch_goes_on) {
@@ -632,6 +803,32 @@ TEST_F(cli, record_larger_than_64_mib_fails_and_the_batch_goes_on) {
     EXPECT_EQ(batch.out, "1 written, 2 failed\n");
     EXPECT_EQ(batch.err, "long.jsonl:1: record larger than 64 MiB\na_file: record larger than 64 MiB\n");
     EXPECT_EQ(folder_contents(dir_ / "out"), (std::map<std::string, std::string>{{file_name_of(after), document_of(after)}}));
+
+    // A record of exactly 64 MiB is taken whatever its line end; one byte
+    // more is not.
+    struct size_case {
+        const char* title;
+        std::size_t size;
+        const char* line_end;
+        bool taken;
+    };
+    const size_case sizes[] = {{"64 MiB, LF", 64 << 20, "\n", true},
+                               {"64 MiB, CRLF", 64 << 20, "\r\n", true},
+                               {"64 MiB and a byte, CRLF", (64 << 20) + 1, "\r\n", false}};
+    for (const auto& c : sizes) {
+        SCOPED_TRACE(c.title);
+        fs::remove_all(dir_ / "out");
+        fs::create_directory(dir_ / "out");
+        std::string record = record_line("exact");
+        record.pop_back();  // the line end
+        record.pop_back();  // the closing brace, after JSON blanks that fill the record to its size
+        record += std::string(c.size - record.size() - 1, ' ') + "}";
+        write_file(dir_ / "exact.jsonl", record + c.line_end + after);
+        const run_output result = run({"generate", "exact.jsonl", "--out-dir", "out"});
+        EXPECT_EQ(result.exit_code, c.taken ? 0 : 2);
+        EXPECT_EQ(result.out, c.taken ? "2 written, 0 failed\n" : "1 written, 1 failed\n");
+        EXPECT_EQ(fs::exists(dir_ / "out" / file_name_of(record_line("exact"))), c.taken);
+    }
 
     // read has a limit of its own, for documents, named as such.
     const run_output read = run({"read", "a_file"});
@@ -732,12 +929,78 @@ TEST_F(cli, force_keeps_permission_bits_and_refuses_read_only_files) {
         write_file(path, "old");
         fs::permissions(path, fs::perms(0444));
         fs::permissions(dir_ / "out", fs::perms(0777));
-        const run_output refused = run_unprivileged(args);
-        EXPECT_EQ(refused.exit_code, 3);
-        EXPECT_NE(refused.err.find("out/" + target + ": read-only; not replaced\n"), std::string::npos) << refused.err;
-        EXPECT_EQ(folder_contents(dir_ / "out"), (std::map<std::string, std::string>{{target, "old"}}));
+        // Refused for an unprivileged user and, the file having no write
+        // bit, for the test's own user, even root.
+        for (const bool unprivileged : {true, false}) {
+            const run_output refused = unprivileged ? run_unprivileged(args) : run(args);
+            EXPECT_EQ(refused.exit_code, 3);
+            EXPECT_NE(refused.err.find("out/" + target + ": read-only; not replaced\n"), std::string::npos)
+                << refused.err;
+            EXPECT_EQ(folder_contents(dir_ / "out"), (std::map<std::string, std::string>{{target, "old"}}));
+        }
         fs::permissions(path, fs::perms(0644));
     }
+}
+
+// Every command that the README's tavimor-cli section and the manual page's
+// examples show, each run by the shell as shown in a fresh folder holding the
+// files they name, exits as its comment says (0 unless "exit N").
+TEST_F(cli, every_command_the_readme_and_manual_show_works) {
+    std::vector<std::string> commands;
+    {
+        std::istringstream readme(read_file(fs::path(TAVIMOR_SOURCE_DIR) / "README.md"));
+        bool in_section = false;
+        bool in_block = false;
+        for (std::string line; std::getline(readme, line);) {
+            if (line.rfind("## ", 0) == 0) in_section = line.find("tavimor-cli") != std::string::npos;
+            if (in_section && line.rfind("```", 0) == 0) in_block = !in_block && line == "```sh";
+            else if (in_section && in_block) commands.push_back(line);
+        }
+        std::istringstream manual(read_file(fs::path(TAVIMOR_SOURCE_DIR) / "docs" / "tavimor-cli.1"));
+        bool in_examples = false;
+        for (std::string line; std::getline(manual, line);) {
+            if (line.rfind(".SH ", 0) == 0) in_examples = line == ".SH EXAMPLES";
+            if (!in_examples || line.rfind(".B ", 0) != 0) continue;
+            std::string command = line.substr(3);
+            for (std::size_t at; (at = command.find("\\-")) != std::string::npos;) command.erase(at, 1);
+            commands.push_back(command);
+        }
+    }
+    ASSERT_GE(commands.size(), 20u);
+
+    fs::create_directory(dir_ / "bin");
+    fs::create_symlink(TAVIMOR_CLI, dir_ / "bin" / "tavimor-cli");
+    write_file(dir_ / "bin" / "some-export", "#!/bin/sh\ncat \"${SOME_EXPORT:-records.jsonl}\"\n");
+    fs::permissions(dir_ / "bin" / "some-export", fs::perms(0755));
+    const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin";
+    ::setenv("PATH", ((dir_ / "bin").string() + ":" + path).c_str(), 1);
+    InstrumentRecord sheet = parse_record_json(record_line("from a sheet")).record;
+    for (const std::string& command_line : commands) {
+        SCOPED_TRACE(command_line);
+        std::string command = command_line.substr(0, command_line.find("  #"));
+        const std::size_t exit_at = command_line.find("exit ", command.size());
+        const int expected = exit_at == std::string::npos ? 0 : std::stoi(command_line.substr(exit_at + 5));
+        for (const char bracket : {'[', ']'})
+            command.erase(std::remove(command.begin(), command.end(), bracket), command.end());
+
+        const fs::path folder = dir_ / "shown";
+        fs::remove_all(folder);
+        fs::create_directories(folder / "out");
+        fs::copy(examples, folder / "examples");
+        fs::copy_file(examples / "worked_example.json", folder / "record.json");
+        fs::copy_file(examples / "worked_example.xml", folder / "doc.xml");
+        fs::copy_file(examples / "batch.jsonl", folder / "records.jsonl");
+        write_file(folder / "instruments.csv", csv_header(',') + csv_row_of(sheet, ','));
+        write_file(folder / "out" / "minimal.xml", document_of(read_file(examples / "minimal.json")));
+        ::setenv("SOME_EXPORT", command.find("--format csv -") != std::string::npos ? "instruments.csv" : "records.jsonl", 1);
+        run_options shell;
+        shell.program = "/bin/sh";
+        shell.folder = folder;
+        const run_output result = run_tool({"-ec", command}, shell);
+        EXPECT_EQ(result.exit_code, expected) << result.err;
+    }
+    ::setenv("PATH", path.c_str(), 1);
+    ::unsetenv("SOME_EXPORT");
 }
 
 }  // namespace

@@ -61,41 +61,63 @@ struct csv_case {
 // it starts on; the same whether the text comes whole or a byte at a time.
 TEST(csv_reader, dialects_and_errors_give_rows_at_their_first_line) {
     const std::vector<csv_case> cases{
-        {"comma", "name,technique\nA,t\nB,u\n", {R"(2 {"name":"A","technique":"t"})", R"(3 {"name":"B","technique":"u"})"}},
+        {"comma",
+         "name,technique\nA,t\nB,u\n",
+         {R"(2 {"name":"A","technique":"t"})", R"(3 {"name":"B","technique":"u"})"}},
         {"semicolon, commas in cells", "name;comments\nA;x, y\n", {R"(2 {"comments":"x, y","name":"A"})"}},
         {"tab, semicolons in cells", "name\tcomments\nA\tx; y\n", {R"(2 {"comments":"x; y","name":"A"})"}},
         {"byte order mark", "\xEF\xBB\xBFname;technique\nA;t\n", {R"(2 {"name":"A","technique":"t"})"}},
-        {"byte order mark, then a blank line", "\xEF\xBB\xBF\r\nname;technique\r\nA;t\r\n",
+        {"byte order mark, then a blank line",
+         "\xEF\xBB\xBF\r\nname;technique\r\nA;t\r\n",
          {R"(3 {"name":"A","technique":"t"})"}},
-        {"CRLF", "name,technique\r\nA,t\r\n\r\nB,u", {R"(2 {"name":"A","technique":"t"})", R"(4 {"name":"B","technique":"u"})"}},
-        {"CR alone", "name,technique\rA,t\rB,u\r", {R"(2 {"name":"A","technique":"t"})", R"(3 {"name":"B","technique":"u"})"}},
-        {"quoted line breaks", "name,comments\nA,\"x\r\ny\nz\"\nB,\"\"\n",
+        {"CRLF",
+         "name,technique\r\nA,t\r\n\r\nB,u",
+         {R"(2 {"name":"A","technique":"t"})", R"(4 {"name":"B","technique":"u"})"}},
+        {"CR alone",
+         "name,technique\rA,t\rB,u\r",
+         {R"(2 {"name":"A","technique":"t"})", R"(3 {"name":"B","technique":"u"})"}},
+        {"quoted line breaks",
+         "name,comments\nA,\"x\r\ny\nz\"\nB,\"\"\n",
          {R"(2 {"comments":"x\r\ny\nz","name":"A"})", R"(5 {"name":"B"})"}},
-        {"quotes, separators in quoted cells", "name,comments\n\"5\"\" wafer\",\"a,\"\"b\"\"\"\n",
+        {"quotes, separators in quoted cells",
+         "name,comments\n\"5\"\" wafer\",\"a,\"\"b\"\"\"\n",
          {R"(2 {"comments":"a,\"b\"","name":"5\" wafer"})"}},
         {"empty cells and blanks kept", "name,comments,technique\n A ,,\t\n", {R"(2 {"name":" A ","technique":"\t"})"}},
-        {"column subset in another order, years as written", "pub_year_1,name\n2000,A\n02000,B\n",
+        {"column subset in another order, years as written",
+         "pub_year_1,name\n2000,A\n02000,B\n",
          {R"(2 {"name":"A","pub_year_1":"2000"})", R"(3 {"name":"B","pub_year_1":"02000"})"}},
-        {"quoted header, no line end at the end", "\"name\";\"technique\"\n\"A\";2000", {R"(2 {"name":"A","technique":"2000"})"}},
-        {"blank lines and rows of empty cells are skipped", "\n;;\nname;technique\n;\n\n;;;\nA;t\n",
+        {"quoted header, no line end at the end",
+         "\"name\";\"technique\"\n\"A\";2000",
+         {R"(2 {"name":"A","technique":"2000"})"}},
+        {"blank lines and rows of empty cells are skipped",
+         "\n;;\nname;technique\n;\n\n;;;\nA;t\n",
          {R"(7 {"name":"A","technique":"t"})"}},
-        {"a column without a name holds nothing", "name,,technique,\nA,,t,\nB,x,u,\n",
+        {"a column without a name holds nothing",
+         "name,,technique,\nA,,t,\nB,x,u,\n",
          {R"(2 {"name":"A","technique":"t"})", "3 ! a value in column 2, which the header does not name"}},
-        {"short and long rows fail alone", "name,technique\nA\nB,t,x\nC,u\n",
-         {"2 ! 1 cell where the header has 2", "3 ! 3 cells where the header has 2", R"(4 {"name":"C","technique":"u"})"}},
-        {"invalid UTF-8 fails its row alone", "name,technique\n\xC3(,t\nB,u\n",
+        {"short and long rows fail alone",
+         "name,technique\nA\nB,t,x\nC,u\n",
+         {"2 ! 1 cell where the header has 2", "3 ! 3 cells where the header has 2",
+          R"(4 {"name":"C","technique":"u"})"}},
+        {"invalid UTF-8 fails its row alone",
+         "name,technique\n\xC3(,t\nB,u\n",
          {"2 ! value of \"name\" is not UTF-8 (save the file as UTF-8)", R"(3 {"name":"B","technique":"u"})"}},
         {"header only", "name,technique\r\n", {}},
         {"empty input", "", {"1 ! no header row naming the columns"}},
         {"unknown column", "name,nmae\nA,B\n", {"1 ! unknown column \"nmae\""}},
         {"repeated column", "\n\nname;technique;name\nA;t;B\n", {"3 ! column \"name\" given twice"}},
-        {"unclosed quote", "name,comments\nA,x\nB,\"y\nC,z\n", {R"(2 {"comments":"x","name":"A"})", "3 ! a quoted cell is not closed: a quote is missing"}},
-        {"quote inside an unquoted cell ends the input", "name,comments\nA,5\" wafer\nB,y\n",
+        {"unclosed quote",
+         "name,comments\nA,x\nB,\"y\nC,z\n",
+         {R"(2 {"comments":"x","name":"A"})", "3 ! a quoted cell is not closed: a quote is missing"}},
+        {"quote inside an unquoted cell ends the input",
+         "name,comments\nA,5\" wafer\nB,y\n",
          {"2 ! a quote inside a cell that does not start with one (such a cell is written in quotes, its quotes "
           "twice)"}},
-        {"text after a closing quote ends the input", "name,comments\n\"A\"x,y\nB,y\n",
+        {"text after a closing quote ends the input",
+         "name,comments\n\"A\"x,y\nB,y\n",
          {"2 ! text after the closing quote of a cell (a quote inside a quoted cell is written twice)"}},
-        {"blank after a closing quote ends the input", "name,comments\n\"A\" ,y\n",
+        {"blank after a closing quote ends the input",
+         "name,comments\n\"A\" ,y\n",
          {"2 ! text after the closing quote of a cell (a quote inside a quoted cell is written twice)"}},
     };
     for (const csv_case& c : cases) {
@@ -125,8 +147,9 @@ TEST(csv_reader, row_past_the_record_limit_ends_the_input) {
 // Values made of what CSV must quote come back the same from the rows the
 // writer makes, under each separator.
 TEST(csv_writer, random_records_read_back_the_same_under_each_separator) {
-    const std::vector<std::string> pieces = {",", ";", "\t", "\"", "\"\"", "\r", "\n", "\r\n", " ", "é", "😀",
-                                             "\xEF\xBB\xBF", "a", "0", "=1+2", "'", "\\", "", "\x01"};
+    const std::vector<std::string> pieces = {",",    ";", "\t", "\"", "\"\"",         "\r", "\n",
+                                             "\r\n", " ", "é",  "😀",  "\xEF\xBB\xBF", "a",  "0",
+                                             "=1+2", "'", "\\", "",   "\x01"};
     std::mt19937 random(20261217);
     const auto pick = [&](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(random); };
     for (const csv_separator& separator : csv_separators) {
@@ -177,8 +200,8 @@ protected:
 
 // Documents without findings: random valid records and the examples.
 std::vector<std::string> round_trip_documents(std::size_t count) {
-    const std::vector<std::string> pieces = {"é", "Æ", "ß", " ", "\t", "\n", "\r\n", ",", ";", "\"", "'", "&", "<",
-                                             "]]>", "😀", "a", "Z", "0", "-", "2000", "NULL", "=SUM(A1)"};
+    const std::vector<std::string> pieces = {"é", "Æ", "ß", " ", "\t", "\n", "\r\n", ",", ";", "\"", "'", "&",
+                                             "<", "]]>", "😀", "a", "Z", "0", "-", "2000", "NULL", "=SUM(A1)"};
     std::mt19937 random(20261218);
     const auto pick = [&](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(random); };
     std::vector<std::string> documents;
@@ -187,7 +210,8 @@ std::vector<std::string> round_trip_documents(std::size_t count) {
         const std::string document = xml_parse_and_fill(instrument_template, record);
         const document_read_result read = read_instrument_document(document);
         if (!read || !read.findings.empty() || !verification_function(read.record)) return;
-        if (!uids.insert(instrument_uid(read.record.name, read.record.technique, read.record.lab_current_acronym)).second)
+        if (!uids.insert(instrument_uid(read.record.name, read.record.technique, read.record.lab_current_acronym))
+                 .second)
             return;
         documents.push_back(document);
     };
@@ -260,7 +284,8 @@ TEST_F(cli_csv, spreadsheet_export_gives_the_documents_of_its_records) {
             "technique_name": "Cary 5000 reflection", "lab_current_acronym": "IPAG",
             "lab_current_comment": "since 2011, shared", "source": "Deuterium lamp"})",
     };
-    const run_output result = run({"generate", (source_dir / "tests/cli/csv/spreadsheet_export.csv").string(), "--out-dir", "out"});
+    const run_output result =
+        run({"generate", (source_dir / "tests/cli/csv/spreadsheet_export.csv").string(), "--out-dir", "out"});
     EXPECT_EQ(result.exit_code, 0) << result.err;
     EXPECT_EQ(result.out, "3 written, 0 failed\n");
     for (const std::string& json : records) {
@@ -290,10 +315,11 @@ TEST_F(cli_csv, csv_batches_and_tables_behave_as_json_lines) {
     const std::string mandatory = "lab_current_acronym;instrument_type;technique;technique_name;name\n";
     write_file(dir_ / "doc.xml", golden);
     write_file(dir_ / "foreign.xml", "<html/>\n");
-    write_file(dir_ / "edited.xml", golden.substr(0, golden.find("<type>")) + "<colour>red</colour>" +
-                                        golden.substr(golden.find("<type>")));
+    write_file(dir_ / "edited.xml",
+               golden.substr(0, golden.find("<type>")) + "<colour>red</colour>" + golden.substr(golden.find("<type>")));
     write_file(dir_ / "batch.csv", mandatory + "L;T;t;\"n\nm\";A\nL;T;t;n;C\nL;T;t;n\nL;T;t;\"x\r\ny\";A\nL;;t;n;D\n");
-    write_file(dir_ / "more.TSV", "name\ttechnique\ttechnique_name\tinstrument_type\tlab_current_acronym\nA\tt\tn\tT\tL\n");
+    write_file(dir_ / "more.TSV",
+               "name\ttechnique\ttechnique_name\tinstrument_type\tlab_current_acronym\nA\tt\tn\tT\tL\n");
     write_file(dir_ / "out/INSTRU_C_T_L.xml", "kept");
     const std::vector<std::string> all = {"INSTRU_A_T_L.xml", "INSTRU_C_T_L.xml", "INSTRU_E_T_L.xml"};
     const std::string row = csv_row_of(read_instrument_document(golden).record, ',');
@@ -301,43 +327,78 @@ TEST_F(cli_csv, csv_batches_and_tables_behave_as_json_lines) {
     const std::string template_csv = header + csv_row_of(worked_example_record(), ',');
     const std::vector<command_case> cases{
         {"a batch with every kind of failure",
-         {"generate", "batch.csv", "more.TSV", "--out-dir", "out"}, "", 3, "1 written, 5 failed\n",
+         {"generate", "batch.csv", "more.TSV", "--out-dir", "out"},
+         "",
+         3,
+         "1 written, 5 failed\n",
          "batch.csv:4: out/INSTRU_C_T_L.xml: already exists; use --force to replace it\n"
          "batch.csv:5: 4 cells where the header has 5\n"
          "batch.csv:6: same instrument UID as line 2 (INSTRU_A_T_L); not written\n"
          "batch.csv:8: Instrument type is mandatory! Please, fill this field. Focus on type\n"
          "more.TSV:2: same instrument UID as batch.csv:2 (INSTRU_A_T_L); not written\n",
          {"INSTRU_A_T_L.xml", "INSTRU_C_T_L.xml"}},
-        {"skip existing", {"generate", "--skip-existing", "more.TSV", "--out-dir", "out"}, "", 0,
-         "0 written, 1 skipped, 0 failed\n", "", {"INSTRU_A_T_L.xml", "INSTRU_C_T_L.xml"}},
-        {"force", {"generate", "--force", "more.TSV", "--out-dir", "out"}, "", 0, "1 written, 0 failed\n", "",
+        {"skip existing",
+         {"generate", "--skip-existing", "more.TSV", "--out-dir", "out"},
+         "",
+         0,
+         "0 written, 1 skipped, 0 failed\n",
+         "",
          {"INSTRU_A_T_L.xml", "INSTRU_C_T_L.xml"}},
-        {"standard input as CSV", {"generate", "--format", "csv", "-", "--out-dir", "out"},
-         mandatory + "L;T;t;n;E\n", 0, "1 written, 0 failed\n", "",
+        {"force",
+         {"generate", "--force", "more.TSV", "--out-dir", "out"},
+         "",
+         0,
+         "1 written, 0 failed\n",
+         "",
+         {"INSTRU_A_T_L.xml", "INSTRU_C_T_L.xml"}},
+        {"standard input as CSV",
+         {"generate", "--format", "csv", "-", "--out-dir", "out"},
+         mandatory + "L;T;t;n;E\n",
+         0,
+         "1 written, 0 failed\n",
+         "",
          {"INSTRU_A_T_L.xml", "INSTRU_C_T_L.xml", "INSTRU_E_T_L.xml"}},
-        {"a header error names the input", {"generate", "--format", "csv", "-", "--out-dir", "out"}, "name,nmae\n", 2,
-         "0 written, 1 failed\n", "<stdin>:1: unknown column \"nmae\"\n",
+        {"a header error names the input",
+         {"generate", "--format", "csv", "-", "--out-dir", "out"},
+         "name,nmae\n",
+         2,
+         "0 written, 1 failed\n",
+         "<stdin>:1: unknown column \"nmae\"\n",
          {"INSTRU_A_T_L.xml", "INSTRU_C_T_L.xml", "INSTRU_E_T_L.xml"}},
         {"a bad format", {"generate", "--format", "xls", "-"}, "", 2, "", "", all},
-        {"read documents into a table", {"read", "--format", "csv", "doc.xml", "foreign.xml", "edited.xml", "nowhere.xml", "-"},
-         golden, 3, header + row + row + row,
+        {"read documents into a table",
+         {"read", "--format", "csv", "doc.xml", "foreign.xml", "edited.xml", "nowhere.xml", "-"},
+         golden,
+         3,
+         header + row + row + row,
          "foreign.xml: line 1, column 6: not an instrument document: the root element is <html> in no namespace, "
          "not <import> in the namespace \"http://korvel.example.org/schema/import\"\n"
          "edited.xml: /import/instrument/colour: element not in an instrument document; not kept\n"
          "nowhere.xml: cannot read: No such file or directory\n",
          all},
-        {"findings only", {"read", "--format", "csv", "edited.xml", "--separator", "tab"}, "", 1,
+        {"findings only",
+         {"read", "--format", "csv", "edited.xml", "--separator", "tab"},
+         "",
+         1,
          csv_header('\t') + csv_row_of(read_instrument_document(golden).record, '\t'),
          "edited.xml: /import/instrument/colour: element not in an instrument document; not kept\n",
          all},
-        {"two documents need CSV", {"read", "doc.xml", "doc.xml"}, "", 2, "",
+        {"two documents need CSV",
+         {"read", "doc.xml", "doc.xml"},
+         "",
+         2,
+         "",
          "tavimor-cli: read takes one document; --format csv reads many (see tavimor-cli read --help)\n",
          all},
-        {"a bad separator", {"read", "--format", "csv", "doc.xml", "--separator", "|"}, "", 2, "", "",
-         all},
+        {"a bad separator", {"read", "--format", "csv", "doc.xml", "--separator", "|"}, "", 2, "", "", all},
         {"template as CSV", {"template", "--format", "csv"}, "", 0, template_csv, "", all},
         {"template as JSON", {"template"}, "", 0, record_to_json(worked_example_record()), "", all},
-        {"a table into a file", {"read", "--format", "csv", "doc.xml", "-o", "out/inventory.csv"}, "", 0, "", "",
+        {"a table into a file",
+         {"read", "--format", "csv", "doc.xml", "-o", "out/inventory.csv"},
+         "",
+         0,
+         "",
+         "",
          {"INSTRU_A_T_L.xml", "INSTRU_C_T_L.xml", "INSTRU_E_T_L.xml", "inventory.csv"}},
     };
     for (const command_case& c : cases) {
