@@ -761,6 +761,7 @@ public:
 
     void run() {
         const std::string_view bytes = bytes_.for_parser();
+        if (bytes.empty()) return stopped();  // stopped at the first byte: nothing to parse
         parser_ptr parser(xmlCreateMemoryParserCtxt(bytes.data(), static_cast<int>(bytes.size())),
                           &xmlFreeParserCtxt);
         if (!parser) return fail(document_read_status::out_of_memory, "out of memory");

@@ -438,6 +438,8 @@ TEST(reader, hostile_files_are_refused_with_a_clear_error) {
     const std::vector<hostile_case> more{
         {"NUL byte after the document", golden + std::string("\0<x/>", 5), document_read_status::not_well_formed,
          "line " + std::to_string(last_line) + ", column 1: a NUL byte, which XML does not allow"},
+        {"NUL byte first", std::string("\0", 1) + golden, document_read_status::not_well_formed,
+         "line 1, column 1: a NUL byte, which XML does not allow"},
         {"NUL byte in a value", edited(golden, {{"AT&amp;T", std::string("AT\0T", 4)}}),
          document_read_status::not_well_formed, "line 64, column 17: a NUL byte, which XML does not allow"},
         {"NUL byte after an error", edited(golden, {{"AT&amp;T cell", std::string("AT&T cell\0", 10)}}),
