@@ -189,9 +189,11 @@ struct validate_options {
     bool json = false;
 };
 
+// validate's JSON line; a message quoting an input holds no raw control or
+// bidirectional character: all but ASCII is written as \u escapes.
 void print_validation_json(int ok, const std::string& message, const std::string& key) {
     std::printf("{\"ok\": %d, \"message\": %s, \"key\": %s}\n", ok,
-                nlohmann::json(message).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace).c_str(),
+                nlohmann::json(message).dump(-1, ' ', true, nlohmann::json::error_handler_t::replace).c_str(),
                 nlohmann::json(key).dump().c_str());
 }
 

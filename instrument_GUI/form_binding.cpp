@@ -89,6 +89,15 @@ void form_binding::show_field(tavimor::record_value value) const {
     bound.widget->setFocus();
 }
 
+tavimor::record_value form_binding::value_at(const QWidget* widget) const {
+    for (; widget != nullptr && widget != tabs_; widget = widget->parentWidget())
+        for (const bound_field& field : fields_)
+            if (field.widget == widget || (field.other != nullptr && field.other == widget)) return field.value;
+    return nullptr;
+}
+
+QString form_binding::tab_name(tavimor::record_value value) const { return tabs_->tabText(field(value).tab); }
+
 void form_binding::show_first_tab() const { tabs_->setCurrentIndex(0); }
 
 form_snapshot form_binding::snapshot() const {

@@ -88,6 +88,10 @@ public:
     const bound_field& field(tavimor::record_value value) const;
     // Shows the tab of the value's field and focuses the field.
     void show_field(tavimor::record_value value) const;
+    // The value whose field (or Other field) is `widget` or holds it; nullptr for none.
+    tavimor::record_value value_at(const QWidget* widget) const;
+    // The label of the tab that shows the value's field.
+    QString tab_name(tavimor::record_value value) const;
     // Shows the form's first tab.
     void show_first_tab() const;
     // Every binding, in record order.

@@ -14,9 +14,13 @@ form_facts facts_of(form_snapshot form) {
     facts.stops = failed_checks(form);
     facts.questions = questions_for(form);
     facts.gaps = form_gaps(form);
-    facts.document = tavimor::xml_parse_and_fill_checked(tavimor::instrument_template, form.record);
     facts.form = std::move(form);
     return facts;
+}
+
+const tavimor::fill_result& form_facts::document() const {
+    if (!document_) document_ = tavimor::xml_parse_and_fill_checked(tavimor::instrument_template, form.record);
+    return *document_;
 }
 
 QString form_file_state::status_text() const {

@@ -5,7 +5,7 @@
 // stops Generate and every question it would ask (form_checks.h, the same
 // functions Generate runs), the gaps the tab markers show, and the document
 // Generate would write (the core's xml_parse_and_fill_checked of the
-// snapshot's record). Beside it, the file state: the file shown, the draft,
+// snapshot's record, filled the first time a view asks for it). Beside it, the file state: the file shown, the draft,
 // and whether the user changed the form since.
 //
 // Data flows one way: widgets -> form_state -> views.
@@ -18,9 +18,10 @@
 // - Views only observe: `updated` after new facts, `file_changed` after a
 //   new file state. The tab markers, the status bar, the checks list, the
 //   preview and any saved copy of the input read facts() and file().
-// - Generate and the File menu (generate_and_save.h, form_files.h) change
-//   the file state through set_file() and mark_saved(), and show a field
-//   through show_field().
+// - Generate and the File menu (generate_and_save.h, form_files.h) read the
+//   facts, change the file state through set_file() and mark_saved(), and
+//   show a field through show_field(). Generate fills the facts' record again
+//   with the same call when pressed, so its bytes are the preview's.
 // The facts are shared, never changed: a caller may keep them across a
 // modal dialog while newer facts replace them.
 #pragma once
@@ -29,6 +30,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "instrument_GUI/form_binding.h"
@@ -45,8 +47,13 @@ struct form_facts {
     std::vector<form_question> questions;
     // What the tab markers show.
     std::vector<form_gap> gaps;
-    // The document Generate would write for the form as it is.
-    tavimor::fill_result document;
+
+    // The document Generate would write for the form as it is, filled when
+    // first asked for: while no view shows it, an edit costs no fill.
+    const tavimor::fill_result& document() const;
+
+private:
+    mutable std::optional<tavimor::fill_result> document_;
 };
 
 // The facts of a form read as `form`.
@@ -96,6 +103,8 @@ public:
     void mark_saved();
     // Shows the tab of the value's field and focuses the field.
     void show_field(tavimor::record_value value) const { binding_.show_field(value); }
+    // The fields the model reads.
+    const form_binding& binding() const { return binding_; }
 
 signals:
     // New facts are in facts().

@@ -1,6 +1,6 @@
 // Generate and save: the Generate button's work. Takes the form's facts from
-// its model (the checks, the confirmations and the document the core filled)
-// and writes the document where the user asks.
+// its model (the checks and the confirmations), fills the template with
+// their record through the core and writes the document where the user asks.
 #include "instrument_GUI/generate_and_save.h"
 
 #include <QCoreApplication>
@@ -24,6 +24,7 @@
 #include "instrument_core/file_names.h"
 #include "instrument_core/filler.h"
 #include "instrument_core/record.h"
+#include "instrument_core/template.h"
 #include "instrument_core/text_rules.h"
 
 namespace {
@@ -122,7 +123,9 @@ void generate_and_save(QWidget* window, form_state& model) {
         }
     }
 
-    const tavimor::fill_result& filled = facts->document;
+    // Filled again from the same record, so memory that runs out now is told now.
+    const tavimor::fill_result filled =
+        tavimor::xml_parse_and_fill_checked(tavimor::instrument_template, facts->form.record);
     if (!filled) {
         show_error(window, QCoreApplication::translate("MainWindow", "The XML could not be generated!") +
                                QLatin1Char('\n') + fill_failure_reason(filled.status));

@@ -1,5 +1,6 @@
 #include "instrument_GUI/main_window.h"
 
+#include "instrument_GUI/checks_panel.h"
 #include "instrument_GUI/choice_lists.h"
 #include "instrument_GUI/control_styles.h"
 #include "instrument_GUI/form_access.h"
@@ -8,6 +9,7 @@
 #include "instrument_GUI/generate_and_save.h"
 #include "instrument_GUI/line_edit_clickable.h"
 #include "instrument_GUI/message_boxes.h"
+#include "instrument_GUI/preview_panel.h"
 #include "instrument_GUI/tab_markers.h"
 #include "instrument_GUI/window_fit.h"
 #include "ui_mw.h"
@@ -17,6 +19,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QDockWidget>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QGridLayout>
@@ -26,6 +29,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScreen>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTextEdit>
@@ -78,6 +82,26 @@ constexpr file_action file_actions[] = {
      Qt::CTRL | Qt::Key_Q, &QWidget::close, true},
 };
 
+// A side panel of the window, in a dock, with its View-menu entry.
+struct side_panel {
+    QWidget* TavimorMainW::*widget;
+    const char* title;
+    const char* object_name;
+    const char* tip;
+    int key;
+    bool shown_at_start;
+};
+
+constexpr side_panel side_panels[] = {
+    {&TavimorMainW::checks, QT_TRANSLATE_NOOP("MainWindow", "Checks"), "checks_dock",
+     QT_TRANSLATE_NOOP("MainWindow", "Show or hide what Generate would stop at or ask about"), Qt::Key_F8, true},
+    {&TavimorMainW::preview, QT_TRANSLATE_NOOP("MainWindow", "Preview"), "preview_dock",
+     QT_TRANSLATE_NOOP("MainWindow", "Show or hide the document Generate would write"), Qt::Key_F9, false},
+};
+
+// Width of the side panels beside the form, as the window opens.
+constexpr int side_panel_width = 380;
+
 // The slot pair and member of each list with an Other field, in the order of other_lists.
 struct other_slots {
     tavimor::record_value list;
@@ -126,8 +150,10 @@ TavimorMainW::TavimorMainW() : QMainWindow(nullptr), ui(std::make_unique<Ui_Main
     model_ = new form_state(binding, this);
     add_control_styles(this);
     make_pages_scroll(ui->tabWidget);
+    build_panels();
     fit_to_screen(this);
     build_files();
+    build_view_menu();
     build_help_menu();
     connect_fields();
     connect_edits();
@@ -171,6 +197,46 @@ void TavimorMainW::build_fields() {
     }
     ui->fill_btn->setStyleSheet(QLatin1String(button_style));
     binding = form_binding(*ui, other_fields);
+}
+
+void TavimorMainW::build_panels() {
+    checks = new checks_panel(*model_, this);
+    preview = new preview_panel(*model_, this);
+    QList<QDockWidget*> docks;
+    for (const side_panel& entry : side_panels) {
+        auto* dock = new QDockWidget(tr_mw(entry.title), this);
+        dock->setObjectName(QLatin1String(entry.object_name));
+        dock->setWidget(this->*entry.widget);
+        addDockWidget(Qt::RightDockWidgetArea, dock);
+        // The preview below the checks.
+        if (!docks.isEmpty()) splitDockWidget(docks.last(), dock, Qt::Vertical);
+        docks << dock;
+    }
+    // The form keeps its width beside them; on a screen without room for
+    // both, the panels wait hidden until the user asks for them.
+    const int wider = width() + side_panel_width;
+    const bool room = wider + frame_allowance.left() + frame_allowance.right() <=
+                      screen()->availableGeometry().width();
+    if (room) resize(wider, height());
+    resizeDocks({docks.first()}, {side_panel_width}, Qt::Horizontal);
+    for (std::size_t i = 0; i < std::size(side_panels); ++i)
+        docks[int(i)]->setVisible(room && side_panels[i].shown_at_start);
+}
+
+void TavimorMainW::build_view_menu() {
+    QMenu* menu = menuBar()->addMenu(QCoreApplication::translate("MainWindow", "&View"));
+    for (const side_panel& entry : side_panels) {
+        auto* dock = findChild<QDockWidget*>(QLatin1String(entry.object_name));
+        QAction* toggle = dock->toggleViewAction();
+        toggle->setShortcut(QKeySequence(entry.key));
+        toggle->setStatusTip(tr_mw(entry.tip));
+        QWidget* panel = this->*entry.widget;
+        // Shown by the keyboard, the panel takes the keyboard.
+        connect(toggle, &QAction::triggered, panel, [panel](bool shown) {
+            if (shown) panel->setFocus(Qt::ShortcutFocusReason);
+        });
+        menu->addAction(toggle);
+    }
 }
 
 void TavimorMainW::build_help_menu() {

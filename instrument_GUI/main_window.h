@@ -20,7 +20,9 @@
 //   it, and it keeps the snapshot, the failed checks and questions, the gaps,
 //   the document Generate would write and the file state, recomputed once
 //   per batch of edits. Views only observe it: tab_markers (tab_markers.h)
-//   marks the tabs that hold a gap, the status bar shows the file state.
+//   marks the tabs that hold a gap, the status bar shows the file state,
+//   checks_panel.h lists what stops Generate and what it asks, and
+//   preview_panel.h shows the document it would write; both sit in docks.
 // - fill_xml_function calls generate_and_save (generate_and_save.h), which
 //   takes the model's facts, asks and saves. The File menu's entries call
 //   the functions of form_files.h, which read and write files and load the
@@ -73,6 +75,12 @@ public:
     const form_file_state& file_state() const { return model_->file(); }
     // The form's model, which every view observes.
     form_state& model() const { return *model_; }
+
+    // The side panels, observers of the model: the checks list
+    // (checks_panel.h) and the preview (preview_panel.h), each in a dock
+    // that View > Checks (F8) and View > Preview (F9) show and hide.
+    QWidget* checks = nullptr;
+    QWidget* preview = nullptr;
 
     // The Other fields, beside their lists; object names are the same.
     QLineEditClickable* instrument_type_other = nullptr;
@@ -162,6 +170,10 @@ private:
     void build_fields();
     // The File menu, the status of the open file and drops.
     void build_files();
+    // The docks of the side panels, beside the form.
+    void build_panels();
+    // The View menu: an entry and a key for each side panel.
+    void build_view_menu();
     void build_help_menu();
     void connect_fields();
     // Tells form_edited about every change of a field.

@@ -5,7 +5,8 @@
 //   template.h    the stored template text and the namespace constants
 //   text_rules.h  transliteration, value-encoding rule, the four UID rules
 //   document_places.h  where each value lives in a document (filler and reader)
-//   filler.h      xml_parse_and_fill and its helpers (this file)
+//   filler.h      xml_parse_and_fill (this file); filler.cpp holds the compiled
+//                 built-in template and the tree path
 //   prepared_template.h  a template parsed once and cut where fills write
 //   reader.h      read_instrument_document: a document back into a record
 //   validation.h  headless checks of a record and the sample run

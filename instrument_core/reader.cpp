@@ -10,8 +10,13 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cstdio>
 #include <memory>
 #include <new>
+#include <tuple>
+#include <initializer_list>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include "instrument_core/document_places.h"
@@ -40,11 +45,9 @@ bool starts_with(std::string_view text, std::string_view prefix) {
     return text.substr(0, prefix.size()) == prefix;
 }
 
-bool is_xml_blank(std::string_view text) {
-    for (char c : text)
-        if (c != ' ' && c != '\n' && c != '\t' && c != '\r') return false;
-    return true;
-}
+bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+bool is_xml_blank(std::string_view text) { return std::all_of(text.begin(), text.end(), is_blank); }
 
 bool equals_ignoring_case(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
@@ -194,30 +197,153 @@ const template_facts& facts() {
     return instance;
 }
 
-// One pass over the bytes before parsing, for two things the parser alone
-// does not give:
+// The limits that keep libxml2's own work linear in the size of a document.
+// It checks each attribute of an element against the ones before it, looks a
+// prefix up through every namespace declaration in scope, and keeps names in
+// a dictionary whose table stops growing at a few thousand, so these counts
+// are bounded; and the nesting is, as libxml2 bounds it itself when not told
+// to read huge documents. An instrument document stays far below each. The
+// first three are checked on the bytes before parsing, the names while
+// parsing.
+constexpr std::size_t max_depth = 256;
+constexpr std::size_t max_attributes = 256;  // in one start tag, namespace declarations included
+constexpr std::size_t max_namespaces = 256;  // declarations in scope
+constexpr std::size_t max_names = 4096;      // different names of elements, attributes, prefixes and namespaces
+
+// What a start tag holds, as far as the limits need it. Malformed tags are
+// counted as well as they go: the parser reports what is wrong with them.
+struct start_tag {
+    std::size_t attributes = 0;
+    std::size_t namespaces = 0;
+    bool empty = false;  // <x/>
+};
+
+// Where a name starting at i ends.
+std::size_t name_end(std::string_view bytes, std::size_t i) {
+    while (i < bytes.size() && !is_blank(bytes[i]) && bytes[i] != '=' && bytes[i] != '/' && bytes[i] != '>' &&
+           bytes[i] != '<')
+        ++i;
+    return i;
+}
+
+start_tag scan_start_tag(std::string_view bytes, std::size_t at) {
+    start_tag tag;
+    std::size_t i = name_end(bytes, at + 1);
+    while (i < bytes.size() && bytes[i] != '<') {  // a tag never holds "<": scanning stops at the next mark
+        if (is_blank(bytes[i])) {
+            ++i;
+        } else if (bytes[i] == '>') {
+            break;
+        } else if (bytes[i] == '/') {
+            tag.empty = i + 1 < bytes.size() && bytes[i + 1] == '>';
+            if (tag.empty) break;
+            ++i;
+        } else if (bytes[i] == '=') {
+            i = bytes.find_first_not_of(" \t\r\n", i + 1);
+            if (i == std::string_view::npos) break;
+            if (bytes[i] == '"' || bytes[i] == '\'') {
+                const char quote[] = {bytes[i], '<', '\0'};
+                i = bytes.find_first_of(quote, i + 1);
+                if (i == std::string_view::npos) break;
+                i += bytes[i] != '<';
+            }
+        } else {  // an attribute's name
+            const std::size_t begin = i;
+            i = name_end(bytes, i);
+            const std::string_view name = bytes.substr(begin, i - begin);
+            ++tag.attributes;
+            tag.namespaces += name == "xmlns" || starts_with(name, "xmlns:");
+        }
+    }
+    return tag;
+}
+
+// Line ends, counted apart: a line feed, a carriage return before one, a
+// carriage return alone.
+struct line_ends {
+    std::size_t lf = 0;
+    std::size_t crlf = 0;
+    std::size_t cr = 0;
+
+    explicit line_ends(std::string_view text) {
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            if (text[i] == '\n') {
+                ++lf;
+            } else if (text[i] == '\r') {
+                const bool pair = i + 1 < text.size() && text[i + 1] == '\n';
+                ++(pair ? crlf : cr);
+                i += pair;
+            }
+        }
+    }
+    line_ends& operator-=(const line_ends& other) {
+        lf -= other.lf, crlf -= other.crlf, cr -= other.cr;
+        return *this;
+    }
+};
+
+// How a CDATA section holding a carriage return is read.
+enum class cdata_line_ends {
+    as_written,  // the value's own carriage returns
+    converted,   // every line end of the document was made CR LF: each CR LF is read as the LF it was
+    unsure,      // the document mixes line ends: read as written, with a finding
+};
+
+// One pass over the bytes before parsing, for what the parser alone does not
+// give:
 // - The content of a CDATA section with a carriage return in it. Every XML
 //   parser turns a carriage return into a line feed, in CDATA sections too;
 //   a section holds its content unescaped, so it is taken from the bytes.
+//   When every line end outside the sections is CR LF and no section holds a
+//   line feed alone, the document's line ends were converted after it was
+//   written, and the sections' CR LF are read as the LF they were.
 // - Which comments are the template's own. They are skipped, and the parser
 //   gets a placeholder instead, which it reads many times faster than text
 //   with non-ASCII letters (the template's comments are well-formed wherever
 //   they stand). Every line and column the parser reports stays the same: a
 //   comment that ends its line, as the filler writes them, becomes an empty
 //   comment; any other one as many blanks as it has characters.
+// - Where the bytes stop being a document the reader takes: at a NUL byte,
+//   which XML does not allow and after which libxml2 reads nothing, or at the
+//   first start tag past one of the limits above. The parser gets the bytes
+//   up to there only.
 // Comments and processing instructions are passed over whole, since either
 // may quote "<![CDATA[" or "<!--".
 class prepared_bytes {
 public:
-    explicit prepared_bytes(std::string_view bytes) : bytes_(bytes) {
+    explicit prepared_bytes(std::string_view all) : bytes_(all) {
+        const std::string_view bytes = all.substr(0, stop_ = std::min(all.find('\0'), all.size()));
+        if (stop_ < all.size()) stop_reason_ = "a NUL byte, which XML does not allow";  // not well-formed
         const bool carriage_returns = bytes.find('\r') != std::string_view::npos;
+        line_ends outside(carriage_returns ? bytes : std::string_view());
+        std::size_t cdata_lf = 0;       // line feeds alone inside CDATA sections
+        std::vector<std::size_t> scope;  // namespace declarations in scope, per open element
         std::size_t copied = 0;  // bytes_ up to here are in placeholders_
         std::size_t comment = 0;
         std::size_t cdata = 0;
         for (std::size_t at = bytes.find('<'); at != std::string_view::npos; at = bytes.find('<', at)) {
             const std::string_view rest = bytes.substr(at);
-            // Most marks open an element: one look at the next byte passes them.
-            if (rest.size() < 2 || (rest[1] != '!' && rest[1] != '?')) {
+            if (rest.size() >= 2 && rest[1] == '/') {  // an end tag
+                if (!scope.empty()) scope.pop_back();
+                at += 2;
+                continue;
+            }
+            if (rest.size() >= 2 && rest[1] != '!' && rest[1] != '?') {  // a start tag
+                const start_tag tag = scan_start_tag(bytes, at);
+                const std::size_t in_scope = (scope.empty() ? 0 : scope.back()) + tag.namespaces;
+                if (scope.size() >= max_depth) {
+                    stop_at(at, "elements nested more than " + std::to_string(max_depth) + " deep");
+                    break;
+                }
+                if (tag.attributes > max_attributes) {
+                    stop_at(at, "more than " + std::to_string(max_attributes) + " attributes in one element");
+                    break;
+                }
+                if (in_scope > max_namespaces) {
+                    stop_at(at, "more than " + std::to_string(max_namespaces) + " namespace declarations in scope");
+                    break;
+                }
+                if (!tag.empty) scope.push_back(in_scope);
                 ++at;
                 continue;
             }
@@ -245,17 +371,47 @@ public:
                 copied = end;
                 template_comments_.push_back(comment);
             }
-            if (open == "<![CDATA[" && carriage_returns && content.find('\r') != std::string_view::npos)
-                sections_.push_back({cdata, content});
+            if (open == "<![CDATA[" && carriage_returns) {
+                const line_ends inside(content);
+                outside -= inside;
+                cdata_lf += inside.lf;
+                if (content.find('\r') != std::string_view::npos) sections_.push_back({cdata, content});
+            }
             comment += open == "<!--";
             cdata += open == "<![CDATA[";
             at = end + close.size();
         }
-        if (!template_comments_.empty()) placeholders_.append(bytes.substr(copied));
+        if (!template_comments_.empty()) placeholders_.append(bytes.substr(copied, stop_ - copied));
+        if (outside.crlf + outside.cr > 0)
+            line_ends_ = outside.crlf > 0 && outside.lf + outside.cr + cdata_lf == 0 ? cdata_line_ends::converted
+                                                                                   : cdata_line_ends::unsure;
     }
 
     // The bytes to parse.
-    std::string_view for_parser() const { return template_comments_.empty() ? bytes_ : placeholders_; }
+    std::string_view for_parser() const {
+        return template_comments_.empty() ? bytes_.substr(0, stop_) : std::string_view(placeholders_);
+    }
+
+    // Why the parser gets only the bytes before stop(); empty when it gets them all.
+    const std::string& stop_reason() const { return stop_reason_; }
+    document_read_status stop_status() const { return stop_status_; }
+
+    // The line and column of stop(), as the parser counts them.
+    std::pair<int, int> stop_place() const {
+        const std::string_view before = bytes_.substr(0, stop_);
+        int line = 1;
+        std::size_t line_start = 0;
+        for (std::size_t i = 0; i < before.size(); ++i) {
+            if (before[i] == '\n' || (before[i] == '\r' && (i + 1 == before.size() || before[i + 1] != '\n'))) {
+                ++line;
+                line_start = i + 1;
+            }
+        }
+        int column = 1;
+        for (std::size_t i = line_start; i < before.size(); ++i)
+            column += (static_cast<unsigned char>(before[i]) & 0xC0) != 0x80;  // lead bytes
+        return {line, column};
+    }
 
     // True when the next comment the parser reports is one of the template's.
     bool next_comment_is_the_templates() {
@@ -268,15 +424,30 @@ public:
     }
 
     // The content of the next CDATA section the parser reports, given as
-    // parsed: the raw bytes when they hold a carriage return, else parsed.
-    std::string_view next_cdata(std::string_view parsed) {
+    // parsed: from the bytes when they hold a carriage return, else as
+    // parsed. unsure is set when such a carriage return may be the value's
+    // own or a converted line end.
+    std::string_view next_cdata(std::string_view parsed, bool& unsure) {
+        unsure = false;
         const std::size_t ordinal = cdata_reported_++;
         if (next_section_ == sections_.size() || sections_[next_section_].ordinal != ordinal) return parsed;
         const std::string_view raw = sections_[next_section_++].content;
-        return normalises_to(raw, parsed) ? raw : parsed;
+        if (!normalises_to(raw, parsed)) return parsed;
+        unsure = line_ends_ == cdata_line_ends::unsure;
+        if (line_ends_ != cdata_line_ends::converted || raw.find("\r\n") == std::string_view::npos) return raw;
+        converted_.clear();
+        for (std::size_t i = 0; i < raw.size(); ++i)
+            if (raw[i] != '\r' || i + 1 == raw.size() || raw[i + 1] != '\n') converted_ += raw[i];
+        return converted_;
     }
 
 private:
+    void stop_at(std::size_t at, std::string reason) {
+        stop_ = at;
+        stop_reason_ = std::move(reason);
+        stop_status_ = document_read_status::beyond_limits;
+    }
+
     // The template's comment with this text, or nullptr. A document mostly
     // holds the template's comments in the template's order, so the one after
     // the last found is tried first.
@@ -320,10 +491,15 @@ private:
     };
 
     std::string_view bytes_;
+    std::size_t stop_ = 0;                       // the parser gets bytes_ up to here
+    std::string stop_reason_;
+    document_read_status stop_status_ = document_read_status::not_well_formed;
+    cdata_line_ends line_ends_ = cdata_line_ends::as_written;
     std::size_t next_in_order_ = 0;              // the template's comment expected next
     std::string placeholders_;                   // the bytes with the template's comments as placeholders
     std::vector<std::size_t> template_comments_;  // their ordinals among the comments
     std::vector<section> sections_;              // the CDATA sections holding a carriage return
+    std::string converted_;                      // the last section read with its CR LF made LF
     std::size_t comments_reported_ = 0;
     std::size_t next_template_comment_ = 0;
     std::size_t cdata_reported_ = 0;
@@ -340,26 +516,114 @@ struct publication_parts {
 // Splits "PUBLI_<author>_<year>" at the last "_" that gives the same uid
 // again (an author may hold "_", and so may a year); without one, at the
 // last "_".
+//
+// No rule of the uid maps a character across a "_" ("_" is neither cased nor
+// changed, and no character becomes one), so the author before a "_" gives
+// itself again exactly when each of its "_"-separated pieces does, and an
+// author rebuilt is its pieces rebuilt, joined by "_". The uid is rebuilt in
+// runs of pieces of doubling size, each compared with itself piece by piece,
+// until a piece changes: the last "_" before it is the split. Without a
+// split, uid_again is rebuilt as far as a finding shows it.
 publication_parts publication_from_uid(std::string_view uid, bool first) {
-    auto split_at = [&](std::string_view rest, std::size_t at) {
-        publication_parts parts{std::string(rest.substr(0, at)),
-                                at == std::string_view::npos ? std::string() : std::string(rest.substr(at + 1)), {}};
-        if (!parts.author.empty())
-            parts.uid_again = first ? publication_first_uid(parts.author, parts.year)
-                                    : publication_later_uid(parts.author, parts.year);
-        return parts;
+    // Pieces rebuilt and joined by "_".
+    auto rebuilt = [first](std::string_view pieces) {
+        std::string again = first ? publication_first_uid(pieces, "") : publication_later_uid(pieces, "");
+        again.pop_back();                                 // the "_" before the year
+        return again.erase(0, publication_prefix.size());  // "PUBLI_"
     };
-    if (!starts_with(uid, publication_prefix)) return split_at(uid, std::string_view::npos);
-    const std::string_view rest = uid.substr(publication_prefix.size());
-    const std::size_t last = rest.rfind('_');
-    for (std::size_t at = last; at != 0 && at != std::string_view::npos; at = rest.rfind('_', at - 1))
-        if (publication_parts parts = split_at(rest, at); parts.uid_again == uid) return parts;
-    return split_at(rest, last);
+    // A uid without "PUBLI_" is all author, and gives no split.
+    const bool prefixed = starts_with(uid, publication_prefix);
+    const std::string_view rest = prefixed ? uid.substr(publication_prefix.size()) : uid;
+    const std::size_t last = prefixed ? rest.rfind('_') : std::string_view::npos;
+    std::string again;         // rest[0, done) rebuilt
+    std::size_t done = 0;      // 0 or just past a "_"
+    std::size_t pieces = 0;    // in rest[0, done)
+    std::size_t split = std::string_view::npos;
+    bool changed = !prefixed;
+    // Rebuilds the next run of at least `size` bytes, up to a "_" or the end.
+    auto rebuild_run = [&](std::size_t size) {
+        const std::size_t end = std::min(rest.find('_', std::min(rest.size(), done + size)), rest.size());
+        const std::string_view run = rest.substr(done, end - done);
+        const std::string run_again = rebuilt(run);
+        for (std::size_t begin = 0, begin_again = 0; !changed;) {
+            const std::size_t piece_end = std::min(run.find('_', begin), run.size());
+            const std::size_t piece_end_again = std::min(run_again.find('_', begin_again), run_again.size());
+            changed = run_again.compare(begin_again, piece_end_again - begin_again, run, begin, piece_end - begin) != 0;
+            const std::size_t at = done + piece_end;  // the "_" after the piece, or the end
+            if (!changed && at < rest.size() && at != 0) split = at;  // an empty author is never a split
+            if (piece_end == run.size()) break;
+            begin = piece_end + 1, begin_again = piece_end_again + 1;
+        }
+        pieces += 1 + static_cast<std::size_t>(std::count(run.begin(), run.end(), '_'));
+        again.append(run_again);
+        if (end < rest.size()) again += '_';
+        done = std::min(end + 1, rest.size() + 1);
+    };
+    for (std::size_t size = 64; !changed && done <= rest.size(); size *= 2) rebuild_run(size);
+    if (split != std::string_view::npos)
+        return {std::string(rest.substr(0, split)), std::string(rest.substr(split + 1)), std::string(uid)};
+
+    // No "_" gives the uid again: split at the last, and rebuild the author
+    // whole, or as far as a finding shows it (it quotes 60 bytes).
+    publication_parts parts{std::string(rest.substr(0, last)),
+                            last == std::string_view::npos ? std::string() : std::string(rest.substr(last + 1)), {}};
+    if (parts.author.empty()) return parts;
+    const std::size_t author_end = last == std::string_view::npos ? rest.size() : last;
+    const auto author_pieces =
+        1 + static_cast<std::size_t>(std::count(rest.begin(), rest.begin() + static_cast<std::ptrdiff_t>(author_end), '_'));
+    for (std::size_t size = 64; pieces < author_pieces && again.size() < 64; size *= 2) rebuild_run(size);
+    if (pieces < author_pieces) {
+        parts.uid_again = std::string(publication_prefix) + again;  // its start only: longer than shown
+        return parts;
+    }
+    std::size_t end = 0;  // the author's pieces in again
+    for (std::size_t n = 0; n < author_pieces; ++n) end = std::min(again.find('_', n == 0 ? 0 : end + 1), again.size());
+    parts.uid_again = std::string(publication_prefix).append(again, 0, end).append("_").append(parts.year);
+    return parts;
 }
 
 // The acronym a laboratory uid holds: what follows "LAB_".
 std::string_view acronym_from_uid(std::string_view uid) {
     return starts_with(uid, lab_prefix) ? uid.substr(lab_prefix.size()) : uid;
+}
+
+// "U+0001"
+std::string code_point(int value) {
+    char text[16];
+    std::snprintf(text, sizeof text, "U+%04X", static_cast<unsigned>(value));
+    return text;
+}
+
+// True when a libxml2 message names one of its functions, types or options
+// ("xmlParseCharRef: ...", "... use XML_PARSE_HUGE option").
+bool shows_internals(std::string_view message) {
+    for (std::size_t at = message.find("xml"); at != std::string_view::npos; at = message.find("xml", at + 1))
+        if (at + 3 < message.size() && std::isupper(static_cast<unsigned char>(message[at + 3]))) return true;
+    return message.find("XML_") != std::string_view::npos;
+}
+
+// What a parse error says, in the reader's words where libxml2's own words
+// would show its internals; libxml2's message where it says in plain words
+// what is wrong ("Opening and ending tag mismatch: name line 34 and nmae").
+std::string error_text(const xmlError& error, std::string message) {
+    const bool reference = message.find("CharRef") != std::string::npos;
+    switch (error.code) {
+        case XML_ERR_INVALID_CHAR:
+            if (error.int1 >= 0x110000) return "a character reference beyond the last character, U+10FFFF";
+            return (reference ? "a character reference to " : "the character ") + code_point(error.int1) +
+                   ", which XML does not allow";
+        case XML_ERR_INVALID_HEX_CHARREF:
+        case XML_ERR_INVALID_DEC_CHARREF:
+        case XML_ERR_INVALID_CHARREF: return "a character reference that names no character";
+        case XML_ERR_NAME_REQUIRED:
+            if (message.find("EntityRef: no name") == std::string::npos) break;
+            [[fallthrough]];
+        case XML_ERR_ENTITYREF_NO_NAME:
+            return "an \"&\" that begins no reference; the character itself is written \"&amp;\"";
+        case XML_ERR_ENTITYREF_SEMICOL_MISSING: return "a reference without its closing \";\"";
+        default: break;
+    }
+    return shows_internals(message) ? std::string("not well-formed XML") : message;
 }
 
 // The elements of an instrument document, by what they hold.
@@ -460,6 +724,22 @@ struct frame {
     int index;                  // among its siblings of the same name, from 1
     std::size_t counts_begin;   // where its children's counts start in sibling_counts_
     bool text_reported = false;
+    bool line_ends_reported = false;
+};
+
+// A child name below the open element at a depth. Names are the parser's
+// dictionary's texts, one per name, so the address says the name: no name an
+// input chooses can make many keys fall in one bucket.
+struct sibling_key {
+    std::size_t depth;
+    const char* name;
+    bool operator==(const sibling_key& other) const { return depth == other.depth && name == other.name; }
+};
+
+struct sibling_key_hash {
+    std::size_t operator()(const sibling_key& key) const {
+        return std::hash<const char*>()(key.name) ^ (key.depth * std::size_t{0x9E3779B9});
+    }
 };
 
 // A laboratory or documentation/link block being read: its two values.
@@ -481,17 +761,22 @@ public:
 
     void run() {
         const std::string_view bytes = bytes_.for_parser();
+        if (bytes.empty()) return stopped();  // stopped at the first byte: nothing to parse
         parser_ptr parser(xmlCreateMemoryParserCtxt(bytes.data(), static_cast<int>(bytes.size())),
                           &xmlFreeParserCtxt);
         if (!parser) return fail(document_read_status::out_of_memory, "out of memory");
         parser_ = parser.get();
         // The encoding was checked before: a declaration never switches it.
-        xmlCtxtUseOptions(parser_, XML_PARSE_NONET | XML_PARSE_IGNORE_ENC);
+        // XML_PARSE_HUGE lifts libxml2's limit of 10,000,000 bytes on a text
+        // or CDATA section, which any value a record holds may pass; the size
+        // of the bytes and prepared_bytes' limits bound the rest.
+        xmlCtxtUseOptions(parser_, XML_PARSE_NONET | XML_PARSE_IGNORE_ENC | XML_PARSE_HUGE);
         *parser_->sax = handler();
         parser_->userData = this;
         xmlParseDocument(parser_);
         if (parser_->myDoc != nullptr) xmlFreeDoc(parser_->myDoc);
         parser_ = nullptr;
+        if (result_.status == document_read_status::ok && !bytes_.stop_reason().empty()) stopped();
         if (result_.status == document_read_status::ok && !parser->wellFormed)
             fail(document_read_status::not_well_formed, "not well-formed XML");
         if (result_.status == document_read_status::ok) finish();
@@ -519,25 +804,44 @@ private:
             result_.line = xmlSAX2GetLineNumber(parser_);
             result_.column = xmlSAX2GetColumnNumber(parser_);
         }
-        // No callback after this one. The parser is not halted: halting frees
-        // the input under the feet of the parse step that called back, so it
-        // reads on to the end of the bytes, which are bounded, reporting nothing.
-        if (parser_ != nullptr) parser_->disableSAX = 1;
+        // No callback after this one, and no further parsing: libxml2 would
+        // read on to the end of the bytes, on any input as slowly as it may.
+        // The parser is told it reached the end rather than halted, since
+        // halting frees the input under the feet of the step that called back.
+        if (parser_ != nullptr) {
+            parser_->disableSAX = 1;
+            parser_->instate = XML_PARSER_EOF;
+        }
+    }
+
+    // The parser got the bytes up to where prepared_bytes stopped: what is
+    // wrong there.
+    void stopped() {
+        fail(bytes_.stop_status(), bytes_.stop_reason(), false);
+        std::tie(result_.line, result_.column) = bytes_.stop_place();
     }
 
     void libxml2_error(const xmlError& error) {
         if (error.level < XML_ERR_ERROR) return;  // warnings change nothing read
+        // An error where the bytes given to the parser end is one of their end.
+        if (!bytes_.stop_reason().empty() &&
+            (parser_->input->cur >= parser_->input->end ||
+             std::make_pair(error.line, error.int2) >= bytes_.stop_place()))
+            return stopped();
         std::string message(view(reinterpret_cast<const xmlChar*>(error.message)));
         std::replace(message.begin(), message.end(), '\n', ' ');
         while (!message.empty() && message.back() == ' ') message.pop_back();
         document_read_status status = document_read_status::not_well_formed;
         if (error.code == XML_ERR_NO_MEMORY) {
             status = document_read_status::out_of_memory;
+            message = "out of memory";
         } else if (starts_with(message, "Input is not proper UTF-8")) {
             const std::size_t bytes = message.find("Bytes: ");
             status = document_read_status::not_utf8;
             message = "not UTF-8" + (bytes == std::string::npos ? std::string() : " (" + message.substr(bytes) + ")") +
                       "; only UTF-8 documents are read";
+        } else {
+            message = error_text(error, std::move(message));
         }
         fail(status, std::move(message), false);
         result_.line = error.line;
@@ -583,22 +887,62 @@ private:
         return true;
     }
 
+    // The place of a new child of the open element among its siblings of the
+    // same name, from 1. One table for all open elements, keyed by depth and
+    // name (as the dictionary holds it), so that an element of many
+    // differently named children costs one look-up per child.
     int next_index(std::string_view name) {
-        const std::size_t begin = stack_.back().counts_begin;
-        for (std::size_t i = begin; i < sibling_counts_.size(); ++i)
-            if (sibling_counts_[i].first == name) return ++sibling_counts_[i].second;
+        const auto [found, added] = sibling_index_.try_emplace({stack_.size(), name.data()}, sibling_counts_.size());
+        if (!added) return ++sibling_counts_[found->second].second;
         sibling_counts_.emplace_back(name, 1);
         return 1;
     }
 
-    void start_element(const xmlChar* local_name, const xmlChar* prefix, const xmlChar* uri, int attribute_count,
-                       const xmlChar** attributes) {
+    // Forgets the counts of the children of the element being closed.
+    void forget_children(std::size_t counts_begin) {
+        for (std::size_t i = counts_begin; i < sibling_counts_.size(); ++i)
+            sibling_index_.erase({stack_.size(), sibling_counts_[i].first.data()});
+        sibling_counts_.resize(counts_begin);
+    }
+
+    // Counts the names the parser's dictionary holds, each once, and stops
+    // the reading past max_names: libxml2's dictionary stops growing its
+    // table at a few thousand names, and each look-up past that walks a
+    // chain that grows with the names held. false when stopped.
+    bool count_names(std::initializer_list<const xmlChar*> names) {
+        for (const xmlChar* name : names)
+            if (name != nullptr) names_.insert(name);
+        return names_below_limit();
+    }
+    bool count_names(const xmlChar** names, int count) {
+        for (int i = 0; i < count; ++i)
+            if (names[i] != nullptr) names_.insert(names[i]);
+        return names_below_limit();
+    }
+    bool count_attribute_names(const xmlChar** attributes, int count) {
+        for (int i = 0; i < count; ++i)
+            if (!count_names({attributes[5 * i], attributes[5 * i + 1], attributes[5 * i + 2]})) return false;
+        return true;
+    }
+    bool names_below_limit() {
+        if (names_.size() <= max_names) return true;
+        fail(document_read_status::beyond_limits,
+             "more than " + std::to_string(max_names) + " different names of elements, attributes and namespaces");
+        return false;
+    }
+
+    void start_element(const xmlChar* local_name, const xmlChar* prefix, const xmlChar* uri, int namespace_count,
+                       const xmlChar** namespaces, int attribute_count, const xmlChar** attributes) {
         const std::string_view name = view(local_name);
         const placed parent = stack_.back().where;
         // Paths show the name as written; the parser's dictionary keeps it for the whole parse.
         const xmlChar* written = prefix != nullptr ? xmlDictQLookup(parser_->dict, prefix, local_name) : local_name;
         if (written == nullptr) throw std::bad_alloc();
-        const int index = next_index(view(written));
+        if (!count_names({local_name, prefix, uri, prefix != nullptr ? written : nullptr}) || !count_names(namespaces, 2 * namespace_count) ||
+            !count_attribute_names(attributes, attribute_count))
+            return;
+        // Below a skipped element nothing is reported, so no path needs its place.
+        const int index = parent.kind == place::skipped ? 1 : next_index(view(written));
         placed where{place::skipped};
         if (parent.kind == place::document) {
             where = {place::root};
@@ -696,7 +1040,7 @@ private:
             case place::publication: take_publication(); break;
             default: break;
         }
-        sibling_counts_.resize(top.counts_begin);
+        forget_children(top.counts_begin);
         stack_.pop_back();
     }
 
@@ -714,7 +1058,16 @@ private:
         }
     }
 
-    void cdata(std::string_view parsed) { text(bytes_.next_cdata(parsed)); }
+    void cdata(std::string_view parsed) {
+        bool unsure = false;
+        text(bytes_.next_cdata(parsed, unsure));
+        frame& top = stack_.back();
+        if (unsure && holds_value(top.where.kind) && !top.line_ends_reported) {
+            top.line_ends_reported = true;
+            find("carriage returns in a CDATA section read as written; the document's line ends are mixed, so "
+                 "some may come from converting them");
+        }
+    }
 
     void comment(std::string_view text) {
         if (bytes_.next_comment_is_the_templates() || stack_.back().where.kind == place::skipped ||
@@ -723,7 +1076,9 @@ private:
         find("comment " + quoted(text) + " that the template does not have; not kept");
     }
 
-    void processing_instruction(std::string_view target) {
+    void processing_instruction(const xmlChar* name) {
+        if (!count_names({name})) return;
+        const std::string_view target = view(name);
         if (stack_.back().where.kind != place::skipped)
             find("processing instruction <?" + std::string(target) + "?>; not kept");
     }
@@ -848,6 +1203,8 @@ private:
 
     std::vector<frame> stack_;
     std::vector<std::pair<std::string_view, int>> sibling_counts_;  // per open element, its children's names
+    std::unordered_map<sibling_key, std::size_t, sibling_key_hash> sibling_index_;  // into sibling_counts_
+    std::unordered_set<const xmlChar*> names_;  // the dictionary's texts met, by address
     std::string text_;                                               // of the open value element
 
     bool instrument_seen_ = false;
@@ -868,10 +1225,11 @@ xmlSAXHandler document_reader::handler() {
     h.internalSubset = [](void* user, const xmlChar*, const xmlChar*, const xmlChar*) {
         with_reader(user, [](document_reader& r) { r.doctype(); });
     };
-    h.startElementNs = [](void* user, const xmlChar* local_name, const xmlChar* prefix, const xmlChar* uri, int,
-                          const xmlChar**, int attribute_count, int, const xmlChar** attributes) {
+    h.startElementNs = [](void* user, const xmlChar* local_name, const xmlChar* prefix, const xmlChar* uri,
+                          int namespace_count, const xmlChar** namespaces, int attribute_count, int,
+                          const xmlChar** attributes) {
         with_reader(user, [&](document_reader& r) {
-            r.start_element(local_name, prefix, uri, attribute_count, attributes);
+            r.start_element(local_name, prefix, uri, namespace_count, namespaces, attribute_count, attributes);
         });
     };
     h.endElementNs = [](void* user, const xmlChar*, const xmlChar*, const xmlChar*) {
@@ -888,7 +1246,7 @@ xmlSAXHandler document_reader::handler() {
         with_reader(user, [&](document_reader& r) { r.comment(view(text)); });
     };
     h.processingInstruction = [](void* user, const xmlChar* target, const xmlChar*) {
-        with_reader(user, [&](document_reader& r) { r.processing_instruction(view(target)); });
+        with_reader(user, [&](document_reader& r) { r.processing_instruction(target); });
     };
     h.serror = [](void* user, xmlErrorPtr error) {
         with_reader(user, [&](document_reader& r) { r.libxml2_error(*error); });

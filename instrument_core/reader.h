@@ -12,7 +12,12 @@
 //
 // Each value is read from the element the filler writes it to, text and CDATA
 // alike (consecutive sections joined, a carriage return inside a CDATA
-// section kept as it is). The template's fixed parts, its comments and the
+// section kept as it is). A document whose line ends were all converted to
+// CR LF after it was written (every line end outside CDATA sections is CR LF
+// and no section holds a LF alone) reads back as before: the CR LF in its
+// sections are read as LF. In a document of mixed line ends a section's
+// carriage returns are kept, with a finding, since they may be the value's
+// own or converted line ends. The template's fixed parts, its comments and the
 // review comments are skipped. Repeated items come back packed in document
 // order: a second analyzer given without a first comes back as the first.
 // "NULL" reads as "not given" where the filler writes it for an empty value:
@@ -41,10 +46,26 @@
 // give is a finding.
 //
 // The bytes may come from anywhere. They are parsed by libxml2 without
-// network access, DTD or entity substitution, and with libxml2's limits on
-// huge input kept; a document with a DOCTYPE is refused (instrument documents
-// never have one, and so no entity can be declared), as is one larger than
-// max_document_size or in an encoding other than UTF-8.
+// network access, DTD or entity substitution; a document with a DOCTYPE is
+// refused (instrument documents never have one, and so no entity can be
+// declared), as is one larger than max_document_size, one in an encoding
+// other than UTF-8, and one holding a NUL byte anywhere, also after its root
+// element. Errors name their line and column and say what is wrong in the
+// reader's words, never in libxml2's internal ones.
+//
+// Time and memory grow linearly with the size of the bytes, whatever their
+// shape; reading stops at the first error. Memory is bounded by
+// max_document_size: libxml2's own limit of 10,000,000 bytes per text or
+// CDATA section is lifted (XML_PARSE_HUGE), so that every value a record may
+// hold reads back, and the parser, the reader and the record each hold at
+// most a few copies of the bytes. What the lifted limit no longer bounds,
+// the reader does before or while parsing, refusing a document past any of:
+// elements nested 256 deep, 256 attributes in one element, 256 namespace
+// declarations in scope, 4096 different names of elements, attributes and
+// namespaces (libxml2 checks each attribute against the others of its
+// element, looks prefixes up through the declarations in scope, and its
+// dictionary of names slows past a few thousand). An instrument document
+// stays far below each.
 #pragma once
 
 #include <cstddef>
@@ -66,6 +87,7 @@ enum class document_read_status {
     not_well_formed,  // not XML, or not namespace-well-formed
     not_utf8,         // declares or is in another encoding
     has_doctype,      // a DOCTYPE declaration, refused unread
+    beyond_limits,    // nested too deep, or too many attributes or namespace declarations
     not_instrument,   // another root, namespace or type, or no instrument element
     out_of_memory,
 };

@@ -1376,5 +1376,53 @@ Do you want to replace it?</source>
         <source>Draft saved: %1</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Ready to generate</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Stops Generate</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Generate will ask</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Checks</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Show or hide what Generate would stop at or ask about</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Preview</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Show or hide the document Generate would write</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;View</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Generate stops: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>(and %1 more in the checks list)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No document: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Preview of the document</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 </TS>

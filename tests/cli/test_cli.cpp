@@ -243,6 +243,9 @@ TEST_F(cli, command_table_exit_codes_messages_and_no_output_file) {
          "", false},
         {"bidirectional control escaped", {"validate", "bidi.json"}, "", 2, "",
          "bidi.json: unknown key \"\\u202ex\"\n", false},
+        {"bidirectional control escaped in JSON", {"validate", "--json", "bidi.json"}, "", 2,
+         "{\"ok\": 0, \"message\": \"bidi.json: unknown key \\\"\\u202ex\\\"\", \"key\": \"\"}\n",
+         "bidi.json: unknown key \"\\u202ex\"\n", false},
     };
     const auto before = folder_contents(dir_);
     for (const auto& c : cases) {

@@ -2,6 +2,10 @@
 
 #include <libxml/parser.h>
 
+#include <algorithm>
+#include <cctype>
+#include <ctime>
+#include <limits>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -128,6 +132,14 @@ std::pair<int, int> first_error_place(std::string_view bytes) {
     xmlFreeDoc(xmlCtxtReadMemory(parser.get(), bytes.data(), static_cast<int>(bytes.size()), nullptr, nullptr,
                                  XML_PARSE_NONET));
     return place;
+}
+
+// True when a message names a libxml2 function, type or option
+// ("xmlParseCharRef: ...", "use XML_PARSE_HUGE option").
+bool names_libxml2_internals(const std::string& message) {
+    for (std::size_t at = message.find("xml"); at != std::string::npos; at = message.find("xml", at + 1))
+        if (at + 3 < message.size() && std::isupper(static_cast<unsigned char>(message[at + 3]))) return true;
+    return message.find("XML_") != std::string::npos;
 }
 
 // Replaces the one occurrence of each `from` by its `to`.
@@ -412,10 +424,45 @@ TEST(reader, hostile_files_are_refused_with_a_clear_error) {
         {"undefined entity", edited(golden, {{"AT&amp;T", "AT&nbsp;T"}}), document_read_status::not_well_formed,
          "line 64, column 23: Entity 'nbsp' not defined"},
         {"forbidden character", edited(golden, {{"AT&amp;T", "AT&#1;T"}}), document_read_status::not_well_formed,
-         "line 64, column 21: xmlParseCharRef: invalid xmlChar value 1"},
+         "line 64, column 21: a character reference to U+0001, which XML does not allow"},
         {"empty file", "", document_read_status::not_well_formed, "the document is empty"},
         {"blank file", " \n", document_read_status::not_well_formed, "line 2, column 1: Start tag expected, '<' not found"},
     };
+    const std::string nested = "<x>" + std::string(300 * 3 - 3, ' ');
+    const std::size_t last_line = static_cast<std::size_t>(std::count(golden.begin(), golden.end(), '\n')) + 1;
+    std::string attributes = "<x", namespaces = "<x";
+    for (int i = 0; i < 300; ++i) {
+        attributes += " a" + std::to_string(i) + "=''";
+        namespaces += (i < 150 ? " xmlns:p" : " xmlns:q") + std::to_string(i) + "='u'";
+    }
+    const std::vector<hostile_case> more{
+        {"NUL byte after the document", golden + std::string("\0<x/>", 5), document_read_status::not_well_formed,
+         "line " + std::to_string(last_line) + ", column 1: a NUL byte, which XML does not allow"},
+        {"NUL byte first", std::string("\0", 1) + golden, document_read_status::not_well_formed,
+         "line 1, column 1: a NUL byte, which XML does not allow"},
+        {"NUL byte in a value", edited(golden, {{"AT&amp;T", std::string("AT\0T", 4)}}),
+         document_read_status::not_well_formed, "line 64, column 17: a NUL byte, which XML does not allow"},
+        {"NUL byte after an error", edited(golden, {{"AT&amp;T cell", std::string("AT&T cell\0", 10)}}),
+         document_read_status::not_well_formed, "line 64, column 19: a reference without its closing \";\""},
+        {"raw control character", edited(golden, {{"AT&amp;T", "AT\x01T"}}), document_read_status::not_well_formed,
+         "line 64, column 17: the character U+0001, which XML does not allow"},
+        {"ampersand alone", edited(golden, {{"AT&amp;T", "A & T"}}), document_read_status::not_well_formed,
+         "line 64, column 18: an \"&\" that begins no reference; the character itself is written \"&amp;\""},
+        {"elements nested 300 deep", edited(golden, {{"<comments>AT", [] {
+             std::string open;
+             for (int i = 0; i < 300; ++i) open += "<x>";
+             return open;
+         }() + "<comments>AT"}}),
+         document_read_status::beyond_limits, "line 64, column 767: elements nested more than 256 deep"},
+        {"300 attributes", edited(golden, {{"<comments>AT", attributes + "/><comments>AT"}}),
+         document_read_status::beyond_limits, "line 64, column 5: more than 256 attributes in one element"},
+        {"300 namespace declarations on two elements",
+         edited(golden, {{"<comments>AT", namespaces.substr(0, namespaces.find(" xmlns:q")) + "><x" +
+                                              namespaces.substr(namespaces.find(" xmlns:q")) + "/></x><comments>AT"}}),
+         document_read_status::beyond_limits,
+         "line 64, column 2148: more than 256 namespace declarations in scope"},
+    };
+    cases.insert(cases.end(), more.begin(), more.end());
     cases.push_back({"100 MB of text", "<import>", document_read_status::too_large, "larger than 64 MiB (104857617 bytes)"});
     cases.back().bytes.append(100 << 20, 'x').append("</import>");
     for (const hostile_case& c : cases) {
@@ -424,6 +471,7 @@ TEST(reader, hostile_files_are_refused_with_a_clear_error) {
         EXPECT_FALSE(result);
         EXPECT_EQ(result.status, c.status);
         EXPECT_EQ(result.description(), c.description);
+        EXPECT_FALSE(names_libxml2_internals(result.error)) << result.error;
         EXPECT_EQ(differences(result.record, InstrumentRecord()), strings{});
         EXPECT_EQ(result.findings, strings{});
     }
@@ -440,6 +488,7 @@ TEST(reader, a_document_cut_at_any_byte_is_an_error_at_libxml2s_own_place) {
         ASSERT_FALSE(result) << size;
         const std::pair<int, int> place = first_error_place(cut);
         ASSERT_EQ(std::make_pair(result.line, result.column), place) << size << ": " << result.description();
+        ASSERT_FALSE(names_libxml2_internals(result.error)) << size << ": " << result.error;
     }
     EXPECT_TRUE(read_instrument_document(std::string_view(document).substr(0, end)));
 }
@@ -479,7 +528,149 @@ TEST(reader, carriage_returns_in_cdata_are_read_as_written) {
     ASSERT_TRUE(result) << result.description();
     EXPECT_EQ(result.record.lab_current_comment, "a\r\nb\rc/\r\r");
     EXPECT_EQ(result.record.optical_accessory, "x\ny");  // raw in plain text: the parser's line end
-    EXPECT_EQ(result.findings.size(), 2u);
+    // The comment, the instruction, and the CR LF of the text beside LF line
+    // ends: the document's line ends are mixed.
+    EXPECT_EQ(result.findings.size(), 3u);
+}
+
+// A document whose line ends were converted after it was written (a Windows
+// editor, git's autocrlf) reads back the values it held: CR LF in its CDATA
+// sections were LF. Where the line ends are mixed, the reader cannot tell a
+// converted line end from a value's own and says so.
+TEST(reader, cdata_of_a_document_with_converted_line_ends_reads_back_as_before) {
+    InstrumentRecord r = minimal_record();
+    r.comments = "Lörem\nipsum\r\ndolor\rsit\n";  // written as CDATA, with its CR LF and CR
+    r.name = "plain\nlines";                       // written as text
+    const std::string document = fill(r);
+    auto converted = [&](std::string_view from, std::string_view to) {
+        std::string out;
+        for (std::size_t at = 0; at < document.size(); ++at)
+            out += document.compare(at, from.size(), from) == 0 ? (at += from.size() - 1, std::string(to))
+                                                                 : std::string(1, document[at]);
+        return out;
+    };
+    // The value's own CR LF stays CR LF when only the LF alone are converted.
+    std::string lf_to_crlf;
+    for (std::size_t at = 0; at < document.size(); ++at)
+        lf_to_crlf += document[at] == '\n' && (at == 0 || document[at - 1] != '\r') ? std::string("\r\n")
+                                                                                     : std::string(1, document[at]);
+    const std::string mixed = converted("<instrument>\n", "<instrument>\r\n");
+    const std::string unsure =
+        "/import/instrument/comments: carriage returns in a CDATA section read as written; the document's line "
+        "ends are mixed, so some may come from converting them";
+    struct line_end_case {
+        const char* title;
+        std::string document;
+        std::string comments;
+        strings findings;
+    };
+    const std::vector<line_end_case> cases{
+        {"as written", document, r.comments, {}},
+        {"every LF made CR LF", converted("\n", "\r\n"), r.comments, {}},
+        {"every LF alone made CR LF", lf_to_crlf, "Lörem\nipsum\ndolor\rsit\n", {}},
+        {"one line end made CR LF", mixed, r.comments, {unsure}},
+        {"every LF made CR", converted("\n", "\r"), "Lörem\ripsum\r\rdolor\rsit\r", {unsure}},
+    };
+    for (const line_end_case& c : cases) {
+        SCOPED_TRACE(c.title);
+        const document_read_result result = read_instrument_document(c.document);
+        ASSERT_TRUE(result) << result.description();
+        EXPECT_EQ(result.record.comments, c.comments);
+        EXPECT_EQ(result.record.name, "plain\nlines");
+        EXPECT_EQ(result.findings, c.findings);
+    }
+}
+
+// Every value a record may hold is read back, also past libxml2's usual
+// limit of 10,000,000 bytes on a text or CDATA section.
+TEST(reader, values_past_ten_million_bytes_read_back) {
+    InstrumentRecord r = minimal_record();
+    std::string cdata = "é";
+    cdata.resize(10'500'000, 'c');  // "é" makes it CDATA
+    r.comments = cdata;
+    r.optical_accessory = std::string(10'500'000, 't');
+    const document_read_result result = round_trip(r);
+    EXPECT_EQ(result.record.comments.size(), cdata.size());
+}
+
+// A publication uid is split at the last "_" that gives the same uid again,
+// found in one pass: the same split and the same finding as rebuilding the
+// uid for every "_", over pieces that case mapping treats apart (final
+// sigma, ß, İ, ǆ).
+TEST(reader, publication_uids_split_as_rebuilding_at_every_underscore_does) {
+    const std::vector<std::string> pieces = {"_", "_", "a", "A", "Ab", "é", "É", "Σ", "ΣΑΣ", "ς", "ß", "İ", "ǆ",
+                                             "ǅ", "ﬀ", " ", "-", "'", "0", "2000", "x_y", "__"};
+    // The reference: every "_" from the last, each with a full rebuild; the
+    // author, the year and the finding they give.
+    auto reference = [](const std::string& uid, bool first) {
+        auto rebuilt = [&](const std::string& author, const std::string& year) {
+            return first ? publication_first_uid(author, year) : publication_later_uid(author, year);
+        };
+        const std::string_view rest = std::string_view(uid).substr(6);
+        const std::size_t last = rest.rfind('_');
+        for (std::size_t at = last; at != 0 && at != std::string_view::npos; at = rest.rfind('_', at - 1)) {
+            const std::string author(rest.substr(0, at)), year(rest.substr(at + 1));
+            if (rebuilt(author, year) == uid) return strings{author, year};
+        }
+        const std::string author(rest.substr(0, last));
+        const std::string year = last == std::string_view::npos ? std::string() : std::string(rest.substr(last + 1));
+        if (author.empty()) return strings{author, year, "names no author"};
+        return strings{author, year, "would be written again as \"" + rebuilt(author, year).substr(0, 40)};
+    };
+    const std::string golden = fill(worked_example());
+    std::mt19937 random(17);
+    for (int round = 0; round < 400; ++round) {
+        std::string uid = "PUBLI_";
+        for (int n = std::uniform_int_distribution<int>(1, round % 4 ? 8 : 80)(random); n > 0; --n)
+            uid += pieces[std::uniform_int_distribution<std::size_t>(0, pieces.size() - 1)(random)];
+        const document_read_result result = read_instrument_document(
+            edited(golden, {{"PUBLI_Van-Der-Kolm_2000", uid}, {"PUBLI_otarrin_2000", uid}}));
+        ASSERT_TRUE(result) << result.description();
+        SCOPED_TRACE(uid);
+        strings expected, findings;
+        for (bool first : {true, false}) {
+            const strings split = reference(uid, first);
+            expected.insert(expected.end(), split.begin(), split.begin() + 2);
+            // Each finding names the place and what it says (its start, within what it quotes).
+            const std::string at = first ? "/import/instrument/publications/publication_uid: "
+                                         : "/import/instrument/publications/publication_uid[2]: ";
+            for (const std::string& finding : result.findings)
+                if (finding.rfind(at, 0) == 0) findings.push_back(finding);
+            ASSERT_EQ(findings.size(), split.size() - 2) << testing::PrintToString(findings);
+            if (!findings.empty()) {
+                EXPECT_NE(findings[0].find(split[2]), std::string::npos) << findings[0] << " | " << split[2];
+            }
+            findings.clear();
+        }
+        const strings read{result.record.pub_name_1, result.record.pub_year_1, result.record.pub_name_2,
+                           result.record.pub_year_2};
+        EXPECT_EQ(read, expected);
+        if (HasFailure()) break;
+    }
+}
+
+// Reading stays linear in the size of a document whatever its shape: 1 MB of
+// each shape that once made it quadratic reads (or is refused) within 50
+// times the time of a plain document of the same size, timed here as a ratio
+// of processor times, the best of three, so that other processes on the
+// machine do not count.
+TEST(reader, hostile_shapes_read_in_time_linear_in_their_size) {
+    constexpr std::size_t size = 1'000'000;
+    auto best_time = [](const std::string& document) {
+        std::clock_t best = std::numeric_limits<std::clock_t>::max();
+        for (int i = 0; i < 3; ++i) {
+            const std::clock_t start = std::clock();
+            read_instrument_document(document);
+            best = std::min(best, std::clock() - start);
+        }
+        return static_cast<double>(best) / CLOCKS_PER_SEC;
+    };
+    const double plain = best_time(test_documents::reader_document(test_documents::reader_shape::plain, size));
+    for (test_documents::reader_shape shape : test_documents::reader_shapes) {
+        const std::string document = test_documents::reader_document(shape, size);
+        EXPECT_LE(best_time(document), 50 * plain)
+            << test_documents::reader_shape_name(shape) << ", " << document.size() << " bytes";
+    }
 }
 
 // Random records over awkward characters: reading the document of any record

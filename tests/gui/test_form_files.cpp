@@ -144,9 +144,10 @@ private slots:
 
     void file_menu_comes_before_help() {
         const QList<QAction*> menus = window->menuBar()->actions();
-        QCOMPARE(menus.size(), 2);
+        QCOMPARE(menus.size(), 3);
         QCOMPARE(menus[0]->text(), QString("&File"));
-        QCOMPARE(menus[1]->text(), QString("&Help"));
+        QCOMPARE(menus[1]->text(), QString("&View"));
+        QCOMPARE(menus[2]->text(), QString("&Help"));
         QStringList entries;
         for (QAction* action : menus[0]->menu()->actions()) {
             if (action->isSeparator()) continue;

@@ -598,7 +598,21 @@ private slots:
     }
 
     // A document the core cannot make: an error box, no save dialog, no file.
+    // Only a process's first fill builds the template through libxml2, so
+    // only it can run out of libxml2's memory: the check runs in a process of
+    // its own.
     void fill_failure_writes_nothing() {
+        if (!qEnvironmentVariableIsSet("TAVIMOR_FIRST_FILL")) {
+            QProcess child;
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            environment.insert("TAVIMOR_FIRST_FILL", "1");
+            child.setProcessEnvironment(environment);
+            child.setProcessChannelMode(QProcess::MergedChannels);
+            child.start(QCoreApplication::applicationFilePath(), {"fill_failure_writes_nothing"});
+            QVERIFY(child.waitForFinished(120000));
+            QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, child.readAll().constData());
+            return;
+        }
         apply(valid_form);
         window->findChild<QWidget*>("pub_name_1")->setFocus();
         QStringList seen;

@@ -53,10 +53,10 @@ private slots:
         QVERIFY(window->isWindow());
     }
 
-    // The Help menu comes last, after File (test_form_files), and holds About alone.
+    // The Help menu comes last, after File and View (test_form_files), and holds About alone.
     void help_menu_has_only_about() {
         const QList<QAction*> menus = window->menuBar()->actions();
-        QCOMPARE(menus.size(), 2);
+        QCOMPARE(menus.size(), 3);
         QCOMPARE(menus.last()->text(), QStringLiteral("&Help"));
         QMenu* help = menus.last()->menu();
         QVERIFY(help != nullptr);

@@ -1,0 +1,54 @@
+// The checks list: everything Generate would stop at or ask about, at once.
+//
+// An observer of the form's model (form_state.h). After each update it
+// lists the model's failed checks, in Generate's order and with Generate's
+// messages, then the questions Generate would ask, with their texts; each
+// entry names the tab of its field and has an icon saying whether it stops
+// Generate or will be asked. Activating an entry (click, Enter) shows that
+// tab and focuses the field. With nothing left it says "Ready to generate".
+#pragma once
+
+#include <QIcon>
+#include <QListWidget>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+
+#include "instrument_core/record.h"
+
+class form_state;
+
+class checks_panel : public QListWidget {
+    Q_OBJECT
+
+public:
+    // What an entry is: the item data of role `kind_role`.
+    enum class entry_kind { stop, question, ready };
+    // Item data roles of an entry: its kind, Generate's own text, and the
+    // position of its value in the record (-1 for none).
+    static constexpr int kind_role = Qt::UserRole;
+    static constexpr int message_role = Qt::UserRole + 1;
+    static constexpr int value_role = Qt::UserRole + 2;
+
+    // Observes `model`.
+    explicit checks_panel(form_state& model, QWidget* parent = nullptr);
+
+    // Room for a few entries; the preview below takes the rest.
+    QSize sizeHint() const override { return {380, 180}; }
+
+    // Generate's text of each entry, in order; empty when ready.
+    QStringList messages() const;
+
+private:
+    void show_facts();
+    void activate(QListWidgetItem* item);
+    QListWidgetItem* entry(entry_kind kind, const QString& message, tavimor::record_value field);
+
+    form_state& model_;
+    // By entry_kind.
+    std::array<QIcon, 3> icons_;
+    // Every entry's full text as last shown, so that an update that changes
+    // nothing leaves the list (and a reader's place in it) alone.
+    QStringList shown_;
+};

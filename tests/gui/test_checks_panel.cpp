@@ -1,0 +1,210 @@
+// The checks list beside the form: entry for entry what Generate would stop
+// at and ask, in Generate's order and words, each leading to its field, and
+// following every edit, Open and New.
+#include <QAccessible>
+#include <QApplication>
+#include <QComboBox>
+#include <QDockWidget>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+#include "dialog_answers.h"
+#include "form_records.h"
+#include "form_window.h"
+#include "instrument_GUI/checks_panel.h"
+#include "instrument_GUI/main_window.h"
+#include "instrument_core/record.h"
+
+namespace {
+
+using form_records::with;
+using answer = dialog_answers::answer;
+
+const QString name_stop = "1 Description: Instrument name is mandatory! Please, fill this field.";
+const QString type_stop = "1 Description: Instrument type is mandatory! Please, fill this field.";
+const QString technique_stop = "1 Description: Instrument technique is mandatory! Please, fill this field.";
+const QString technique_name_stop = "1 Description: Technique name is mandatory! Please, fill this field.";
+const QString acronym_stop = "2 Location: Current laboratory acronym is mandatory! Please, fill this field.";
+const QString previous_stop = "2 Location: The previous laboratory acronym is mandatory if its comment is filled "
+                              "in!\nPlease, fill in the acronym of the laboratory or empty its comment.";
+const QString documentation_stop =
+    "6 Docs: Documentation name and filename are mandatory together!\nPlease, fill in or empty both fields.";
+const QString link_stop = "8 Links: Link name and URL are mandatory together!\nPlease, fill in or empty both fields.";
+const QString microscopy_asked = "3 Technical description: Are you sure to leave microscopy imaging empty?";
+const QString source_asked = "3 Technical description: Are you sure to leave source empty?";
+const QString wavelength_asked = "3 Technical description: Are you sure to leave source wavelength empty?";
+const QString power_asked = "3 Technical description: Are you sure to leave source power empty?";
+const QString analyzers_asked = "4 Analyzers: Are you sure to leave no information about spectral analyzers?";
+const QString detectors_asked = "5 Detectors: Are you sure to leave no information about detectors?";
+const QStringList lists_asked = {microscopy_asked, source_asked, wavelength_asked, analyzers_asked, detectors_asked};
+
+// The text after the tab's name: what Generate itself says.
+QString message_of(const QString& entry) { return entry.section(QStringLiteral(": "), 1); }
+
+} // namespace
+
+class test_checks_panel : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> dir;
+    std::unique_ptr<TavimorMainW> window;
+
+    QListWidget* list() { return named<QListWidget>(*window, QStringLiteral("checks_list")); }
+
+    // The entries as shown, once the form's model has caught up with the edits.
+    QStringList entries() {
+        QCoreApplication::processEvents();
+        QStringList shown;
+        for (int row = 0; row < list()->count(); ++row) shown << list()->item(row)->text();
+        return shown;
+    }
+
+    void set_other(const QString& name) {
+        auto* box = named<QComboBox>(*window, name);
+        box->setCurrentIndex(box->count() - 1);
+    }
+
+private slots:
+    void init() {
+        QVERIFY(open_window_in_temp_folder(dir, window));
+        named<QDockWidget>(*window, QStringLiteral("checks_dock"))->show();
+    }
+    void cleanup() { close_window_in_temp_folder(dir, window); }
+
+    void entries_are_what_generate_says_data() {
+        QTest::addColumn<tavimor::InstrumentRecord>("record");
+        QTest::addColumn<QStringList>("at_other");  // lists then set to "Other...", their fields left empty
+        QTest::addColumn<QStringList>("stops");
+        QTest::addColumn<QStringList>("asked");
+        const tavimor::InstrumentRecord mandatory = form_records::mandatory_record();
+        QTest::newRow("empty form") << tavimor::InstrumentRecord{} << QStringList{}
+                                    << QStringList{name_stop, type_stop, technique_stop, technique_name_stop,
+                                                   acronym_stop}
+                                    << lists_asked;
+        QTest::newRow("worked example") << test_records::worked_example() << QStringList{} << QStringList{}
+                                        << QStringList{microscopy_asked, wavelength_asked, detectors_asked};
+        QTest::newRow("mandatory values only") << mandatory << QStringList{} << QStringList{} << lists_asked;
+        QTest::newRow("a gap of each kind, in Generate's order")
+            << with(mandatory, {{"name", "  "},
+                                {"link_name_3", "Site"},
+                                {"documentation_file_2", "g.pdf"},
+                                {"lab_previous_2_comment", "until 1990"}})
+            << QStringList{} << QStringList{name_stop, previous_stop, documentation_stop, link_stop} << lists_asked;
+        QTest::newRow("mandatory list at Other with its field empty")
+            << mandatory << QStringList{"instrument_type", "detector_1"} << QStringList{type_stop}
+            << QStringList{microscopy_asked, source_asked, wavelength_asked, analyzers_asked};
+        QTest::newRow("Raman without a power")
+            << with(mandatory, {{"technique", "Raman scattering"}}) << QStringList{} << QStringList{}
+            << QStringList{microscopy_asked, source_asked, wavelength_asked, power_asked, analyzers_asked,
+                           detectors_asked};
+        QTest::newRow("every list set, a publication at the lowest year")
+            << form_records::entries_record() << QStringList{} << QStringList{}
+            << QStringList{"7 Publications: Are you sure the year of publication 1 is 1789?"};
+        QTest::newRow("Other values") << form_records::other_record() << QStringList{} << QStringList{}
+                                      << QStringList{microscopy_asked};
+    }
+    // The list, then Generate itself on the same form: its error is the first
+    // stop; with no stop, its questions are the rest, in order.
+    void entries_are_what_generate_says() {
+        QFETCH(tavimor::InstrumentRecord, record);
+        QFETCH(QStringList, at_other);
+        QFETCH(QStringList, stops);
+        QFETCH(QStringList, asked);
+        window->show_record(record);
+        for (const QString& name : at_other) set_other(name);
+        const QStringList expected = stops + asked;
+        QCOMPARE(entries(), expected.isEmpty() ? QStringList{"Ready to generate"} : expected);
+        QStringList messages;
+        for (const QString& entry : expected) messages << message_of(entry);
+        QCOMPARE(static_cast<checks_panel*>(list())->messages(), messages);
+
+        if (!stops.isEmpty()) {
+            window->fill_xml_function();
+            QCOMPARE(take_boxes(window.get()), QStringList{"Error!: " + message_of(stops.first())});
+            return;
+        }
+        QList<answer> answers;
+        QStringList seen;
+        for (const QString& question : asked) {
+            answers << dialog_answers::button(QMessageBox::Yes);
+            seen << "Message: " + message_of(question);
+        }
+        answers << dialog_answers::cancel_file();
+        dialog_answers user(answers);
+        window->fill_xml_function();
+        QCOMPARE(user.report().mid(0, seen.size()), seen);
+    }
+
+    // Each entry leads to its field, by a click or by Enter, as a failed check does.
+    void activating_an_entry_shows_its_field_data() {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<int>("tab");
+        QTest::newRow("first stop") << 0 << "name" << 0;
+        QTest::newRow("a pair") << 1 << "documentation_name_2" << 5;
+        QTest::newRow("the last question") << 7 << "detector_1" << 4;
+    }
+    void activating_an_entry_shows_its_field() {
+        QFETCH(int, row);
+        QFETCH(QString, field);
+        QFETCH(int, tab);
+        window->show_record(with(form_records::mandatory_record(),
+                                 {{"name", ""}, {"link_url_1", "u"}, {"documentation_file_2", "g.pdf"}}));
+        entries();
+        auto* tabs = named<QTabWidget>(*window, QStringLiteral("tabWidget"));
+        for (const bool by_key : {false, true}) {
+            tabs->setCurrentIndex(tab == 0 ? 1 : 0);
+            list()->setFocus();
+            QListWidgetItem* item = list()->item(row);
+            if (by_key) {
+                list()->setCurrentItem(item);
+                QTest::keyClick(list(), Qt::Key_Return);
+            } else {
+                QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, list()->visualItemRect(item).center());
+            }
+            QCOMPARE(tabs->currentIndex(), tab);
+            QVERIFY2(QApplication::focusWidget() == named<QWidget>(*window, field),
+                     qPrintable(QApplication::focusWidget()->objectName()));
+        }
+    }
+
+    // Typing, Open and New each bring the list up to date; the keyboard
+    // reaches it with F8 and by Tab from Generate, and a screen reader hears
+    // each entry's whole text.
+    void follows_the_form() {
+        QCOMPARE(entries().first(), name_stop);
+        auto* name = named<QLineEdit>(*window, QStringLiteral("name"));
+        name->setFocus();
+        QTest::keyClicks(name, "V");
+        QCOMPARE(entries().first(), type_stop);
+        QVERIFY(window->open_path(QStringLiteral(TAVIMOR_SOURCE_DIR "/examples/worked_example.xml")));
+        QCOMPARE(entries(), (QStringList{microscopy_asked, wavelength_asked, detectors_asked}));
+        QVERIFY(window->new_form());
+        QCOMPARE(entries().size(), 10);
+
+        QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(list());
+        QVERIFY(reader != nullptr);
+        QCOMPARE(reader->text(QAccessible::Name), QString("Checks"));
+        QCOMPARE(reader->childCount(), 10);
+        QCOMPARE(reader->child(0)->text(QAccessible::Name), name_stop);
+        QCOMPARE(reader->child(9)->text(QAccessible::Name), detectors_asked);
+
+        named<QWidget>(*window, QStringLiteral("fill_btn"))->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), list());
+        auto* dock = named<QDockWidget>(*window, QStringLiteral("checks_dock"));
+        QTest::keyClick(window.get(), Qt::Key_F8);
+        QVERIFY(!dock->isVisible());
+        name->setFocus();
+        QTest::keyClick(window.get(), Qt::Key_F8);
+        QVERIFY(dock->isVisible());
+        QCOMPARE(QApplication::focusWidget(), list());
+    }
+};
+
+QTEST_MAIN(test_checks_panel)
+#include "test_checks_panel.moc"

@@ -1,0 +1,208 @@
+// The preview beside the form: the very bytes Generate would write after
+// every edit, Open and New; the element of the focused field in view and
+// highlighted; what stops Generate said above it; its place kept.
+#include <QAccessible>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDockWidget>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextEdit>
+
+#include <functional>
+#include <memory>
+
+#include "form_records.h"
+#include "form_window.h"
+#include "instrument_GUI/main_window.h"
+#include "instrument_GUI/preview_panel.h"
+#include "instrument_core/filler.h"
+#include "instrument_core/record.h"
+#include "instrument_core/template.h"
+
+namespace {
+
+using form_records::with;
+using form_step = std::function<void(TavimorMainW&)>;
+
+QString example(const char* name) { return QStringLiteral(TAVIMOR_SOURCE_DIR "/examples/") + name; }
+
+// What the text view holds, character for character (paragraph breaks as line feeds).
+QString view_text(const QPlainTextEdit* view) {
+    return view->document()->toRawText().replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+}
+
+// Types `text` at the caret of a line or text field, as a paste would.
+void type_into(TavimorMainW& window, const char* name, const QString& text) {
+    auto* field = window.findChild<QWidget*>(name);
+    field->setFocus();
+    if (auto* line = qobject_cast<QLineEdit*>(field)) line->insert(text);
+    if (auto* box = qobject_cast<QTextEdit*>(field)) box->insertPlainText(text);
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(form_step)
+
+class test_preview_panel : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> dir;
+    std::unique_ptr<TavimorMainW> window;
+
+    preview_panel* preview() { return named<preview_panel>(*window, QStringLiteral("preview_panel")); }
+
+    // The document Generate would write for the form as it is now.
+    QString generated() {
+        return QString::fromStdString(
+            tavimor::xml_parse_and_fill(tavimor::instrument_template, window->snapshot().record));
+    }
+
+private slots:
+    void init() {
+        QVERIFY(open_window_in_temp_folder(dir, window));
+        named<QDockWidget>(*window, QStringLiteral("preview_dock"))->show();
+    }
+    void cleanup() { close_window_in_temp_folder(dir, window); }
+
+    // One sequence of steps, checked after each one.
+    void shows_what_generate_writes() {
+        const std::pair<const char*, form_step> steps[] = {
+            {"start", [](TavimorMainW&) {}},
+            {"type a name", [](TavimorMainW& w) {
+                 auto* name = w.findChild<QLineEdit*>("name");
+                 name->setFocus();
+                 QTest::keyClicks(name, "Vertex <70v> & co");
+             }},
+            {"pick a technique",
+             [](TavimorMainW& w) { w.findChild<QComboBox*>("technique")->setCurrentIndex(3); }},
+            {"an Other value", [](TavimorMainW& w) {
+                 w.findChild<QComboBox*>("source")->setCurrentIndex(w.findChild<QComboBox*>("source")->count() - 1);
+                 type_into(w, "source_other", "Xe lamp \xc2\xb5");
+             }},
+            {"open the worked example", [](TavimorMainW& w) { QVERIFY(w.open_path(example("worked_example.xml"))); }},
+            {"lines in a comment", [](TavimorMainW& w) { type_into(w, "comments", "\nsecond line\n\xf0\x9f\x94\xac"); }},
+            {"delete from the middle", [](TavimorMainW& w) {
+                 auto* name = w.findChild<QLineEdit*>("name");
+                 name->setFocus();
+                 name->setCursorPosition(3);
+                 QTest::keyClick(name, Qt::Key_Delete);
+                 QTest::keyClick(name, Qt::Key_Backspace);
+             }},
+            {"a publication", [](TavimorMainW& w) {
+                 type_into(w, "pub_name_2", "Smith");
+                 w.findChild<QSpinBox*>("pub_year_2")->setValue(2001);
+             }},
+            {"open a draft", [](TavimorMainW& w) { QVERIFY(w.open_path(example("minimal.json"))); }},
+            {"new", [](TavimorMainW& w) { QVERIFY(w.new_form()); }},
+        };
+        for (const auto& [name, step] : steps) {
+            step(*window);
+            if (QTest::currentTestFailed()) return;
+            QCoreApplication::processEvents();
+            QVERIFY2(preview()->text() == generated(), name);
+            QVERIFY2(view_text(preview()->view()) == preview()->text(), name);
+        }
+    }
+
+    // While a check fails the document is still shown, with the failure above it.
+    void says_what_stops_generate() {
+        QLabel* banner = preview()->banner();
+        QCoreApplication::processEvents();
+        QVERIFY(banner->isVisible());
+        QCOMPARE(banner->text(), QString("Generate stops: Instrument name is mandatory! Please, fill this field. "
+                                         "(and 4 more in the checks list)"));
+        QCOMPARE(preview()->text(), generated());
+        window->show_record(with(form_records::mandatory_record(), {{"link_url_2", "http://x"}}));
+        QCOMPARE(banner->text(), QString("Generate stops: Link name and URL are mandatory together!\n"
+                                         "Please, fill in or empty both fields."));
+        window->show_record(form_records::mandatory_record());
+        QVERIFY(!banner->isVisible());
+    }
+
+    // A field that takes the focus brings its element into view, highlighted.
+    void focus_scrolls_to_the_element_data() {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("element");  // how the highlighted text starts
+        QTest::newRow("name") << "name" << "<name><![CDATA[Spectrom";
+        QTest::newRow("type, an entry of its list") << "instrument_type" << "<type>";
+        QTest::newRow("instrument comments, after the laboratories' own") << "comments" << "<comments>line 1";
+        QTest::newRow("current laboratory") << "lab_current_acronym" << "<uid>LAB_IPAG";
+        QTest::newRow("second previous laboratory comment") << "lab_previous_2_comment" << "<comments> before";
+        QTest::newRow("an Other field") << "source_other" << "<source>";
+        QTest::newRow("third analyzer") << "spectral_analyzer_3" << "<spectral_analyzer>crystal analyser Si";
+        QTest::newRow("second detector") << "detector_2" << "<detector>LSO:Tb";
+        QTest::newRow("documentation 3 file") << "documentation_file_3" << "<filename>sheet.pdf";
+        QTest::newRow("link 2 URL") << "link_url_2" << "<url><![CDATA[https://example.org/wiki";
+        QTest::newRow("publication 3 year") << "pub_year_3" << "<publication_uid>PUBLI_Doe_2020";
+    }
+    void focus_scrolls_to_the_element() {
+        QFETCH(QString, field);
+        QFETCH(QString, element);
+        window->show_record(form_records::entries_record());
+        QPlainTextEdit* view = preview()->view();
+        view->verticalScrollBar()->setValue(field == "name" ? view->verticalScrollBar()->maximum() : 0);
+        named<QWidget>(*window, field)->setFocus();
+        QVERIFY(preview()->highlight_start() >= 0);
+        const QString marked =
+            preview()->text().mid(preview()->highlight_start(), preview()->highlight_end() - preview()->highlight_start());
+        QVERIFY2(marked.startsWith(element), qPrintable(marked));
+        QCOMPARE(view->extraSelections().size(), 1);
+        QCOMPARE(view->extraSelections().first().cursor.selectedText(),
+                 QString(marked).replace(QLatin1Char('\n'), QChar::ParagraphSeparator));
+        QTextCursor start(view->document());
+        start.setPosition(preview()->highlight_start());
+        QVERIFY(view->viewport()->rect().contains(view->cursorRect(start).topLeft()));
+    }
+
+    // Typing elsewhere keeps the reader's place, selection and copy work,
+    // identifiers and their review comments are marked, the font is monospaced.
+    void reading_the_preview() {
+        QVERIFY(window->open_path(example("worked_example.xml")));
+        QPlainTextEdit* view = preview()->view();
+        QVERIFY(view->isReadOnly());
+        QVERIFY(QFontInfo(view->font()).fixedPitch());
+        QCOMPARE(view->accessibleName(), QString("Preview of the document"));
+        view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum() / 2);
+        const int place = view->verticalScrollBar()->value();
+        QVERIFY(place > 0);
+        auto* technique_name = named<QTextEdit>(*window, QStringLiteral("technique_name"));
+        technique_name->moveCursor(QTextCursor::End);
+        technique_name->insertPlainText(QStringLiteral(" at 10 K"));
+        QCoreApplication::processEvents();
+        QCOMPARE(preview()->text(), generated());
+        QCOMPARE(view->verticalScrollBar()->value(), place);
+
+        view->setFocus();
+        view->selectAll();
+        QCOMPARE(view->textCursor().selectedText().size(), preview()->text().size());
+        view->copy();
+        QCOMPARE(QApplication::clipboard()->text(), view_text(view));
+
+        const QString identifier = "INSTRU_VERTEX_70V_TRANSMISSION_GEOLAB";
+        const QTextBlock block = view->document()->findBlock(preview()->text().indexOf(identifier));
+        const int at = block.text().indexOf(identifier);
+        const int comment = block.text().indexOf("<!-- %%% TO VERIFY -->");
+        QVERIFY(at > 0 && comment > at);
+        QTextCharFormat identifier_look, comment_look, tag_look;
+        for (const QTextLayout::FormatRange& range : block.layout()->formats()) {
+            if (range.start == at) identifier_look = range.format;
+            if (range.start == comment) comment_look = range.format;
+            if (range.start == block.text().indexOf("<uid>")) tag_look = range.format;
+        }
+        QVERIFY(identifier_look.fontWeight() == QFont::Bold && identifier_look.hasProperty(QTextFormat::BackgroundBrush));
+        QVERIFY(comment_look.hasProperty(QTextFormat::BackgroundBrush));
+        QVERIFY(tag_look.foreground().color() != identifier_look.foreground().color());
+        QVERIFY(!tag_look.hasProperty(QTextFormat::BackgroundBrush));
+    }
+};
+
+QTEST_MAIN(test_preview_panel)
+#include "test_preview_panel.moc"
