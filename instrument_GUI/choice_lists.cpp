@@ -232,14 +232,6 @@ constexpr other_field_place detector_other[] = {
     {&Ui_MainWindow::gridLayout_23, detector_placeholder},
 };
 
-constexpr bool same_text(const char* a, const char* b) {
-    while (*a != '\0' && *a == *b) {
-        ++a;
-        ++b;
-    }
-    return *a == *b;
-}
-
 } // namespace
 
 constexpr entry_list instrument_type_entries = with_other(instrument_types);

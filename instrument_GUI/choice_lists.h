@@ -26,6 +26,15 @@ struct color_role {
     rgb_color background;
 };
 
+// True when the two texts are equal; usable in constant expressions.
+constexpr bool same_text(const char* a, const char* b) {
+    while (*a != '\0' && *a == *b) {
+        ++a;
+        ++b;
+    }
+    return *a == *b;
+}
+
 // The named roles; any name not listed here paints as "yellow".
 inline constexpr color_role color_roles[] = {
     {"red", {251, 157, 111}, {255, 250, 245}},
@@ -39,6 +48,10 @@ inline constexpr const char* inactive_role = "gray";
 
 // Style sheet of the Generate button, which has no colour role.
 inline constexpr const char* button_style = "QPushButton{padding: 5px}";
+// Added to it: the button with the keyboard focus gets a dark blue frame.
+inline constexpr const char* button_focus_style =
+    "QPushButton:focus{border: 2px solid rgb(0,84,160); border-radius: 4px; background-color: palette(button); "
+    "color: palette(button-text)}";
 
 // Style sheet that paints a widget of class `selector` in the colours of `role`.
 QString style_color_add(const QString& selector, const QString& role);

@@ -6,6 +6,7 @@
 #include <QTabWidget>
 #include <QTextEdit>
 
+#include "instrument_GUI/field_names.h"
 #include "instrument_GUI/form_access.h"
 #include "instrument_GUI/line_edit_clickable.h"
 
@@ -59,7 +60,7 @@ list_choice form_snapshot::list(tavimor::record_value value) const {
 }
 
 form_binding::form_binding(Ui_MainWindow& ui, const std::array<QLineEditClickable*, std::size(other_lists)>& others)
-    : tabs_(ui.tabWidget) {
+    : ui_(&ui), tabs_(ui.tabWidget) {
     std::size_t next_other = 0;
     for (const form_field& entry : form_fields) {
         bound_field& field = fields_[tavimor::value_index(entry.value)];
@@ -181,8 +182,8 @@ std::vector<show_finding> form_binding::show_record(const tavimor::InstrumentRec
 
 show_finding form_binding::finding(const bound_field& field, show_finding::reason why, const QString& value,
                                    const QString& shown) const {
-    const std::string_view name = tavimor::value_name(field.value);
-    const QString field_name = QString::fromLatin1(name.data(), int(name.size()));
+    // Named as the form shows it, never by its key in the record.
+    const QString field_name = ::field_name(*ui_, field.value);
     const QString tab = tabs_->tabText(field.tab);
     QString description;
     switch (why) {

@@ -101,6 +101,7 @@ private:
     show_finding finding(const bound_field& field, show_finding::reason why, const QString& value,
                          const QString& shown) const;
 
+    const Ui_MainWindow* ui_ = nullptr;
     QTabWidget* tabs_ = nullptr;
     std::array<bound_field, tavimor::record_fields.size()> fields_{};
 };

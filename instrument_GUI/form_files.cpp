@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 
+#include "instrument_GUI/form_access.h"
 #include "instrument_GUI/generate_and_save.h"
 #include "instrument_GUI/message_boxes.h"
 #include "instrument_core/reader.h"
@@ -23,6 +24,17 @@
 #include "instrument_core/text_rules.h"
 
 namespace {
+
+// The unsaved-changes question for each leaving, in the order of `leaving`:
+// without and with the name of the file the form shows.
+constexpr const char* discard_questions[][2] = {
+    {QT_TRANSLATE_NOOP("MainWindow", "Save changes as a draft before starting a new form?"),
+     QT_TRANSLATE_NOOP("MainWindow", "Save the changes to %1 as a draft before starting a new form?")},
+    {QT_TRANSLATE_NOOP("MainWindow", "Save changes as a draft before opening %1?"),
+     QT_TRANSLATE_NOOP("MainWindow", "Save the changes to %1 as a draft before opening %2?")},
+    {QT_TRANSLATE_NOOP("MainWindow", "Save changes as a draft before closing?"),
+     QT_TRANSLATE_NOOP("MainWindow", "Save the changes to %1 as a draft before closing?")},
+};
 
 // The findings box lists this many lines; Show Details lists them all.
 constexpr int findings_shown = 12;
@@ -132,9 +144,19 @@ form_file_result read_form_file(const QString& path) {
     form_file_result result;
     result.kind = *kind;
     if (result.kind == form_file_kind::draft) {
-        tavimor::record_parse_result draft = tavimor::parse_record_json(text);
-        if (!draft) return failed(QString::fromStdString(draft.error));
-        result.record = std::move(draft.record);
+        // Keys the form does not know are listed, as unknown elements of a document are.
+        tavimor::record_draft_result draft = tavimor::parse_record_draft(text);
+        if (!draft && draft.line > 0) {
+            return failed(QCoreApplication::translate("MainWindow", "not a valid draft: line %1, column %2")
+                              .arg(draft.line)
+                              .arg(draft.column));
+        }
+        if (!draft) return failed(QString::fromStdString(draft.parsed.error));
+        result.record = std::move(draft.parsed.record);
+        for (const std::string& key : draft.unknown_keys) {
+            result.findings << QCoreApplication::translate("MainWindow", "%1: no field of the form holds it; left out")
+                                   .arg(QString::fromStdString(key));
+        }
         return result;
     }
     tavimor::document_read_result document = tavimor::read_instrument_document(text);
@@ -152,12 +174,21 @@ QString with_draft_suffix(const QString& path) {
     return path.endsWith(QLatin1String(draft_suffix), Qt::CaseInsensitive) ? path : path + QLatin1String(draft_suffix);
 }
 
-bool confirm_discard(QMainWindow* window, form_state& model) {
+bool confirm_discard(QMainWindow* window, form_state& model, leaving why, const QString& opened) {
     if (!model.file().modified) return true;
-    const auto answer = QMessageBox::question(
-        window, QCoreApplication::translate("MainWindow", "Message"),
-        QCoreApplication::translate("MainWindow", "Save changes as a draft?"),
-        QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
+    const QString shown = QFileInfo(model.file().shown_path).fileName();
+    const QString opening = QFileInfo(opened).fileName();
+    const bool named = !shown.isEmpty();
+    QString text = tr_mw(discard_questions[std::size_t(why)][named ? 1 : 0]);
+    // One arg() call for both names, so that a "%1" in a file name stays as it is.
+    if (named && why == leaving::opening) {
+        text = text.arg(shown, opening);
+    } else if (named || why == leaving::opening) {
+        text = text.arg(named ? shown : opening);
+    }
+    const auto answer = QMessageBox::question(window, QCoreApplication::translate("MainWindow", "Message"), text,
+                                              QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,
+                                              QMessageBox::Save);
     switch (answer) {
     case QMessageBox::Save: return save_draft(window, model);
     case QMessageBox::Discard: return true;
@@ -166,17 +197,17 @@ bool confirm_discard(QMainWindow* window, form_state& model) {
 }
 
 bool new_form(QMainWindow* window, form_state& model) {
-    if (!confirm_discard(window, model)) return false;
+    if (!confirm_discard(window, model, leaving::new_form)) return false;
     model.load({}, {});
     return true;
 }
 
 bool open_file(QMainWindow* window, form_state& model) {
-    if (!confirm_discard(window, model)) return false;
+    // The file is chosen first, so that the question can name it.
     const QString path = QFileDialog::getOpenFileName(
         window, QCoreApplication::translate("MainWindow", "Open File"), QFileInfo(model.file().shown_path).path(),
         QCoreApplication::translate("MainWindow", "Instrument documents and drafts (*.xml *.json);;All files (*)"));
-    return !path.isEmpty() && open_path(window, model, path);
+    return !path.isEmpty() && confirm_discard(window, model, leaving::opening, path) && open_path(window, model, path);
 }
 
 bool open_path(QMainWindow* window, form_state& model, const QString& path) {
@@ -188,7 +219,10 @@ bool open_path(QMainWindow* window, form_state& model, const QString& path) {
     }
     const QString absolute = QFileInfo(path).absoluteFilePath();
     QStringList findings = file.findings;
-    const form_file_state opened{absolute, file.kind == form_file_kind::draft ? absolute : QString(), false};
+    // A draft holding keys the form dropped is not the target of Save draft,
+    // which would write it again without them.
+    const bool own_draft = file.kind == form_file_kind::draft && file.findings.isEmpty();
+    const form_file_state opened{absolute, own_draft ? absolute : QString(), false};
     for (const show_finding& finding : model.load(file.record, opened)) findings << finding.description;
     if (!findings.isEmpty()) show_findings(window, QFileInfo(path).fileName(), findings);
     return true;

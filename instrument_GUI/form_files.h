@@ -57,9 +57,13 @@ QString with_draft_suffix(const QString& path);
 // changes the form only through `model`, and returns true when it did its
 // work. New and Open, like closing, first ask to save unsaved input as a draft.
 
-// When the form is modified, asks "Save changes as a draft?"; true when the
+// What the user is about to do when the form asks about unsaved changes.
+enum class leaving { new_form, opening, closing };
+
+// When the form is modified, asks whether to save it as a draft before `why`
+// (opening the file `opened`), naming the file it shows; true when the
 // caller may go on (saved or discarded), false on Cancel or a failed save.
-bool confirm_discard(QMainWindow* window, form_state& model);
+bool confirm_discard(QMainWindow* window, form_state& model, leaving why, const QString& opened = QString());
 // Empties the form, as at start.
 bool new_form(QMainWindow* window, form_state& model);
 // Asks for a document or draft and opens it.

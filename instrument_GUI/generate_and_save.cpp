@@ -60,6 +60,14 @@ QString ask_save_path(QWidget* parent, QString suggested) {
 
 } // namespace
 
+QString wrappable_path(const QString& path) {
+    QString shown = QDir::toNativeSeparators(path);
+    static const QString after = QStringLiteral("/\\_.");
+    for (int i = shown.size() - 1; i >= 0; --i)
+        if (after.contains(shown[i])) shown.insert(i + 1, QChar(0x200B));
+    return shown;
+}
+
 QString save_document(const QString& path, const std::string& bytes) {
     QSaveFile file(path);
     if (file.open(QIODevice::WriteOnly) &&
@@ -116,7 +124,8 @@ void generate_and_save(QWidget* window, form_state& model) {
     for (const form_question& question : facts->questions) {
         const auto answer = QMessageBox::question(window, QCoreApplication::translate("MainWindow", "Message"),
                                                   question.description(), QMessageBox::Yes | QMessageBox::No,
-                                                  QMessageBox::Yes);
+                                                  // Enter writes no year that nobody chose.
+                                                  question.publication != 0 ? QMessageBox::No : QMessageBox::Yes);
         if (answer == QMessageBox::No) {
             model.show_field(question.field);
             return;
@@ -144,5 +153,5 @@ void generate_and_save(QWidget* window, form_state& model) {
     }
     model.mark_saved();
     show_info(window, QCoreApplication::translate("MainWindow", "The XML was saved!") + QLatin1Char('\n') +
-                          QDir::toNativeSeparators(path));
+                          wrappable_path(path));
 }

@@ -21,6 +21,11 @@ inline constexpr const char* document_suffix = ".xml";
 // Longest file name assumed where the file system does not tell.
 inline constexpr int default_name_max = 255;
 
+// `path` as the user reads it in a message, with an invisible break
+// opportunity (U+200B) after each folder separator, underscore and dot, so
+// that a long path wraps in a message box instead of being cut.
+QString wrappable_path(const QString& path);
+
 // Writes the bytes unchanged to `path` through a temporary file renamed over
 // it, so a failed write never truncates or damages a file already there.
 // Returns the empty text on success, else the system's reason with the path.

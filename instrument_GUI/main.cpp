@@ -34,8 +34,17 @@ int main(int argc, char** argv) {
             icon.addFile(png.filePath());
         QApplication::setWindowIcon(icon);
     });
-    // `tavimor FILE`, as a file manager starts it; any other argument is ignored.
-    if (argc > 1 && argv[1] != nullptr && argv[1][0] != '-' && argv[1][0] != '\0')
-        window.open_path(QFile::decodeName(argv[1]));
+    // Input a crashed form left unsaved is offered first; then `tavimor FILE`,
+    // as a file manager starts it (any other argument is ignored), asking
+    // before it replaces recovered input.
+    const bool recovered = window.offer_recovery();
+    if (argc > 1 && argv[1] != nullptr && argv[1][0] != '-' && argv[1][0] != '\0') {
+        const QString path = QFile::decodeName(argv[1]);
+        if (recovered) {
+            window.open_path_asking(path);
+        } else {
+            window.open_path(path);
+        }
+    }
     return app.exec();
 }

@@ -3,12 +3,15 @@
 #include "instrument_GUI/checks_panel.h"
 #include "instrument_GUI/choice_lists.h"
 #include "instrument_GUI/control_styles.h"
+#include "instrument_GUI/field_names.h"
 #include "instrument_GUI/form_access.h"
 #include "instrument_GUI/form_checks.h"
 #include "instrument_GUI/form_files.h"
 #include "instrument_GUI/generate_and_save.h"
+#include "instrument_GUI/keyboard_paths.h"
 #include "instrument_GUI/line_edit_clickable.h"
 #include "instrument_GUI/message_boxes.h"
+#include "instrument_GUI/recovery_draft.h"
 #include "instrument_GUI/preview_panel.h"
 #include "instrument_GUI/tab_markers.h"
 #include "instrument_GUI/window_fit.h"
@@ -61,25 +64,29 @@ constexpr const char* about_paragraphs[] = {
 struct file_action {
     const char* text;
     const char* tip;
-    int keys;
+    // The entry's key, and a second one or 0.
+    int keys[2];
     bool (TavimorMainW::*run)();
     bool separated_above = false;
 };
 
 constexpr file_action file_actions[] = {
     {QT_TRANSLATE_NOOP("MainWindow", "&New"), QT_TRANSLATE_NOOP("MainWindow", "Start again from an empty form"),
-     Qt::CTRL | Qt::Key_N, &TavimorMainW::new_form},
+     {Qt::CTRL | Qt::Key_N}, &TavimorMainW::new_form},
     {QT_TRANSLATE_NOOP("MainWindow", "&Open..."),
-     QT_TRANSLATE_NOOP("MainWindow", "Open an instrument document (.xml) or a draft (.json)"), Qt::CTRL | Qt::Key_O,
+     QT_TRANSLATE_NOOP("MainWindow", "Open an instrument document (.xml) or a draft (.json)"), {Qt::CTRL | Qt::Key_O},
      &TavimorMainW::open_file},
     {QT_TRANSLATE_NOOP("MainWindow", "&Save draft"),
      QT_TRANSLATE_NOOP("MainWindow", "Save the form as it is, complete or not, to finish it later"),
-     Qt::CTRL | Qt::Key_S, &TavimorMainW::save_draft, true},
+     {Qt::CTRL | Qt::Key_S}, &TavimorMainW::save_draft, true},
     {QT_TRANSLATE_NOOP("MainWindow", "Save draft &as..."),
-     QT_TRANSLATE_NOOP("MainWindow", "Save the form as a draft under a new name"), Qt::CTRL | Qt::SHIFT | Qt::Key_S,
+     QT_TRANSLATE_NOOP("MainWindow", "Save the form as a draft under a new name"), {Qt::CTRL | Qt::SHIFT | Qt::Key_S},
      &TavimorMainW::save_draft_as},
+    {QT_TRANSLATE_NOOP("MainWindow", "&Generate..."),
+     QT_TRANSLATE_NOOP("MainWindow", "Check the form and save it as an XML file, as the button below does"),
+     {Qt::CTRL | Qt::Key_G, Qt::CTRL | Qt::Key_Return}, &TavimorMainW::generate, true},
     {QT_TRANSLATE_NOOP("MainWindow", "&Quit"), QT_TRANSLATE_NOOP("MainWindow", "Close the window"),
-     Qt::CTRL | Qt::Key_Q, &QWidget::close, true},
+     {Qt::CTRL | Qt::Key_Q}, &QWidget::close, true},
 };
 
 // A side panel of the window, in a dock, with its View-menu entry.
@@ -136,20 +143,21 @@ constexpr bool slot_table_matches_lists() {
 static_assert(slot_table_matches_lists(), "slot pairs and Other lists disagree");
 
 // Style sheet of a line edit in the colours of `role`.
-QString line_edit_style(const char* role) {
-    return style_color_add(QLatin1String(kind_class(field_kind::line_edit)), QLatin1String(role));
-}
+QString line_edit_style(const char* role) { return field_colors(field_kind::line_edit, role); }
 
 } // namespace
 
 TavimorMainW::TavimorMainW() : QMainWindow(nullptr), ui(std::make_unique<Ui_MainWindow>()) {
+    name_lists_for_screen_readers();
     ui->setupUi(this);
     setWindowTitle(QCoreApplication::translate("MainWindow", "KORVEL Instrument XML template v") +
                    QLatin1String(TAVIMOR_VERSION));
     build_fields();
     model_ = new form_state(binding, this);
+    recovery_ = new recovery_draft(this, *model_);
     add_control_styles(this);
     make_pages_scroll(ui->tabWidget);
+    add_keyboard_paths(ui->tabWidget);
     build_panels();
     fit_to_screen(this);
     build_files();
@@ -171,8 +179,9 @@ void TavimorMainW::build_fields() {
     std::array<QLineEditClickable*, std::size(other_lists)> other_fields{};
     for (const form_field& entry : form_fields) {
         QWidget* field = entry.widget.in(*ui);
-        field->setStyleSheet(
-            style_color_add(QLatin1String(kind_class(entry.widget.kind)), QLatin1String(entry.role)));
+        field->setStyleSheet(field_colors(entry.widget.kind, entry.role));
+        field->setAccessibleName(field_name(*ui, entry.value));
+        field->setAccessibleDescription(need_of_role(entry.role));
         if (entry.list == nullptr) continue;
 
         // Each entry shows its translation and carries its own text as the value.
@@ -190,12 +199,16 @@ void TavimorMainW::build_fields() {
         setTabOrder(list, other);
         other->setStyleSheet(line_edit_style(inactive_role));
         other->setPlaceholderText(tr_mw(entry.other->placeholder));
+        other->setAccessibleName(other_field_name(*ui, entry.value));
+        other->setAccessibleDescription(need_of_role(entry.role));
         this->*other_slot_table[next_other].field = other;
         other_fields[next_other] = other;
         others[next_other] = {list, other, entry.role, entry.list->other_index};
         ++next_other;
     }
-    ui->fill_btn->setStyleSheet(QLatin1String(button_style));
+    ui->fill_btn->setStyleSheet(QLatin1String(button_style) + QLatin1String(button_focus_style));
+    // Enter on the focused button presses it, as Space does.
+    ui->fill_btn->setAutoDefault(true);
     binding = form_binding(*ui, other_fields);
 }
 
@@ -254,6 +267,7 @@ void TavimorMainW::connect_fields() {
     for (std::size_t i = 0; i < others.size(); ++i) {
         connect(others[i].list, index_changed, this, other_slot_table[i].list_changed);
         connect(others[i].field, &QLineEditClickable::clicked, this, other_slot_table[i].field_clicked);
+        connect(others[i].field, &QLineEdit::textEdited, this, [this, i] { other_field_typed(i); });
     }
 }
 
@@ -295,7 +309,10 @@ void TavimorMainW::build_files() {
     for (const file_action& entry : file_actions) {
         if (entry.separated_above) menu->addSeparator();
         QAction* action = menu->addAction(tr_mw(entry.text));
-        action->setShortcut(QKeySequence(entry.keys));
+        QList<QKeySequence> keys;
+        for (const int key : entry.keys)
+            if (key != 0) keys << QKeySequence(key);
+        action->setShortcuts(keys);
         action->setStatusTip(tr_mw(entry.tip));
         connect(action, &QAction::triggered, this, entry.run);
     }
@@ -319,14 +336,26 @@ void TavimorMainW::show_file_state() {
 }
 
 void TavimorMainW::fill_xml_function() { generate_and_save(this, *model_); }
+
+bool TavimorMainW::generate() {
+    fill_xml_function();
+    return true;
+}
+
 bool TavimorMainW::new_form() { return ::new_form(this, *model_); }
 bool TavimorMainW::open_file() { return ::open_file(this, *model_); }
 bool TavimorMainW::open_path(const QString& path) { return ::open_path(this, *model_, path); }
+bool TavimorMainW::open_path_asking(const QString& path) {
+    return confirm_discard(this, *model_, leaving::opening, path) && open_path(path);
+}
+
+bool TavimorMainW::offer_recovery() { return recovery_->offer_orphan(); }
+
 bool TavimorMainW::save_draft() { return ::save_draft(this, *model_); }
 bool TavimorMainW::save_draft_as() { return ::save_draft_as(this, *model_); }
 
 void TavimorMainW::closeEvent(QCloseEvent* event) {
-    if (confirm_discard(this, *model_)) {
+    if (confirm_discard(this, *model_, leaving::closing)) {
         event->accept();
     } else {
         event->ignore();
@@ -341,7 +370,7 @@ bool TavimorMainW::take_drop(QDropEvent* event) {
         // Opened once the drop has ended, so the question and any box do not
         // hold the program the file came from.
         QTimer::singleShot(0, this, [this, path = urls.first().toLocalFile()] {
-            if (confirm_discard(this, *model_)) open_path(path);
+            open_path_asking(path);
         });
     }
     return true;
@@ -367,7 +396,9 @@ void TavimorMainW::technique_source_power_toggle() {
     // The entry's value, not its shown text, decides: a translation changes nothing.
     const bool recommended =
         tavimor::needs_source_power(ui->technique->currentData().toString().toStdString());
-    ui->source_power->setStyleSheet(line_edit_style(recommended ? "yellow" : "green"));
+    const char* role = recommended ? "yellow" : "green";
+    ui->source_power->setStyleSheet(line_edit_style(role));
+    ui->source_power->setAccessibleDescription(need_of_role(role));
     ui->label_source_power->setText(
         tr_mw(recommended ? source_power_label_recommended : source_power_label_optional));
 }
@@ -386,6 +417,14 @@ void TavimorMainW::other_field_clicked(std::size_t which) {
     // A changed index runs other_list_changed before the focus moves.
     others[which].list->setCurrentIndex(others[which].other_index);
     others[which].field->setFocus();
+}
+
+void TavimorMainW::other_field_typed(std::size_t which) {
+    // Text typed, pasted or dropped into a gray Other field is kept: its
+    // list shows "Other..." from the first character on.
+    const other_binding& other = others[which];
+    if (other.list->currentIndex() != other.other_index && !other.field->text().isEmpty())
+        other.list->setCurrentIndex(other.other_index);
 }
 
 void TavimorMainW::instrument_type_other_toggle() { other_list_changed(0); }

@@ -23,6 +23,8 @@
 //   marks the tabs that hold a gap, the status bar shows the file state,
 //   checks_panel.h lists what stops Generate and what it asks, and
 //   preview_panel.h shows the document it would write; both sit in docks.
+// - recovery_draft (recovery_draft.h) observes the model too and keeps the
+//   unsaved input on disk, to be offered again after a crash.
 // - fill_xml_function calls generate_and_save (generate_and_save.h), which
 //   takes the model's facts, asks and saves. The File menu's entries call
 //   the functions of form_files.h, which read and write files and load the
@@ -47,6 +49,7 @@ class Ui_MainWindow;
 class QComboBox;
 class QLabel;
 class QLineEditClickable;
+class recovery_draft;
 class tab_markers;
 
 // Title-bar buttons of the window: minimize and close, no maximize.
@@ -71,6 +74,14 @@ public:
     // first; a file that cannot be read leaves the form as it was. Shows any
     // findings. True when the file was opened.
     bool open_path(const QString& path);
+    // Asks whether to save unsaved input first, then opens the file.
+    bool open_path_asking(const QString& path);
+    // Offers a recovery draft left by a form that ended without a clean end;
+    // true when the form now shows it.
+    bool offer_recovery();
+    // The form's recovery draft.
+    recovery_draft& recovery() const { return *recovery_; }
+
     // The file shown, the draft and whether the form was changed since.
     const form_file_state& file_state() const { return model_->file(); }
     // The form's model, which every view observes.
@@ -117,6 +128,8 @@ public slots:
     bool save_draft();
     // Asks where to save the form as a draft and saves it there.
     bool save_draft_as();
+    // Generate, from the menu or its keys: runs fill_xml_function.
+    bool generate();
 
     // Each list with an Other field: <list>_other_toggle follows a change of
     // the list, <list>_toggle a click on its Other field.
@@ -182,6 +195,8 @@ private:
     void other_list_changed(std::size_t which);
     // Switches list `which` to "Other..." and focuses its Other field.
     void other_field_clicked(std::size_t which);
+    // Switches list `which` to "Other..." once its Other field holds typed text.
+    void other_field_typed(std::size_t which);
     // Marks the tabs that hold what the form lacks now.
     void update_tab_markers();
     // Shows the file state in the status bar.
@@ -193,6 +208,7 @@ private:
     std::array<other_binding, std::size(other_lists)> others{};
     form_binding binding;
     form_state* model_ = nullptr;
+    recovery_draft* recovery_ = nullptr;
     tab_markers* markers = nullptr;
     // Permanent in the status bar, so menu status tips still show beside it.
     QLabel* file_status = nullptr;

@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QProxyStyle>
+#include <QStyleFactory>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
@@ -21,11 +23,15 @@ constexpr const char* gap_separator = QT_TRANSLATE_NOOP("MainWindow", "; ");
 // here in the sizes a tab label takes at 100 % and 200 %. Asking the style
 // for its warning icon instead costs a search of the desktop's icon theme
 // that delays the window's first showing by some 10 ms.
-QIcon warning_marker() {
+QIcon warning_marker(bool drawn = true) {
     QIcon icon;
     for (const int size : {16, 32}) {
         QPixmap pixmap(size, size);
         pixmap.fill(Qt::transparent);
+        if (!drawn) {
+            icon.addPixmap(pixmap);
+            continue;
+        }
         QPainter painter(&pixmap);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.scale(size / 16.0, size / 16.0);
@@ -47,13 +53,31 @@ QIcon warning_marker() {
     return icon;
 }
 
+// The tab bar's style: the application's, with half its room on each side of
+// a tab's label, which the marker's room makes up for. All eight labels with
+// their markers then fit the window's default width without scroll arrows.
+class marked_tab_style : public QProxyStyle {
+public:
+    explicit marked_tab_style(QWidget* bar) : QProxyStyle(QStyleFactory::create(bar->style()->objectName())) {
+        setParent(bar);
+    }
+
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
+        const int value = QProxyStyle::pixelMetric(metric, option, widget);
+        return metric == PM_TabBarTabHSpace ? value / 2 : value;
+    }
+};
+
 } // namespace
 
 tab_markers::tab_markers(QTabWidget* tabs, QStatusBar* status)
     : QObject(tabs), tabs_(tabs), status_(status),
-      marker_(warning_marker()),
+      marker_(warning_marker()), blank_(warning_marker(false)),
       gaps_(std::size_t(tabs->count())) {
+    // A tab without a marker keeps its room, so labels do not shift as markers come and go.
+    for (int index = 0; index < tabs->count(); ++index) tabs->setTabIcon(index, blank_);
     QTabBar* bar = tabs->tabBar();
+    bar->setStyle(new marked_tab_style(bar));
     bar->setMouseTracking(true);
     bar->installEventFilter(this);
     connect(tabs, &QTabWidget::currentChanged, this, &tab_markers::update_status);
@@ -63,7 +87,9 @@ void tab_markers::show_gaps(const std::vector<QStringList>& gaps_by_tab) {
     for (int index = 0; index < tabs_->count(); ++index) {
         const QStringList gaps = std::size_t(index) < gaps_by_tab.size() ? gaps_by_tab[index] : QStringList();
         // Setting an icon lays the tab bar out again: only when it changes.
-        if (gaps.isEmpty() != gaps_[index].isEmpty()) tabs_->setTabIcon(index, gaps.isEmpty() ? QIcon() : marker_);
+        if (gaps.isEmpty() != gaps_[index].isEmpty()) tabs_->setTabIcon(index, gaps.isEmpty() ? blank_ : marker_);
+        // The reason is the tab's tooltip, which screen readers also give as its description.
+        if (gaps != gaps_[index]) tabs_->setTabToolTip(index, gaps.join(tr_mw(gap_separator)));
         gaps_[index] = gaps;
     }
     update_status();

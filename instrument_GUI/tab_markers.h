@@ -2,7 +2,9 @@
 // field, an incomplete pair, "Other..." with an empty Other field; see
 // form_gaps in form_checks.h), its label shows a small warning icon, and the
 // status bar names the gaps while the pointer is on that label or the
-// keyboard is on the tab bar with that tab current.
+// keyboard is on the tab bar with that tab current. The gaps are also the
+// tab's tooltip and, through it, its accessible description. A tab without
+// a marker shows a blank of the marker's size, so no label moves.
 #pragma once
 
 #include <QIcon>
@@ -40,6 +42,7 @@ private:
     QTabWidget* tabs_;
     QStatusBar* status_;
     QIcon marker_;
+    QIcon blank_;
     std::vector<QStringList> gaps_;
     // Tab under the pointer, -1 when none.
     int hovered_ = -1;

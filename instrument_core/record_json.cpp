@@ -29,41 +29,65 @@ bool is_whole_number(std::string_view text) {
     return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
 }
 
+// What the reader does with a key that is no value of the record.
+enum class unknown_keys {
+    refuse,   // an error naming the key
+    collect,  // its value, whatever it holds, is skipped and the key listed
+};
+
 // Builds the record while the parser reads, so that an error can name the
 // key it concerns and no document tree is kept.
 class record_reader final : public nlohmann::json_sax<json> {
 public:
-    record_reader(std::string_view text, bool one_line) : text_(text), one_line_(one_line) {}
+    record_reader(std::string_view text, bool one_line, unknown_keys unknown)
+        : text_(text), one_line_(one_line), unknown_(unknown) {}
 
     InstrumentRecord record;
     std::string error;
+    std::size_t line = 0;
+    std::size_t column = 0;
+    std::vector<std::string> unknown_key_names;
 
-    bool null() override { return value_of_wrong_type("null"); }
-    bool boolean(bool) override { return value_of_wrong_type("a boolean"); }
-    bool number_integer(number_integer_t value) override { return whole_number(std::to_string(value)); }
-    bool number_unsigned(number_unsigned_t value) override { return whole_number(std::to_string(value)); }
+    bool null() override { return skipped_scalar() || value_of_wrong_type("null"); }
+    bool boolean(bool) override { return skipped_scalar() || value_of_wrong_type("a boolean"); }
+    bool number_integer(number_integer_t value) override {
+        return skipped_scalar() || whole_number(std::to_string(value));
+    }
+    bool number_unsigned(number_unsigned_t value) override {
+        return skipped_scalar() || whole_number(std::to_string(value));
+    }
     // A whole number too large for 64 bits arrives here; it is kept as its
     // decimal text like any other whole number.
     bool number_float(number_float_t, const string_t& text) override {
+        if (skipped_scalar()) return true;
         if (is_whole_number(text)) return whole_number(text);
         return value_of_wrong_type("a number with a fraction or exponent");
     }
-    bool binary(binary_t&) override { return value_of_wrong_type("binary data"); }
+    bool binary(binary_t&) override { return skipped_scalar() || value_of_wrong_type("binary data"); }
 
     bool string(string_t& value) override {
+        if (skipped_scalar()) return true;
         if (!in_record_) return value_of_wrong_type("a string");
         record.*(field_->member) = std::move(value);
         return true;
     }
 
     bool start_object(std::size_t) override {
+        if (skipping_) return ++skip_depth_, true;
         if (in_record_) return value_of_wrong_type("an object");
         in_record_ = true;
         return true;
     }
 
     bool key(string_t& name) override {
+        if (skipping_) return true;
         field_ = find_record_field(name);
+        if (!field_ && unknown_ == unknown_keys::collect) {
+            if (std::find(unknown_key_names.begin(), unknown_key_names.end(), name) == unknown_key_names.end())
+                unknown_key_names.push_back(name);
+            skipping_ = true;
+            return true;
+        }
         if (!field_) return fail("unknown key " + json_quoted(name));
         const auto index = static_cast<std::size_t>(field_ - record_fields.data());
         if (seen_[index]) return fail("key " + json_quoted(name) + " given twice");
@@ -71,9 +95,12 @@ public:
         return true;
     }
 
-    bool end_object() override { return true; }
-    bool start_array(std::size_t) override { return value_of_wrong_type("an array"); }
-    bool end_array() override { return true; }
+    bool end_object() override { return end_skipped(), true; }
+    bool start_array(std::size_t) override {
+        if (skipping_) return ++skip_depth_, true;
+        return value_of_wrong_type("an array");
+    }
+    bool end_array() override { return end_skipped(), true; }
 
     bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& ex) override {
         // The library's text reads "[json.exception...] parse error at line L,
@@ -102,7 +129,20 @@ public:
     }
 
 private:
+    // True for a scalar that is (or ends) the value of an unknown key being skipped.
+    bool skipped_scalar() {
+        if (!skipping_) return false;
+        if (skip_depth_ == 0) skipping_ = false;
+        return true;
+    }
+    // An object or array inside a skipped value ends; the outermost ends the skip.
+    void end_skipped() {
+        if (skipping_ && --skip_depth_ == 0) skipping_ = false;
+    }
+
     bool malformed_at(std::size_t line, std::size_t column, const std::string& reason) {
+        this->line = line;
+        this->column = column;
         if (one_line_) return fail("malformed JSON at column " + std::to_string(column) + ": " + reason);
         return fail("malformed JSON at line " + std::to_string(line) + ", column " + std::to_string(column) + ": " +
                     reason);
@@ -127,6 +167,9 @@ private:
 
     std::string_view text_;
     bool one_line_;
+    unknown_keys unknown_;
+    bool skipping_ = false;
+    int skip_depth_ = 0;
     bool in_record_ = false;
     const record_field* field_ = nullptr;
     std::bitset<record_fields.size()> seen_;
@@ -179,12 +222,32 @@ std::string record_to_json(const InstrumentRecord& record) {
     return object.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
 }
 
-record_parse_result parse_record_json(std::string_view text, bool one_line) {
-    record_reader reader(text, one_line);
+namespace {
+
+// Runs the reader over the whole of text.
+void read_record(record_reader& reader, std::string_view text, bool one_line) {
     const bool parsed = json::sax_parse(text.begin(), text.end(), &reader);
     if (!parsed && reader.error.empty()) reader.error = "malformed JSON";
     if (parsed) reader.error = nul_after_record(text, one_line);
+}
+
+}  // namespace
+
+record_parse_result parse_record_json(std::string_view text, bool one_line) {
+    record_reader reader(text, one_line, unknown_keys::refuse);
+    read_record(reader, text, one_line);
     return {std::move(reader.record), std::move(reader.error)};
+}
+
+record_draft_result parse_record_draft(std::string_view text) {
+    record_reader reader(text, false, unknown_keys::collect);
+    read_record(reader, text, false);
+    record_draft_result result;
+    result.parsed = {std::move(reader.record), std::move(reader.error)};
+    result.line = reader.line;
+    result.column = reader.column;
+    result.unknown_keys = std::move(reader.unknown_key_names);
+    return result;
 }
 
 bool is_blank_json(std::string_view text) {

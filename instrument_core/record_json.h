@@ -4,7 +4,7 @@
 // The object's keys are the 41 value names of the record; a missing key is
 // the empty text. Every value is a string, except pub_year_N, which may also
 // be a whole number (kept as its decimal digits). Anything else (another key,
-// a key given twice, another type, malformed JSON or invalid UTF-8) is an
+// unless the caller collects them, a key given twice, another type, malformed JSON or invalid UTF-8) is an
 // error whose message names the key or the position. Written, a record has
 // all 41 keys in record order, and reads back as the same record.
 #pragma once
@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "instrument_core/record.h"
 
@@ -29,6 +30,25 @@ struct record_parse_result {
 // passed with one_line set: positions then name only the column, since the
 // caller names the line.
 record_parse_result parse_record_json(std::string_view text, bool one_line = false);
+
+// A record read leniently, as the form opens a draft that a newer program
+// may have written: the record, or the reason it cannot be read, with the
+// keys it holds that are no value of the record.
+struct record_draft_result {
+    record_parse_result parsed;
+    // Where the text stops being JSON (1-based); 0 for any other error.
+    std::size_t line = 0;
+    std::size_t column = 0;
+    // Keys that are no value of the record, in the order first read; their
+    // values, whatever they hold, are skipped.
+    std::vector<std::string> unknown_keys;
+
+    explicit operator bool() const { return bool(parsed); }
+};
+
+// Reads one record from the whole of text as parse_record_json does, except
+// that a key that is no value of the record is listed instead of refused.
+record_draft_result parse_record_draft(std::string_view text);
 
 // True when text holds nothing but JSON white space (a blank line).
 bool is_blank_json(std::string_view text);

@@ -1345,10 +1345,6 @@ Do you want to replace it?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Save changes as a draft?</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Open File</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1422,6 +1418,78 @@ Do you want to replace it?</source>
     </message>
     <message>
         <source>Preview of the document</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>mandatory</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>recommended</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>optional</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1, other value</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save changes as a draft before starting a new form?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save the changes to %1 as a draft before starting a new form?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save changes as a draft before opening %1?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save the changes to %1 as a draft before opening %2?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save changes as a draft before closing?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save the changes to %1 as a draft before closing?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>not a valid draft: line %1, column %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: no field of the form holds it; left out</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Generate...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Check the form and save it as an XML file, as the button below does</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Recovery</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Recover the input from %1 that was not saved?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Recover</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Discard</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -103,6 +103,33 @@ TEST(record_json, refuses_bad_records_naming_key_or_position) {
 
 // A huge key or an unterminated huge string is quoted in part only, and a
 // control character in a key is written escaped.
+TEST(record_json, collects_unknown_keys_and_skips_their_values) {
+    struct collect_case {
+        std::string json;
+        std::vector<std::string> unknown;
+    };
+    const collect_case cases[] = {
+        {R"({"serial": "A-1", "name": "x"})", {"serial"}},
+        {R"({"name": "x", "extra": {"a": [1, {"name": "no"}], "b": null}})", {"extra"}},
+        {R"({"list": [[1, 2], {"c": true}], "name": "x", "list": 3})", {"list"}},
+        {R"({"n": 1.5, "m": false, "name": "x", "o": {}})", {"n", "m", "o"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.json);
+        const record_draft_result parsed = parse_record_draft(c.json);
+        ASSERT_TRUE(parsed) << parsed.parsed.error;
+        EXPECT_EQ(parsed.parsed.record.name, "x");
+        EXPECT_EQ(parsed.unknown_keys, c.unknown);
+        EXPECT_FALSE(parse_record_json(c.json));
+    }
+    // Known keys keep their rules; a syntax error tells where.
+    EXPECT_FALSE(parse_record_draft(R"({"x": 1, "name": 2})"));
+    const record_draft_result broken = parse_record_draft("{\n  \"name\": \"x\",\n}");
+    EXPECT_FALSE(broken);
+    EXPECT_EQ(broken.line, 3u);
+    EXPECT_EQ(broken.column, 1u);
+}
+
 TEST(record_json, errors_quote_a_bounded_part_of_the_input) {
     const std::string long_text(1 << 20, 'k');
     for (const std::string& json : {"{\"" + long_text + "\": \"x\"}", "{\"name\": \"" + long_text}) {

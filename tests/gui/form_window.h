@@ -57,7 +57,8 @@ inline QStringList take_boxes(QWidget* window) {
     QStringList boxes;
     for (QMessageBox* box : window->findChildren<QMessageBox*>()) {
         if (!box->isVisible()) continue;
-        QString seen = box->windowTitle() + ": " + box->text();
+        // Without the invisible break opportunities a long path gets in a message.
+        QString seen = box->windowTitle() + ": " + QString(box->text()).remove(QChar(0x200B));
         if (!box->informativeText().isEmpty()) seen += "\n" + box->informativeText();
         boxes << seen;
         box->close();

@@ -109,7 +109,7 @@ const other_expectation others[] = {
     {"detector_3", &TavimorMainW::detector_3_other, "tab_8", "gridLayout_23", detector_hint, "green"},
 };
 
-QString line_style(const char* role) { return style_color_add(QStringLiteral("QLineEdit"), QLatin1String(role)); }
+QString line_style(const char* role) { return field_colors(field_kind::line_edit, role); }
 
 // A field's whole style sheet: its colours, and for a list or spin box the
 // addition that keeps its popup or arrows readable.
@@ -117,7 +117,9 @@ QString field_style(const QString& selector, const QString& role) {
     QString addition;
     if (selector == QLatin1String("QComboBox")) addition = QLatin1String(list_popup_style);
     if (selector == QLatin1String("QSpinBox")) addition = QLatin1String(spin_box_arrows_style);
-    return style_color_add(selector, role) + addition;
+    for (field_kind kind : {field_kind::line_edit, field_kind::text_edit, field_kind::combo_box, field_kind::spin_box})
+        if (selector == QLatin1String(kind_class(kind))) return field_colors(kind, qPrintable(role)) + addition;
+    return QString();
 }
 
 } // namespace
@@ -231,7 +233,8 @@ private slots:
     }
 
     void start_state_of_the_rest() {
-        QCOMPARE(field<QWidget>("fill_btn")->styleSheet(), QStringLiteral("QPushButton{padding: 5px}"));
+        QCOMPARE(field<QWidget>("fill_btn")->styleSheet(),
+                 QStringLiteral("QPushButton{padding: 5px}") + QLatin1String(button_focus_style));
         QCOMPARE(field<QLabel>("label_source_power")->text(), QStringLiteral("Source power"));
         QCOMPARE(QString::fromLatin1(button_style), QStringLiteral("QPushButton{padding: 5px}"));
     }
@@ -425,7 +428,7 @@ private slots:
         QComboBox colours_only;
         for (int i = 0; i < list->count(); ++i) colours_only.addItem(list->itemText(i));
         colours_only.setCurrentIndex(3);
-        colours_only.setStyleSheet(::style_color_add(QStringLiteral("QComboBox"), role));
+        colours_only.setStyleSheet(field_colors(field_kind::combo_box, qPrintable(role)));
         colours_only.resize(list->size());
         QCOMPARE(list->grab().toImage().convertToFormat(QImage::Format_RGB32),
                  colours_only.grab().toImage().convertToFormat(QImage::Format_RGB32));

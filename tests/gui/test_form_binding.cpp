@@ -14,6 +14,7 @@
 #include "instrument_GUI/choice_lists.h"
 #include "instrument_GUI/form_binding.h"
 #include "instrument_GUI/line_edit_clickable.h"
+#include "instrument_GUI/control_styles.h"
 #include "instrument_GUI/main_window.h"
 
 namespace {
@@ -92,7 +93,7 @@ private slots:
     // included, and leaves them in the colours of their lists.
     void show_record_replaces_the_form() {
         window->show_record(form_records::other_record());
-        const QString gray = style_color_add("QLineEdit", "gray");
+        const QString gray = field_colors(field_kind::line_edit, "gray");
         for (const auto& value : other_lists)
             QVERIFY2(child<QLineEdit>(*window, qPrintable(name_of(value) + "_other"))->styleSheet() != gray,
                      qPrintable(name_of(value)));
@@ -110,7 +111,7 @@ private slots:
         }
         // The technique decides the source power's colour as when the user chooses it.
         window->show_record(form_records::entries_record());
-        QCOMPARE(child<QLineEdit>(*window, "source_power")->styleSheet(), style_color_add("QLineEdit", "yellow"));
+        QCOMPARE(child<QLineEdit>(*window, "source_power")->styleSheet(), field_colors(field_kind::line_edit, "yellow"));
     }
 
     void findings_data() {
@@ -170,13 +171,13 @@ private slots:
         QTest::addColumn<QString>("description");
         QTest::newRow("not an entry")
             << record_values{{"technique", "Raman"}}
-            << "technique (1 Description): \"Raman\" is not an entry of the list; the list shows no choice.";
+            << "Technique (1 Description): \"Raman\" is not an entry of the list; the list shows no choice.";
         QTest::newRow("not a year") << record_values{{"pub_year_3", "3001"}}
-                                    << "pub_year_3 (7 Publications): \"3001\" is not a year from 1789 to 3000; "
+                                    << "Publication 3 year (7 Publications): \"3001\" is not a year from 1789 to 3000; "
                                        "the field shows 1789.";
         QTest::newRow("changed by the field")
             << record_values{{"comments", "%1\r"}}
-            << "comments (1 Description): \"%1\r\" cannot be shown as it is; the field shows \"%1\n\".";
+            << "Comments (1 Description): \"%1\r\" cannot be shown as it is; the field shows \"%1\n\".";
     }
     void finding_descriptions() {
         QFETCH(record_values, values);

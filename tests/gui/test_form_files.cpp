@@ -5,6 +5,8 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QMap>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -42,7 +44,11 @@ namespace {
 using answer = dialog_answers::answer;
 using tavimor::InstrumentRecord;
 
-const QString question = QStringLiteral("Message: Save changes as a draft?");
+// The unsaved-changes question before `action`, naming the file the form shows, if any.
+QString question(const QString& action, const QString& shown = QString()) {
+    if (shown.isEmpty()) return "Message: Save changes as a draft before " + action + "?";
+    return "Message: Save the changes to " + QFileInfo(shown).fileName() + " as a draft before " + action + "?";
+}
 const QString cannot_open = QStringLiteral("Error!: The file could not be opened!\n");
 
 QString example(const char* name) { return QStringLiteral(TAVIMOR_SOURCE_DIR "/examples/") + name; }
@@ -155,7 +161,7 @@ private slots:
             QVERIFY2(!action->statusTip().isEmpty(), qPrintable(action->text()));
         }
         QCOMPARE(entries, (QStringList{"&New Ctrl+N", "&Open... Ctrl+O", "&Save draft Ctrl+S",
-                                       "Save draft &as... Ctrl+Shift+S", "&Quit Ctrl+Q"}));
+                                       "Save draft &as... Ctrl+Shift+S", "&Generate... Ctrl+G", "&Quit Ctrl+Q"}));
 
         // The file's status stays beside a menu entry's tip.
         QVERIFY(window->open_path(example("worked_example.xml")));
@@ -179,7 +185,7 @@ private slots:
         QTest::newRow("Ctrl+O") << int(Qt::CTRL | Qt::Key_O) << 1 << cancel;
         QTest::newRow("Ctrl+S") << int(Qt::CTRL | Qt::Key_S) << 2 << cancel;
         QTest::newRow("Ctrl+Shift+S") << int(Qt::CTRL | Qt::SHIFT | Qt::Key_S) << 3 << cancel;
-        QTest::newRow("Ctrl+Q") << int(Qt::CTRL | Qt::Key_Q) << 4 << QList<answer>{};
+        QTest::newRow("Ctrl+Q") << int(Qt::CTRL | Qt::Key_Q) << 5 << QList<answer>{};
     }
     void keys() {
         QFETCH(int, key);
@@ -302,7 +308,7 @@ private slots:
         QList<answer> cancel;
         if (modified) cancel << dialog_answers::button(QMessageBox::Cancel);
         const QStringList seen = answered(cancel, [this] { window->close(); });
-        QCOMPARE(seen, modified ? QStringList{question} : QStringList());
+        QCOMPARE(seen, modified ? QStringList{question("closing", window->file_state().shown_path)} : QStringList());
         QCOMPARE(window->isVisible(), modified);
     }
 
@@ -318,14 +324,15 @@ private slots:
         const answer draft = dialog_answers::file("draft.json");
         const answer other_file = dialog_answers::file(example("minimal.json"));
         for (const char* leave : {"close", "new", "open", "drop"}) {
+            // Open asks for the file first, so that the question can name it.
             const bool opens = QByteArray(leave) == "open";
-            const auto then = [&](QList<answer> answers) { return opens ? answers << other_file : answers; };
+            const auto after = [&](QList<answer> answers) { return opens ? QList<answer>{other_file} + answers : answers; };
             QTest::newRow(qPrintable(QString("%1, save").arg(leave)))
-                << leave << then({save, draft}) << true << true;
+                << leave << after({save, draft}) << true << true;
             QTest::newRow(qPrintable(QString("%1, save cancelled").arg(leave)))
-                << leave << QList<answer>{save, dialog_answers::cancel_file()} << false << false;
-            QTest::newRow(qPrintable(QString("%1, discard").arg(leave))) << leave << then({discard}) << true << false;
-            QTest::newRow(qPrintable(QString("%1, cancel").arg(leave))) << leave << QList<answer>{cancel} << false
+                << leave << after({save, dialog_answers::cancel_file()}) << false << false;
+            QTest::newRow(qPrintable(QString("%1, discard").arg(leave))) << leave << after({discard}) << true << false;
+            QTest::newRow(qPrintable(QString("%1, cancel").arg(leave))) << leave << after({cancel}) << false
                                                                         << false;
         }
     }
@@ -347,7 +354,11 @@ private slots:
             QTRY_COMPARE(user.seen.size(), dialogs);
         }
         QVERIFY2(user.faults.isEmpty(), qPrintable(user.faults.join("; ")));
-        QCOMPARE(user.seen.first(), question);
+        const QMap<QString, QString> actions = {{"close", "closing"},
+                                                {"new", "starting a new form"},
+                                                {"open", "opening minimal.json"},
+                                                {"drop", "opening minimal.json"}};
+        QCOMPARE(user.seen.at(leave == "open" ? 1 : 0), question(actions[leave]));
         QCOMPARE(take_boxes(window.get()), QStringList());
 
         QCOMPARE(file_bytes(path("draft.json")), saved ? as_draft(typed) : QByteArray());
@@ -380,8 +391,10 @@ private slots:
                                  << QByteArray("<?xml version='1.0'?>\n<!DOCTYPE import [<!ENTITY a 'b'>]>\n<import/>")
                                  << ": ";
         QTest::newRow("JSON in an .xml file") << "draft.xml" << QByteArray("{\"name\": \"x\"}") << ": line 1, column 1";
-        QTest::newRow("malformed draft") << "bad.json" << QByteArray("{\n  \"name\": \n}") << "line 3, column 1";
-        QTest::newRow("unknown key") << "key.json" << QByteArray("{\"nom\": \"x\"}") << "unknown key \"nom\"";
+        QTest::newRow("malformed draft") << "bad.json" << QByteArray("{\n  \"name\": \n}")
+                                         << ": not a valid draft: line 3, column 1";
+        QTest::newRow("draft with a value of the wrong type") << "type.json" << QByteArray("{\"name\": 3}")
+                                                              << "value of \"name\" must be a string";
         QTest::newRow("draft not an object") << "list.json" << QByteArray("[\"x\"]") << "a JSON object";
         QTest::newRow("no suffix, neither kind") << "notes" << QByteArray("name: x\n")
                                                  << ": neither an instrument document (XML) nor a draft (JSON)";
@@ -414,12 +427,27 @@ private slots:
         QCOMPARE(boxes.size(), 1);
         const QString expected_start = cannot_open + QDir::toNativeSeparators(file) + ": ";
         QVERIFY2(boxes[0].startsWith(expected_start) && boxes[0].size() > expected_start.size() + 3 &&
-                     boxes[0].contains(reason),
+                     boxes[0].contains(reason) && (!reason.startsWith(": not") || boxes[0].endsWith(reason)),
                  qPrintable(boxes[0]));
         QCOMPARE(fields_shown(*window), before);
         QCOMPARE(window->file_state().shown_path, state.shown_path);
         QVERIFY(window->file_state().modified);
         QCOMPARE(status(), QString("worked_example.xml \u2014 modified"));
+    }
+
+    // A draft with keys the form does not know opens; the keys are listed as findings.
+    void draft_with_unknown_keys_opens() {
+        const QString file = path("newer.json");
+        QVERIFY(write_file(file, "{\"serial_number\": \"A-1\", \"name\": \"Vertex\", \"extra\": {\"a\": [1]}}"));
+        QVERIFY(window->open_path(file));
+        QCOMPARE(window->snapshot().typed.name, std::string("Vertex"));
+        QCOMPARE(take_boxes(window.get()),
+                 QStringList{"Warning: newer.json was opened, but the form cannot hold all of it:\n"
+                             "\u2022 serial_number: no field of the form holds it; left out\n"
+                             "\u2022 extra: no field of the form holds it; left out\n\n"
+                             "Generate writes what the form shows."});
+        // Save draft asks where, rather than write the file again without those keys.
+        QCOMPARE(window->file_state().draft_path, QString());
     }
 
     // What the form cannot carry is listed in one box, the reader's findings
@@ -454,12 +482,12 @@ private slots:
         QCOMPARE(box->text(), QString("edited.xml was opened, but the form cannot hold all of it:"));
         const QStringList lines = box->informativeText().split('\n');
         QVERIFY2(lines.first().startsWith("\u2022 ") && lines.first().contains("extra_0"), qPrintable(lines.first()));
-        const int technique_line = lines.indexOf(QRegularExpression("^\u2022 technique \\(1 Description\\): \"Raman\".*"));
+        const int technique_line = lines.indexOf(QRegularExpression("^\u2022 Technique \\(1 Description\\): \"Raman\".*"));
         QCOMPARE(technique_line >= 0, !details);
         QCOMPARE(!box->detailedText().isEmpty(), details);
         if (details) {
             QCOMPARE(box->detailedText().split('\n').size(), extra_elements + 1);
-            QVERIFY(box->detailedText().split('\n').last().startsWith("technique (1 Description)"));
+            QVERIFY(box->detailedText().split('\n').last().startsWith("Technique (1 Description)"));
         }
         QCOMPARE(lines.last(), QString("Generate writes what the form shows."));
         box->close();

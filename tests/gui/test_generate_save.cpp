@@ -137,7 +137,10 @@ private:
     void answer_question(QMessageBox* box) {
         seen << "question: " + box->text();
         if (box->standardButtons() != (QMessageBox::Yes | QMessageBox::No)) faults << "buttons of " + box->text();
-        if (box->defaultButton() != box->button(QMessageBox::Yes)) faults << "default of " + box->text();
+        // Enter answers No to a year question, which would write a year nobody chose.
+        const bool year = box->text().startsWith(QLatin1String("Are you sure the year"));
+        if (box->defaultButton() != box->button(year ? QMessageBox::No : QMessageBox::Yes))
+            faults << "default of " + box->text();
         switch (next(box).what) {
         case answer::yes: return box->button(QMessageBox::Yes)->click();
         case answer::no: return box->button(QMessageBox::No)->click();

@@ -1,6 +1,7 @@
 // Tab markers on a shown window: which tab labels carry the marker for a
 // record, how they follow the user's edits, and what the status bar says
 // while the pointer or the keyboard is on a tab.
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
@@ -13,6 +14,7 @@
 
 #include "form_records.h"
 #include "instrument_GUI/main_window.h"
+#include "ui_mw.h"
 
 namespace {
 
@@ -36,11 +38,25 @@ class test_tab_markers : public QObject {
         return window->statusBar()->currentMessage();
     }
 
+    // The width of the window as its layout sets it, before any screen limits it.
+    static int default_width() {
+        QMainWindow plain;
+        Ui_MainWindow layout;
+        layout.setupUi(&plain);
+        return plain.width();
+    }
+
+    // The tabs whose icon shows something: an unmarked tab holds a blank of the marker's size.
     QList<int> marked() {
         QCoreApplication::processEvents();
         QList<int> found;
-        for (int i = 0; i < tabs()->count(); ++i)
-            if (!tabs()->tabIcon(i).isNull()) found << i;
+        for (int i = 0; i < tabs()->count(); ++i) {
+            const QImage icon = tabs()->tabIcon(i).pixmap(16).toImage();
+            bool drawn = false;
+            for (int y = 0; y < icon.height() && !drawn; ++y)
+                for (int x = 0; x < icon.width() && !drawn; ++x) drawn = qAlpha(icon.pixel(x, y)) != 0;
+            if (drawn) found << i;
+        }
         return found;
     }
 
@@ -61,6 +77,8 @@ class test_tab_markers : public QObject {
 private slots:
     void init() {
         window = std::make_unique<TavimorMainW>();
+        // The width the window opens at on a desktop; the offscreen screen is smaller.
+        window->resize(default_width(), window->height());
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         window->activateWindow();
@@ -174,6 +192,45 @@ private slots:
         QCOMPARE(status(), first_tab_message);
         window->findChild<QWidget*>("name")->setFocus();
         QCOMPARE(status(), QString());
+    }
+
+    // At the default width the eight labels fit with a marker on every tab,
+    // without scroll arrows, and no label moves as markers come and go.
+    void tab_bar_fits_all_markers() {
+        QTabBar* bar = tabs()->tabBar();
+        const QIcon marker = tabs()->tabIcon(0);  // the empty form lacks something on tab 1
+        QVERIFY(marked().contains(0));
+        const auto lefts = [bar] {
+            QList<int> all;
+            for (int i = 0; i < bar->count(); ++i) all << bar->tabRect(i).left();
+            return all;
+        };
+        const QList<int> with_some = lefts();
+        const QIcon blank = tabs()->tabIcon(2);
+        for (int i = 0; i < bar->count(); ++i) tabs()->setTabIcon(i, marker);
+        QCOMPARE(marked().size(), bar->count());
+        QVERIFY2(bar->sizeHint().width() <= bar->width(),
+                 qPrintable(QStringLiteral("%1 > %2").arg(bar->sizeHint().width()).arg(bar->width())));
+        QCOMPARE(lefts(), with_some);
+        QVERIFY(bar->tabRect(bar->count() - 1).right() < bar->width());
+        for (int i = 2; i < bar->count(); ++i) tabs()->setTabIcon(i, blank);
+        QVERIFY(window->show_record(form_records::mandatory_record()).empty());
+        QCOMPARE(marked(), QList<int>());
+        QCOMPARE(lefts(), with_some);
+    }
+
+    // A tab's reason is its tooltip and its accessible description.
+    void reason_as_tooltip() {
+        QTabBar* bar = tabs()->tabBar();
+        QCOMPARE(bar->tabToolTip(1), QStringLiteral("Current laboratory acronym is empty"));
+        QAccessibleInterface* tab_bar = QAccessible::queryAccessibleInterface(bar);
+        QVERIFY(tab_bar != nullptr);
+        QAccessibleInterface* second = tab_bar->child(1);
+        QVERIFY(second != nullptr);
+        QCOMPARE(second->text(QAccessible::Name), QStringLiteral("2 Location"));
+        QCOMPARE(second->text(QAccessible::Description), bar->tabToolTip(1));
+        window->findChild<QLineEdit*>("lab_current_acronym")->setText("LAB");
+        QTRY_COMPARE(bar->tabToolTip(1), QString());
     }
 
     // Another message in the status bar is left alone.

@@ -1,0 +1,48 @@
+// How the form names its fields to people: screen readers, the findings of
+// an opened file and the tab markers' tooltips.
+//
+// A field's name is its label's text without the "**" / "*" markers, after
+// the label of its group where the label alone ("acronym", "year") would not
+// say which field it is: "Current laboratory acronym", "Publication 2 year".
+// An Other field is "<its list's name>, other value". The names follow the
+// labels as shown, so a translated form names its fields in its language.
+#pragma once
+
+#include <QString>
+
+#include "instrument_GUI/choice_lists.h"
+#include "instrument_core/record.h"
+
+class QLabel;
+
+// The label of one field and, where the label needs it, its group's label.
+struct field_label {
+    tavimor::record_value value;
+    QLabel* Ui_MainWindow::*label;
+    QLabel* Ui_MainWindow::*group = nullptr;
+};
+
+// Every field's label, in the order of form_fields.
+extern const field_label field_labels[form_field_count];
+
+// The label entry of `value`.
+const field_label& label_of(tavimor::record_value value);
+
+// A label's text as a name: markers, surplus blanks and any markup removed.
+QString name_from_label(const QString& text);
+
+// The name of the field of `value` in the form `ui`.
+QString field_name(const Ui_MainWindow& ui, tavimor::record_value value);
+
+// The name of the Other field beside the list of `value`.
+QString other_field_name(const Ui_MainWindow& ui, tavimor::record_value value);
+
+// What a field's colour role says about filling it: "mandatory",
+// "recommended" or "optional", translated; the field's accessible description.
+QString need_of_role(const char* role);
+
+// Makes lists give their accessible name as their name to screen readers,
+// and their shown entry as their value. (Qt's own lists give the shown entry
+// as their name on some platforms, so that every list still showing its
+// placeholder would sound alike.) Called once, before the first window.
+void name_lists_for_screen_readers();
