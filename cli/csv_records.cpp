@@ -20,6 +20,9 @@ constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
 // checked often.
 constexpr std::size_t piece_size = 65536;
 
+// The smallest step by which a cell's buffer grows.
+constexpr std::size_t min_block = 4096;
+
 // The header is looked at for its separator once its first line has come,
 // or this much of it.
 constexpr std::size_t header_sample = 65536;
@@ -123,6 +126,9 @@ struct csv_record_reader::state {
         while (!piece.empty() && !stopped) {
             const std::string_view part = piece.substr(0, piece_size);
             piece.remove_prefix(part.size());
+            // libcsv grows a cell's buffer by a fixed step: a step as large as
+            // the buffer makes a long cell cost as many copies as doublings.
+            csv_set_blk_size(&parser, std::max(min_block, csv_get_buffer_size(&parser)));
             const std::size_t parsed = csv_parse(&parser, part.data(), part.size(), on_cell, on_row_end, this);
             if (stopped) return;
             if (parsed < part.size()) return parse_failed();

@@ -21,6 +21,7 @@
 
 #include "instrument_GUI/form_state.h"
 #include "instrument_GUI/message_boxes.h"
+#include "instrument_GUI/recent_files.h"
 #include "instrument_core/file_names.h"
 #include "instrument_core/filler.h"
 #include "instrument_core/record.h"
@@ -152,6 +153,7 @@ void generate_and_save(QWidget* window, form_state& model) {
         return;
     }
     model.mark_saved();
+    note_recent_file(path);
     show_info(window, QCoreApplication::translate("MainWindow", "The XML was saved!") + QLatin1Char('\n') +
                           wrappable_path(path));
 }

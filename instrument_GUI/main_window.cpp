@@ -11,6 +11,7 @@
 #include "instrument_GUI/keyboard_paths.h"
 #include "instrument_GUI/line_edit_clickable.h"
 #include "instrument_GUI/message_boxes.h"
+#include "instrument_GUI/recent_files.h"
 #include "instrument_GUI/recovery_draft.h"
 #include "instrument_GUI/preview_panel.h"
 #include "instrument_GUI/tab_markers.h"
@@ -22,6 +23,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QDockWidget>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -315,6 +317,7 @@ void TavimorMainW::build_files() {
         action->setShortcuts(keys);
         action->setStatusTip(tr_mw(entry.tip));
         connect(action, &QAction::triggered, this, entry.run);
+        if (entry.run == &TavimorMainW::open_file) build_recent_menu(menu);
     }
 
     file_status = new QLabel(this);
@@ -328,6 +331,31 @@ void TavimorMainW::build_files() {
     setAcceptDrops(true);
     for (QWidget* child : centralWidget()->findChildren<QWidget*>())
         if (child->acceptDrops()) child->installEventFilter(this);
+}
+
+void TavimorMainW::build_recent_menu(QMenu* file_menu) {
+    QMenu* recent = file_menu->addMenu(QCoreApplication::translate("MainWindow", "Open &Recent"));
+    recent->setObjectName(QStringLiteral("recent_menu"));
+    recent->menuAction()->setStatusTip(
+        QCoreApplication::translate("MainWindow", "Open one of the last documents and drafts opened or saved"));
+    // Read when opened, so files gone since are left out.
+    connect(recent, &QMenu::aboutToShow, this, [this, recent] {
+        recent->clear();
+        const QStringList files = recent_files();
+        for (int i = 0; i < files.size(); ++i) {
+            QAction* entry = recent->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(QFileInfo(files[i]).fileName()));
+            entry->setStatusTip(QDir::toNativeSeparators(files[i]));
+            connect(entry, &QAction::triggered, this, [this, path = files[i]] { open_path_asking(path); });
+        }
+        recent->addSeparator();
+        QAction* clear = recent->addAction(QCoreApplication::translate("MainWindow", "&Clear list"));
+        clear->setEnabled(!files.isEmpty());
+        connect(clear, &QAction::triggered, this, [] { clear_recent_files(); });
+    });
+    // Every file the form opens or saves a draft to goes first in the list.
+    connect(model_, &form_state::file_changed, this, [this] {
+        if (!model_->file().shown_path.isEmpty()) note_recent_file(model_->file().shown_path);
+    });
 }
 
 void TavimorMainW::show_file_state() {

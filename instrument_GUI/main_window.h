@@ -48,6 +48,7 @@
 class Ui_MainWindow;
 class QComboBox;
 class QLabel;
+class QMenu;
 class QLineEditClickable;
 class recovery_draft;
 class tab_markers;
@@ -201,6 +202,8 @@ private:
     void update_tab_markers();
     // Shows the file state in the status bar.
     void show_file_state();
+    // File > Open Recent, after Open in `file_menu`.
+    void build_recent_menu(QMenu* file_menu);
     // Accepts a drag that carries one local file, and opens it when dropped.
     bool take_drop(QDropEvent* event);
 

@@ -38,8 +38,7 @@ QString unique_id() {
 
 } // namespace
 
-QString write_recovery_file(const QString& path, const tavimor::InstrumentRecord& record) {
-    const std::string bytes = tavimor::record_to_json(record);
+QString write_recovery_file(const QString& path, const std::string& bytes) {
     QSaveFile file(path);
     if (file.open(QIODevice::WriteOnly) &&
         file.write(bytes.data(), qint64(bytes.size())) == qint64(bytes.size()) && file.commit())
@@ -69,6 +68,7 @@ recovery_draft::recovery_draft(QMainWindow* window, form_state& model, const QSt
     : QObject(window), window_(window), model_(model), folder_(folder) {
     const QString id = unique_id();
     path_ = folder_ + QLatin1Char('/') + id + QLatin1String(draft_suffix);
+    writer_.setMaxThreadCount(1);
     timer_.setSingleShot(true);
     timer_.setInterval(write_delay_ms);
     connect(&timer_, &QTimer::timeout, this, &recovery_draft::write_now);
@@ -78,6 +78,8 @@ recovery_draft::recovery_draft(QMainWindow* window, form_state& model, const QSt
 }
 
 recovery_draft::~recovery_draft() { remove_file(); }
+
+void recovery_draft::wait_for_writes() { writer_.waitForDone(); }
 
 void recovery_draft::follow_file_state() {
     if (model_.file().modified) {
@@ -106,10 +108,17 @@ void recovery_draft::write_now() {
         }
     }
     model_.flush();
-    emit written(write_recovery_file(path_, model_.facts()->form.typed));
+    std::string bytes = tavimor::record_to_json(model_.facts()->form.typed);
+    // The destructor waits for the writer, so `this` outlives the write.
+    writer_.start([this, path = path_, bytes = std::move(bytes)] {
+        const QString failure = write_recovery_file(path, bytes);
+        QMetaObject::invokeMethod(this, [this, failure] { emit written(failure); }, Qt::QueuedConnection);
+    });
 }
 
 void recovery_draft::remove_file() {
+    // A write still running would bring the file back.
+    writer_.waitForDone();
     if (!lock_) return;
     QFile::remove(path_);
     lock_->unlock();

@@ -20,18 +20,21 @@
 #include <QLockFile>
 #include <QObject>
 #include <QString>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <memory>
+#include <string>
 
 #include "instrument_core/record.h"
 
 class QMainWindow;
 class form_state;
 
-// Writes the record as a recovery draft at `path` through a temporary file
-// renamed over it. Returns the empty text on success, else the reason.
-QString write_recovery_file(const QString& path, const tavimor::InstrumentRecord& record);
+// Writes the bytes as a recovery draft at `path` through a temporary file
+// flushed to disk and renamed over it. Returns the empty text on success,
+// else the reason.
+QString write_recovery_file(const QString& path, const std::string& bytes);
 
 // A recovery draft left by a form that is no longer running.
 struct orphan_recovery {
@@ -64,8 +67,12 @@ public:
     // Offers a draft left by a form that is gone, if there is one; true when
     // the user chose Recover and the form now shows it.
     bool offer_orphan();
-    // Writes the draft now when a write is waiting.
+    // Writes the draft now when the form is modified: the record is turned
+    // into JSON here, the file written on a thread of its own, so that
+    // waiting for the disk never holds the form.
     void write_now();
+    // Waits until the writes begun have ended.
+    void wait_for_writes();
 
 signals:
     // The draft was written (or failed to be, with the reason).
@@ -81,4 +88,6 @@ private:
     QString path_;
     std::unique_ptr<QLockFile> lock_;
     QTimer timer_;
+    // One writer thread, so writes and the removal keep their order.
+    QThreadPool writer_;
 };

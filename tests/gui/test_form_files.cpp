@@ -160,7 +160,7 @@ private slots:
             entries << action->text() + " " + action->shortcut().toString(QKeySequence::PortableText);
             QVERIFY2(!action->statusTip().isEmpty(), qPrintable(action->text()));
         }
-        QCOMPARE(entries, (QStringList{"&New Ctrl+N", "&Open... Ctrl+O", "&Save draft Ctrl+S",
+        QCOMPARE(entries, (QStringList{"&New Ctrl+N", "&Open... Ctrl+O", "Open &Recent ", "&Save draft Ctrl+S",
                                        "Save draft &as... Ctrl+Shift+S", "&Generate... Ctrl+G", "&Quit Ctrl+Q"}));
 
         // The file's status stays beside a menu entry's tip.
@@ -183,9 +183,9 @@ private slots:
         const QList<answer> cancel = {dialog_answers::cancel_file()};
         QTest::newRow("Ctrl+N") << int(Qt::CTRL | Qt::Key_N) << 0 << QList<answer>{};
         QTest::newRow("Ctrl+O") << int(Qt::CTRL | Qt::Key_O) << 1 << cancel;
-        QTest::newRow("Ctrl+S") << int(Qt::CTRL | Qt::Key_S) << 2 << cancel;
-        QTest::newRow("Ctrl+Shift+S") << int(Qt::CTRL | Qt::SHIFT | Qt::Key_S) << 3 << cancel;
-        QTest::newRow("Ctrl+Q") << int(Qt::CTRL | Qt::Key_Q) << 5 << QList<answer>{};
+        QTest::newRow("Ctrl+S") << int(Qt::CTRL | Qt::Key_S) << 3 << cancel;
+        QTest::newRow("Ctrl+Shift+S") << int(Qt::CTRL | Qt::SHIFT | Qt::Key_S) << 4 << cancel;
+        QTest::newRow("Ctrl+Q") << int(Qt::CTRL | Qt::Key_Q) << 6 << QList<answer>{};
     }
     void keys() {
         QFETCH(int, key);

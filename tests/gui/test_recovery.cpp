@@ -86,6 +86,7 @@ private slots:
             QVERIFY(window.file_state().modified);
             QCOMPARE(window.file_state().shown_path, QString());
             // Its own draft holds it now, and is the only one.
+            window.recovery().wait_for_writes();
             QCOMPARE(drafts(), QStringList{QFileInfo(window.recovery().path()).fileName()});
         } else {
             const TavimorMainW fresh;
@@ -107,6 +108,7 @@ private slots:
             QVERIFY(window->file_state().modified);
             window->model().flush();
             window->recovery().write_now();
+            window->recovery().wait_for_writes();
         }
         QCOMPARE(drafts().size(), 2);
         QVERIFY(!first->offer_recovery());
@@ -142,6 +144,7 @@ int main(int argc, char** argv) {
         window.show();
         window.model().load(typed_record(), {QString(), QString(), true});
         window.recovery().write_now();
+        window.recovery().wait_for_writes();
         std::printf("written\n");
         std::fflush(stdout);
         return app.exec();

@@ -1,0 +1,91 @@
+// File > Open Recent: the last documents and drafts opened or saved, newest
+// first, at most eight, files gone left out, Clear list; an entry opens its
+// file. Runs in Qt's test mode, never with the user's settings.
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+#include "form_window.h"
+#include "instrument_GUI/main_window.h"
+#include "instrument_GUI/recent_files.h"
+
+class test_recent_files : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> dir;
+    std::unique_ptr<TavimorMainW> window;
+
+    QString path(const QString& name) const { return dir->filePath(name); }
+    QString example(const char* name) const { return QStringLiteral(TAVIMOR_SOURCE_DIR "/examples/") + name; }
+
+    // The menu's entries as shown, Clear list included, with whether it is enabled.
+    QStringList shown_entries() {
+        auto* recent = window->findChild<QMenu*>(QStringLiteral("recent_menu"));
+        emit recent->aboutToShow();
+        QStringList entries;
+        for (QAction* action : recent->actions())
+            if (!action->isSeparator()) entries << action->text() + (action->isEnabled() ? "" : " (off)");
+        return entries;
+    }
+
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void init() {
+        clear_recent_files();
+        QVERIFY(open_window_in_temp_folder(dir, window));
+    }
+    void cleanup() { close_window_in_temp_folder(dir, window); }
+
+    void list_follows_files_data() {
+        QTest::addColumn<int>("files");
+        QTest::addColumn<QStringList>("removed");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("none") << 0 << QStringList() << QStringList{"&Clear list (off)"};
+        QTest::newRow("three, newest first") << 3 << QStringList()
+                                             << QStringList{"&1 d2.json", "&2 d1.json", "&3 d0.json", "&Clear list"};
+        QTest::newRow("a file gone") << 3 << QStringList{"d1.json"}
+                                     << QStringList{"&1 d2.json", "&2 d0.json", "&Clear list"};
+        QTest::newRow("eight kept of ten")
+            << 10 << QStringList()
+            << QStringList{"&1 d9.json", "&2 d8.json", "&3 d7.json", "&4 d6.json", "&5 d5.json", "&6 d4.json",
+                           "&7 d3.json", "&8 d2.json", "&Clear list"};
+    }
+    void list_follows_files() {
+        QFETCH(int, files);
+        QFETCH(QStringList, removed);
+        QFETCH(QStringList, expected);
+        const QByteArray draft = file_bytes(example("minimal.json"));
+        for (int i = 0; i < files; ++i) {
+            const QString name = path(QStringLiteral("d%1.json").arg(i));
+            QVERIFY(write_file(name, draft));
+            QVERIFY(window->open_path(name));
+        }
+        for (const QString& name : removed) QVERIFY(QFile::remove(path(name)));
+        QCOMPARE(shown_entries(), expected);
+    }
+
+    // Opening one again moves it first; an entry opens its file; Clear list empties.
+    void entries_open_and_clear() {
+        const QByteArray draft = file_bytes(example("minimal.json"));
+        QVERIFY(write_file(path("a.json"), draft));
+        QVERIFY(window->open_path(path("a.json")));
+        QVERIFY(window->open_path(example("worked_example.xml")));
+        QVERIFY(window->open_path(path("a.json")));
+        QCOMPARE(shown_entries(), (QStringList{"&1 a.json", "&2 worked_example.xml", "&Clear list"}));
+        auto* recent = window->findChild<QMenu*>(QStringLiteral("recent_menu"));
+        recent->actions().at(1)->trigger();
+        QCOMPARE(QFileInfo(window->file_state().shown_path).fileName(), QStringLiteral("worked_example.xml"));
+        recent->actions().last()->trigger();
+        QCOMPARE(shown_entries(), QStringList{"&Clear list (off)"});
+        QVERIFY(!settings_file_path().startsWith(QDir::homePath() + "/.config/"));
+    }
+};
+
+QTEST_MAIN(test_recent_files)
+#include "test_recent_files.moc"
