@@ -1,0 +1,79 @@
+#!/usr/bin/python3
+"""Reads the running form through the accessibility bridge (AT-SPI), as a
+screen reader does: every field of every page (text, text box, list, year
+box, Other field) must have a non-empty name, no two alike, and a
+description saying whether it is mandatory, recommended or optional.
+
+    atspi_names.py            (the form must be running with the bridge on)
+Exit code 0 when every field is named; the faults are printed otherwise."""
+import sys
+import time
+
+import pyatspi
+
+FIELD_ROLES = {
+    pyatspi.ROLE_TEXT,
+    pyatspi.ROLE_ENTRY,
+    pyatspi.ROLE_COMBO_BOX,
+    pyatspi.ROLE_SPIN_BUTTON,
+}
+NEEDS = {"mandatory", "recommended", "optional"}
+EXPECTED_FIELDS = 52  # 41 values and 11 Other fields
+
+
+def find_form():
+    for _ in range(100):
+        desktop = pyatspi.Registry.getDesktop(0)
+        for app in desktop:
+            if app is not None and app.name and "tavimor" in app.name.lower():
+                return app
+        time.sleep(0.2)
+    return None
+
+
+def fields_under(node, page, found):
+    """Each child of the tab widget (a layered pane) is one page, numbered from 1."""
+    for index, child in enumerate(node):
+        if child is None:
+            continue
+        role = child.getRole()
+        here = f"page {index + 1}" if node.getRole() == pyatspi.ROLE_LAYERED_PANE else page
+        if role in FIELD_ROLES and here is not None:
+            found.append((here, child.name, child.description))
+            continue
+        fields_under(child, here, found)
+
+
+def main():
+    form = find_form()
+    if form is None:
+        print("atspi_names: the form is not on the accessibility bus")
+        return 1
+    # The bridge announces the window at once and its fields as it walks them.
+    for _ in range(50):
+        found = []
+        fields_under(form, None, found)
+        if len(found) >= EXPECTED_FIELDS:
+            break
+        time.sleep(0.2)
+    faults = []
+    names = {}
+    for page, name, description in found:
+        if not name:
+            faults.append(f"{page}: a field without a name")
+        elif name in names:
+            faults.append(f"{page}: '{name}' also names a field of {names[name]}")
+        names.setdefault(name, page)
+        if description not in NEEDS:
+            faults.append(f"{page}: '{name}' is described as '{description}'")
+    if len(found) != EXPECTED_FIELDS:
+        faults.append(f"{len(found)} fields on the bus, {EXPECTED_FIELDS} expected")
+    for fault in faults:
+        print("atspi_names:", fault)
+    if not faults:
+        print(f"atspi_names: {len(found)} fields on {len({p for p, _, _ in found})} pages, each named once")
+    return 1 if faults else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
