@@ -94,7 +94,7 @@ private slots:
             keystroke(i);
             settle();
         });
-        QCOMPARE(preview()->text(), QString::fromStdString(tavimor::xml_parse_and_fill(
+        QCOMPARE(preview()->shown_text(), QString::fromStdString(tavimor::xml_parse_and_fill(
                                         tavimor::instrument_template, window->snapshot().record)));
         qInfo("one keystroke until both panels show it: median %.3f ms, max %.3f ms (goal: at most 16 ms)", median,
               largest);
@@ -139,7 +139,7 @@ private slots:
             settle();
         });
         qInfo("one keystroke into the 1 MB value: median %.3f ms, max %.3f ms", inside, inside_max);
-        QCOMPARE(preview()->text(), QString::fromStdString(tavimor::xml_parse_and_fill(
+        QCOMPARE(preview()->shown_text(), QString::fromStdString(tavimor::xml_parse_and_fill(
                                         tavimor::instrument_template, window->snapshot().record)));
         form_bench::report_ms(inside);
     }

@@ -28,14 +28,14 @@ public:
     explicit preview_panel(form_state& model, QWidget* parent = nullptr);
 
     // The text shown, character for character.
-    const QString& text() const { return shown_; }
+    const QString& shown_text() const { return shown_; }
     // The read-only view of the text.
     QPlainTextEdit* view() const { return view_; }
     // The line above the text; hidden while nothing stops Generate.
     QLabel* banner() const { return banner_; }
     // Scrolls to the element that holds `value` and highlights it.
     void show_value(tavimor::record_value value);
-    // Where the highlighted element starts and ends in text(); -1 when none is.
+    // Where the highlighted element starts and ends in shown_text(); -1 when none is.
     int highlight_start() const { return highlight_start_; }
     int highlight_end() const { return highlight_end_; }
 

@@ -107,8 +107,8 @@ private slots:
             step(*window);
             if (QTest::currentTestFailed()) return;
             QCoreApplication::processEvents();
-            QVERIFY2(preview()->text() == generated(), name);
-            QVERIFY2(view_text(preview()->view()) == preview()->text(), name);
+            QVERIFY2(preview()->shown_text() == generated(), name);
+            QVERIFY2(view_text(preview()->view()) == preview()->shown_text(), name);
         }
     }
 
@@ -119,7 +119,7 @@ private slots:
         QVERIFY(banner->isVisible());
         QCOMPARE(banner->text(), QString("Generate stops: Instrument name is mandatory! Please, fill this field. "
                                          "(and 4 more in the checks list)"));
-        QCOMPARE(preview()->text(), generated());
+        QCOMPARE(preview()->shown_text(), generated());
         window->show_record(with(form_records::mandatory_record(), {{"link_url_2", "http://x"}}));
         QCOMPARE(banner->text(), QString("Generate stops: Link name and URL are mandatory together!\n"
                                          "Please, fill in or empty both fields."));
@@ -152,7 +152,7 @@ private slots:
         named<QWidget>(*window, field)->setFocus();
         QVERIFY(preview()->highlight_start() >= 0);
         const QString marked =
-            preview()->text().mid(preview()->highlight_start(), preview()->highlight_end() - preview()->highlight_start());
+            preview()->shown_text().mid(preview()->highlight_start(), preview()->highlight_end() - preview()->highlight_start());
         QVERIFY2(marked.startsWith(element), qPrintable(marked));
         QCOMPARE(view->extraSelections().size(), 1);
         QCOMPARE(view->extraSelections().first().cursor.selectedText(),
@@ -177,17 +177,17 @@ private slots:
         technique_name->moveCursor(QTextCursor::End);
         technique_name->insertPlainText(QStringLiteral(" at 10 K"));
         QCoreApplication::processEvents();
-        QCOMPARE(preview()->text(), generated());
+        QCOMPARE(preview()->shown_text(), generated());
         QCOMPARE(view->verticalScrollBar()->value(), place);
 
         view->setFocus();
         view->selectAll();
-        QCOMPARE(view->textCursor().selectedText().size(), preview()->text().size());
+        QCOMPARE(view->textCursor().selectedText().size(), preview()->shown_text().size());
         view->copy();
         QCOMPARE(QApplication::clipboard()->text(), view_text(view));
 
         const QString identifier = "INSTRU_VERTEX_70V_TRANSMISSION_GEOLAB";
-        const QTextBlock block = view->document()->findBlock(preview()->text().indexOf(identifier));
+        const QTextBlock block = view->document()->findBlock(preview()->shown_text().indexOf(identifier));
         const int at = block.text().indexOf(identifier);
         const int comment = block.text().indexOf("<!-- %%% TO VERIFY -->");
         QVERIFY(at > 0 && comment > at);
