@@ -69,7 +69,10 @@ private slots:
         QVERIFY(window->show_record(form_records::mandatory_record()).empty());
         auto* name = window->findChild<QLineEdit*>("name");
         const QString text = name->text();
-        const auto [median, largest] = form_bench::timed(2000, [&](int i) { name->setText(i % 2 == 0 ? QString() : text); });
+        const auto [median, largest] = form_bench::timed(2000, [&](int i) {
+            name->setText(i % 2 == 0 ? QString() : text);
+            window->model().flush();
+        });
         qInfo("one edit with tab markers: median %.3f ms, max %.3f ms (goal: at most 1 ms)", median, largest);
         edit_ms = median;
         form_bench::report_ms(median);

@@ -35,7 +35,7 @@ public:
     explicit checks_panel(form_state& model, QWidget* parent = nullptr);
 
     // Room for a few entries; the preview below takes the rest.
-    QSize sizeHint() const override { return {380, 180}; }
+    QSize sizeHint() const override { return {340, 180}; }
 
     // Generate's text of each entry, in order; empty when ready.
     QStringList messages() const;

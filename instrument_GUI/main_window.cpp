@@ -109,7 +109,7 @@ constexpr side_panel side_panels[] = {
 };
 
 // Width of the side panels beside the form, as the window opens.
-constexpr int side_panel_width = 380;
+constexpr int side_panel_width = 340;
 
 // The slot pair and member of each list with an Other field, in the order of other_lists.
 struct other_slots {

@@ -245,6 +245,8 @@ preview_panel::preview_panel(form_state& model, QWidget* parent)
 void preview_panel::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (stale_) show_facts();
+    // The field focused while the preview was hidden.
+    if (value_ != nullptr) mark_value(true);
 }
 
 void preview_panel::show_facts() {

@@ -40,7 +40,7 @@ public:
     int highlight_end() const { return highlight_end_; }
 
     // Tall enough for a screenful of lines beside the checks list.
-    QSize sizeHint() const override { return {380, 460}; }
+    QSize sizeHint() const override { return {340, 460}; }
 
 protected:
     void showEvent(QShowEvent* event) override;
