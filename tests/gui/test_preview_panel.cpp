@@ -201,6 +201,20 @@ private slots:
         QVERIFY(comment_look.hasProperty(QTextFormat::BackgroundBrush));
         QVERIFY(tag_look.foreground().color() != identifier_look.foreground().color());
         QVERIFY(!tag_look.hasProperty(QTextFormat::BackgroundBrush));
+
+        // F9 hides the preview and brings it back with the keyboard in it;
+        // Tab reaches it from the checks list.
+        auto* dock = named<QDockWidget>(*window, QStringLiteral("preview_dock"));
+        QTest::keyClick(window.get(), Qt::Key_F9);
+        QVERIFY(!dock->isVisible());
+        named<QWidget>(*window, QStringLiteral("name"))->setFocus();
+        QTest::keyClick(window.get(), Qt::Key_F9);
+        QVERIFY(dock->isVisible());
+        QCOMPARE(QApplication::focusWidget(), view);
+        named<QDockWidget>(*window, QStringLiteral("checks_dock"))->show();
+        named<QWidget>(*window, QStringLiteral("checks_list"))->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), view);
     }
 };
 
