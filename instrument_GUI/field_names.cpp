@@ -116,19 +116,45 @@ QString need_of_role(const char* role) {
 
 namespace {
 
-// A list as screen readers see it: named by its label, valued by its entry.
-class named_list : public QAccessibleWidget {
+// A list as screen readers see it: named by its label; its shown entry is
+// its value and its text (read-only), which screen readers speak after the name.
+class named_list : public QAccessibleWidget, public QAccessibleTextInterface {
 public:
     explicit named_list(QComboBox* list) : QAccessibleWidget(list, QAccessible::ComboBox) {}
 
     QString text(QAccessible::Text kind) const override {
-        const auto* list = static_cast<const QComboBox*>(widget());
         switch (kind) {
-        case QAccessible::Name: return list->accessibleName().isEmpty() ? list->currentText() : list->accessibleName();
-        case QAccessible::Value: return list->currentText();
+        case QAccessible::Name: return list()->accessibleName().isEmpty() ? shown() : list()->accessibleName();
+        case QAccessible::Value: return shown();
         default: return QAccessibleWidget::text(kind);
         }
     }
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        if (type == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+    // The shown entry as a read-only text without selection or caret.
+    void selection(int, int* start, int* end) const override { *start = *end = 0; }
+    int selectionCount() const override { return 0; }
+    void addSelection(int, int) override {}
+    void removeSelection(int) override {}
+    void setSelection(int, int, int) override {}
+    int cursorPosition() const override { return 0; }
+    void setCursorPosition(int) override {}
+    QString text(int start, int end) const override { return shown().mid(start, end - start); }
+    int characterCount() const override { return shown().size(); }
+    QRect characterRect(int) const override { return {}; }
+    int offsetAtPoint(const QPoint&) const override { return -1; }
+    void scrollToSubstring(int, int) override {}
+    QString attributes(int offset, int* start, int* end) const override {
+        *start = *end = offset;
+        return {};
+    }
+
+private:
+    const QComboBox* list() const { return static_cast<const QComboBox*>(widget()); }
+    QString shown() const { return list()->currentText(); }
 };
 
 QAccessibleInterface* named_list_factory(const QString& class_name, QObject* object) {

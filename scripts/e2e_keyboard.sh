@@ -2,9 +2,11 @@
 # End to end, as a user at the keyboard: starts the form in its own Xvfb
 # display, fills a record with keys alone, presses Generate, answers the
 # questions, types a path in the save dialog, and compares the written file
-# with what tavimor-cli writes for the same record. Then opens that document
-# with Ctrl+O, changes the instrument's name, generates again and checks that
-# only the name and the identifiers built from it changed; quits with Ctrl+Q
+# with what tavimor-cli writes for the same record (text typed into a gray
+# Other field reached by Tab included). Then opens that document with
+# Ctrl+O, changes the instrument's name, generates again by Ctrl+G from the
+# name field and checks that only the name and the identifiers built from it
+# changed; quits with Ctrl+Q
 # (no question: the form was just saved), starts `tavimor DOCUMENT`, saves it
 # as a draft with Ctrl+Shift+S and checks that tavimor-cli fills the draft
 # into the same document.
@@ -193,7 +195,12 @@ keys Right
 enter "page 3 Technical description"
 keys Tab
 choose microscopy_imaging "microscopy" "microscopy"
-keys Tab Tab Tab                   # optical accessory and its Other field, source
+keys Tab Tab                       # optical accessory, then its gray Other field
+# Typing into the gray Other field switches its list to "Other..." and keeps the text.
+typed optical_accessory_other "my own cell"
+keys shift+Tab                     # back to its list, which shows "Other..." now
+holds optical_accessory "combo box" "Other..."
+keys Tab Tab                       # the Other field, then source
 choose source "He-Ne" "He-Ne laser"
 keys shift+Tab shift+Tab shift+Tab shift+Tab Right
 
@@ -226,12 +233,13 @@ typed link_url_1 "https://example.org/x?a=1&b=2"
 keys Tab Tab Tab Tab Tab           # link 2, link 3, then the Generate button
 holds "the Generate button" "push button" "Generate the XML file with this information"
 
-# Presses Generate (the keyboard is on it), answers the questions and saves at $1.
+# Presses Generate with the key $3 (Space on the focused button by default),
+# answers the questions and saves at $1.
 # Empty source wavelength, empty source power with a Raman technique, no
 # detector: three questions, each answered Yes with the default button.
 generate() {
   enter "press Generate$2"
-  keys space
+  keys "${3:-space}"
   for question in wavelength power detectors; do
     enter "question about $question$2"
     box=$(wait_window "Message")
@@ -264,6 +272,7 @@ cat >"$work/record.json" <<'JSON'
   "lab_current_acronym": "KB-LAB",
   "lab_current_comment": "since 2020",
   "microscopy_imaging": "microscopy",
+  "optical_accessory": "my own cell",
   "source": "He-Ne laser",
   "spectral_analyzer_1": "CaF2 beamsplitter",
   "documentation_name_1": "Manual",
@@ -312,11 +321,10 @@ keys Tab Tab                       # tab bar, name
 holds name text "Keyboard Spectromètre 70v"
 keys ctrl+a
 typed name "Keyboard Spectromètre 80v"
-keys Tab Tab Tab Tab Tab Tab       # type, its Other field, technique, technique name, comments, Generate
-holds "the Generate button" "push button" "Generate the XML file with this information"
 
+# Generate by its shortcut, with the keyboard still in the name field.
 changed="$out_dir/keyboard-80v.xml"
-generate "$changed" ", again"
+generate "$changed" ", again by Ctrl+G" ctrl+g
 
 enter "compare the changed document"
 sed 's/Spectromètre 70v/Spectromètre 80v/' "$work/record.json" >"$work/record-80v.json"

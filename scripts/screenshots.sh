@@ -7,7 +7,10 @@
 #   cannot hold listed (open_findings.png);
 # - on small screens, with a task bar of 40 pixels along the bottom edge
 #   (the screen's work area, as a desktop announces it, drawn in gray):
-#   1366 x 768 (small_1366x768.png) and 1920 x 1080 at 150 % (small_1920x1080_150.png).
+#   1366 x 768 (small_1366x768.png) and 1920 x 1080 at 150 % (small_1920x1080_150.png);
+# - at 150 % and 200 % (hidpi_150.png, hidpi_200.png), the first tab;
+# - offscreen, from the form's tests: the form under a dark Fusion palette
+#   (dark_palette.png) and the recovery question (recovery_question.png).
 #   scripts/screenshots.sh [BUILD_DIR]    (default: build/)
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -34,7 +37,16 @@ if [[ ${1:-} != --on-screen ]]; then
   rm -r "$(dirname "$edited")"
   run 1366x768 1 small small_1366x768
   run 1920x1080 1.5 small small_1920x1080_150
-  echo "screenshots: wrote $out/{tab1..tab8,other_field,open_list,file_menu,tab_markers,open_findings,small_1366x768,small_1920x1080_150}.png"
+  run 1920x1440 1.5 hidpi hidpi_150
+  run 2560x1920 2 hidpi hidpi_200
+  # Under a dark Fusion palette, and the recovery question, from the form's
+  # tests, which set those up (offscreen).
+  (cd "$build_dir" && cmake --build . --target test_form_reach test_recovery >/dev/null)
+  TAVIMOR_SHOTS_DIR="$out" QT_QPA_PLATFORM=offscreen "$build_dir/tests/gui/test_form_reach" "contrast:dark, text" >/dev/null
+  TAVIMOR_SHOTS_DIR="$out" QT_QPA_PLATFORM=offscreen XDG_DATA_HOME="$(mktemp -d)" \
+    "$build_dir/tests/gui/test_recovery" "recover_after_kill:Recover" >/dev/null
+  for shot in dark_palette recovery_question; do convert "$out/$shot.png" -strip PNG8:"$out/$shot.png"; done
+  echo "screenshots: wrote $out/{tab1..tab8,other_field,open_list,file_menu,tab_markers,open_findings,small_1366x768,small_1920x1080_150,hidpi_150,hidpi_200,dark_palette,recovery_question}.png"
   exit 0
 fi
 
@@ -95,6 +107,12 @@ trimmed_shot() {
 if [[ $mode == findings ]]; then
   timeout 20 xdotool search --sync --onlyvisible --name "^Warning\$" >/dev/null
   trimmed_shot open_findings
+  exit 0
+fi
+
+if [[ $mode == hidpi ]]; then
+  # The first tab, scaled with the screen.
+  shot "$4"
   exit 0
 fi
 

@@ -309,6 +309,12 @@ private slots:
         if (auto* list = qobject_cast<QComboBox*>(widget)) list->setCurrentIndex(1);
         QTest::qWait(20);
         const QImage shot = widget->grab().toImage();
+        // scripts/screenshots.sh keeps a picture of the whole form under the dark palette.
+        if (dark && object == QLatin1String("name") && qEnvironmentVariableIsSet("TAVIMOR_SHOTS_DIR")) {
+            window->resize(985, 700);  // its width on a desktop; the offscreen screen is smaller
+            QTest::qWait(50);
+            window->grab().save(qEnvironmentVariable("TAVIMOR_SHOTS_DIR") + QLatin1String("/dark_palette.png"));
+        }
         // Inside the frame and padding, left of a list's arrow.
         const QRect inside(6, 6, widget->width() * 2 / 3 - 6, widget->height() - 12);
         const auto [background, ink] = background_and_ink(shot, inside);

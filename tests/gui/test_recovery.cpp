@@ -33,6 +33,9 @@ void answer_recovery(const QString& answer, QString* seen) {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (box == nullptr) return answer_recovery(answer, seen);
         *seen = box->text();
+        // scripts/screenshots.sh keeps a picture of the question.
+        if (qEnvironmentVariableIsSet("TAVIMOR_SHOTS_DIR"))
+            box->grab().save(qEnvironmentVariable("TAVIMOR_SHOTS_DIR") + QLatin1String("/recovery_question.png"));
         for (QAbstractButton* button : box->buttons())
             if (button->text() == answer) return button->click();
     });
