@@ -23,9 +23,16 @@ if [[ ${1:-} != --on-screen ]]; then
   program="$build_dir/instrument_GUI/tavimor"
   # run SCREEN SCALE MODE [NAME]
   run() {
+    # Each form starts with settings and data folders of its own, so no
+    # recovery draft or recent file of an earlier run (or of the user) shows.
+    local home status=0
+    home="$(mktemp -d)"
     # -noreset: the work area set on the root window outlives the client that sets it.
-    xvfb-run -a -s "-screen 0 $1x24 -noreset" env QT_SCALE_FACTOR="$2" \
-      bash "${BASH_SOURCE[0]}" --on-screen "$program" "${@:3}"
+    xvfb-run -a -s "-screen 0 $1x24 -noreset" env QT_SCALE_FACTOR="$2" XDG_CONFIG_HOME="$home/config" \
+      XDG_DATA_HOME="$home/data" XDG_CACHE_HOME="$home/cache" \
+      bash "${BASH_SOURCE[0]}" --on-screen "$program" "${@:3}" || status=$?
+    rm -rf "$home"
+    return "$status"
   }
   run 1280x1024 1 tabs
   # worked_example.xml with an element of its own and a microscopy imaging that is no entry of its list.
