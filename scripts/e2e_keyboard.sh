@@ -24,16 +24,10 @@ cli=$(realpath "${2:?usage: e2e_keyboard.sh TAVIMOR TAVIMOR_CLI}")
 # the server resets between the key mapping and the form's start, the form
 # starts with the default map, and xdotool remaps keys while the form types.
 if [[ -z ${TAVIMOR_E2E_DISPLAY:-} ]]; then
-  coproc xvfb { exec Xvfb -displayfd 1 -screen 0 1280x1024x24 -noreset -nolisten tcp 2>/dev/null; }
-  xvfb_pid=$xvfb_PID
-  read -t 20 -r display <&"${xvfb[0]}" || { echo "e2e_keyboard: Xvfb did not start within 20 s" >&2; exit 1; }
-  status=0
   # A private session bus carries the accessibility bridge through which the
   # typed fields are read back.
-  DISPLAY=":$display" TAVIMOR_E2E_DISPLAY=1 dbus-run-session -- bash "$0" "$app" "$cli" || status=$?
-  kill "$xvfb_pid" 2>/dev/null || true
-  wait "$xvfb_pid" 2>/dev/null || true
-  exit "$status"
+  exec bash "$(dirname "${BASH_SOURCE[0]}")/private_display.sh" 1280x1024 \
+    env TAVIMOR_E2E_DISPLAY=1 bash "$0" "$app" "$cli"
 fi
 unset QT_QPA_PLATFORM
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)

@@ -8,8 +8,7 @@ app=$(realpath "${1:?usage: e2e_screen_reader.sh TAVIMOR}")
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 if [[ -z ${TAVIMOR_A11Y_SESSION:-} ]]; then
-  exec xvfb-run -a -s "-screen 0 1280x1024x24" \
-    dbus-run-session -- env TAVIMOR_A11Y_SESSION=1 bash "$0" "$app"
+  exec bash "$root/scripts/private_display.sh" 1280x1024 env TAVIMOR_A11Y_SESSION=1 bash "$0" "$app"
 fi
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/tavimor-a11y.XXXXXX")
