@@ -103,6 +103,12 @@ private slots:
 
         for (QDockWidget* dock : window->findChildren<QDockWidget*>()) dock->hide();
         settle();
+        const auto [hidden_update, hidden_update_max] = form_bench::timed(300, [&](int i) {
+            keystroke(i);
+            window->model().flush();
+        });
+        qInfo("the same keystroke's update with both panels hidden: median %.3f ms, max %.3f ms", hidden_update,
+              hidden_update_max);
         const auto [hidden, hidden_max] = form_bench::timed(300, [&](int i) {
             keystroke(i);
             settle();

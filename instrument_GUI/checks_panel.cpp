@@ -102,6 +102,9 @@ QListWidgetItem* checks_panel::entry(entry_kind kind, const QString& message, ta
 
 void checks_panel::show_facts() {
     const std::shared_ptr<const form_facts> facts = model_.facts();
+    if (!shown_.isEmpty() && facts->stops == shown_stops_ && facts->questions == shown_questions_) return;
+    shown_stops_ = facts->stops;
+    shown_questions_ = facts->questions;
     std::vector<QListWidgetItem*> entries;
     for (const form_check_result& check : facts->stops)
         entries.push_back(entry(entry_kind::stop, check.description(), check.field));

@@ -14,7 +14,9 @@
 #include <QStringList>
 
 #include <array>
+#include <vector>
 
+#include "instrument_GUI/form_checks.h"
 #include "instrument_core/record.h"
 
 class form_state;
@@ -48,7 +50,10 @@ private:
     form_state& model_;
     // By entry_kind.
     std::array<QIcon, 3> icons_;
-    // Every entry's full text as last shown, so that an update that changes
-    // nothing leaves the list (and a reader's place in it) alone.
+    // The checks and questions last shown, and every entry's full text, so
+    // that an update that changes nothing leaves the list (and a reader's
+    // place in it) alone, and costs no text.
+    std::vector<form_check_result> shown_stops_;
+    std::vector<form_question> shown_questions_;
     QStringList shown_;
 };

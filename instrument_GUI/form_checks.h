@@ -26,6 +26,10 @@ struct form_check_result {
     explicit operator bool() const { return field == nullptr; }
     // The message for the error box, translated.
     QString description() const;
+
+    bool operator==(const form_check_result& other) const {
+        return field == other.field && text == other.text && mandatory == other.mandatory;
+    }
 };
 
 // Runs the thirteen checks in order and returns the first failure: the five
@@ -49,6 +53,10 @@ struct form_question {
 
     // The question, translated.
     QString description() const;
+
+    bool operator==(const form_question& other) const {
+        return text == other.text && field == other.field && publication == other.publication;
+    }
 };
 
 // The confirmations that apply to the form, in the order they are asked: the
@@ -72,6 +80,10 @@ struct form_gap {
 
     // One line for the status bar naming the field and what it lacks, translated.
     QString description() const;
+
+    bool operator==(const form_gap& other) const {
+        return what == other.what && field == other.field && partner == other.partner;
+    }
 };
 
 // Every gap of the form: each failing check of check_form (all of them, not

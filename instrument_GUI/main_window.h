@@ -39,6 +39,7 @@
 #include <array>
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "instrument_GUI/form_binding.h"
@@ -213,6 +214,8 @@ private:
     form_state* model_ = nullptr;
     recovery_draft* recovery_ = nullptr;
     tab_markers* markers = nullptr;
+    // The gaps the markers show; none before the first update.
+    std::optional<std::vector<form_gap>> marked_gaps;
     // Permanent in the status bar, so menu status tips still show beside it.
     QLabel* file_status = nullptr;
 };

@@ -12,8 +12,13 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 #include "instrument_GUI/form_access.h"
 #include "instrument_GUI/form_state.h"
@@ -90,6 +95,8 @@ private:
         int end = text.indexOf(QLatin1Char('>'), open);
         end = end < 0 ? text.size() : end + 1;
         setFormat(open, end - open, tag_);
+        // Most tags have no attribute: no pattern to run then.
+        if (!text.midRef(open, end - open).contains(QLatin1Char('='))) return end;
         auto attributes = attribute_pattern().globalMatch(text.mid(open, end - open));
         while (attributes.hasNext()) {
             const QRegularExpressionMatch found = attributes.next();
@@ -181,24 +188,105 @@ std::pair<int, int> element_in(const QString& text, const QStringList& path) {
     if (start < 0) return {-1, -1};
     // The element ends with its end tag; a passed end tag is an anchor only.
     if (opened.startsWith(QLatin1String("</"))) return {start, start + int(opened.size())};
-    const QString name = opened.mid(1, opened.indexOf(QRegularExpression(QStringLiteral("[ >]"))) - 1);
+    int name_end = 1;
+    while (name_end < opened.size() && opened[name_end] != QLatin1Char(' ') && opened[name_end] != QLatin1Char('>'))
+        ++name_end;
+    const QString name = opened.mid(1, name_end - 1);
     const QString end_tag = QStringLiteral("</") + name + QLatin1Char('>');
     const int end = text.indexOf(end_tag, start);
     return {start, end < 0 ? start + int(opened.size()) : end + int(end_tag.size())};
 }
 
-// The length of the text that `a` and `b` share at their start, and then at
-// their end (not overlapping the first).
-std::pair<int, int> common_ends(const QString& a, const QString& b) {
-    const int shorter = int(std::min(a.size(), b.size()));
-    int head = 0;
+// The length of the bytes that UTF-8 texts `a` and `b` share at their start,
+// and then at their end (not overlapping the first), whole characters only.
+// Runs of 64 bytes are compared at once: the texts are mostly the same.
+std::pair<std::size_t, std::size_t> common_ends(std::string_view a, std::string_view b) {
+    constexpr std::size_t run = 64;
+    const std::size_t shorter = std::min(a.size(), b.size());
+    std::size_t head = 0;
+    while (head + run <= shorter && std::memcmp(a.data() + head, b.data() + head, run) == 0) head += run;
     while (head < shorter && a[head] == b[head]) ++head;
-    // Never split a character written as two UTF-16 units.
-    if (head > 0 && head < shorter && a[head - 1].isHighSurrogate()) --head;
-    int tail = 0;
+    const auto continues = [](char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; };
+    if (head < shorter)
+        while (head > 0 && continues(a[head])) --head;
+    std::size_t tail = 0;
+    while (tail + run <= shorter - head &&
+           std::memcmp(a.data() + a.size() - tail - run, b.data() + b.size() - tail - run, run) == 0)
+        tail += run;
     while (tail < shorter - head && a[a.size() - 1 - tail] == b[b.size() - 1 - tail]) ++tail;
-    if (tail > 0 && tail < shorter - head && a[a.size() - tail].isLowSurrogate()) --tail;
+    while (tail > 0 && tail < shorter - head && continues(a[a.size() - tail])) --tail;
     return {head, tail};
+}
+
+// The length in UTF-16 units, as the view counts, of UTF-8 text: one unit
+// per character, two for those past U+FFFF (four bytes). Eight bytes of
+// ASCII, most of a document, are counted at once.
+int utf16_length(std::string_view text) {
+    const auto units_of = [](char byte) {
+        const auto value = static_cast<unsigned char>(byte);
+        return std::size_t((value & 0xC0) != 0x80) + std::size_t(value >= 0xF0);
+    };
+    std::size_t units = 0;
+    std::size_t at = 0;
+    for (std::uint64_t word; at + 8 <= text.size(); at += 8) {
+        std::memcpy(&word, text.data() + at, 8);
+        if ((word & 0x8080808080808080u) == 0) {
+            units += 8;
+            continue;
+        }
+        for (std::size_t i = 0; i < 8; ++i) units += units_of(text[at + i]);
+    }
+    for (; at < text.size(); ++at) units += units_of(text[at]);
+    return int(units);
+}
+
+// Replace `length` UTF-16 units of the old text at `start` by `text`.
+struct text_change {
+    int start;
+    int length;
+    QString text;
+};
+
+// The changes that turn UTF-8 text `a` into `b`, in the order of the text,
+// with places in UTF-16 units. A keystroke changes a value and the
+// identifiers built from it, lines apart: when the changed span has as many
+// lines in both, each changed line is one change, so the view colours and
+// lays out those lines only; else the whole span is one.
+std::vector<text_change> changes_between(std::string_view a, std::string_view b) {
+    const auto [head, tail] = common_ends(a, b);
+    if (head == a.size() && head == b.size()) return {};
+    const auto change = [](std::string_view before, std::string_view old_text, std::string_view new_text) {
+        return text_change{utf16_length(before), utf16_length(old_text),
+                           QString::fromUtf8(new_text.data(), int(new_text.size()))};
+    };
+    // The changed span, widened to whole lines; the same start in both.
+    const std::size_t start = head == 0 ? 0 : a.rfind('\n', head - 1) + 1;
+    const std::size_t a_end = std::min(a.find('\n', a.size() - tail), a.size());
+    const std::size_t b_end = a_end + b.size() - a.size();
+    const std::string_view span_a = a.substr(start, a_end - start);
+    const std::string_view span_b = b.substr(start, b_end - start);
+    if (std::count(span_a.begin(), span_a.end(), '\n') != std::count(span_b.begin(), span_b.end(), '\n'))
+        return {change(a.substr(0, head), a.substr(head, a.size() - tail - head),
+                       b.substr(head, b.size() - tail - head))};
+    std::vector<text_change> changes;
+    int units = utf16_length(a.substr(0, start));
+    for (std::size_t at_a = 0, at_b = 0; at_a <= span_a.size();) {
+        const std::size_t end_a = std::min(span_a.find('\n', at_a), span_a.size());
+        const std::size_t end_b = std::min(span_b.find('\n', at_b), span_b.size());
+        const std::string_view line_a = span_a.substr(at_a, end_a - at_a);
+        const std::string_view line_b = span_b.substr(at_b, end_b - at_b);
+        if (line_a != line_b) {
+            const auto [same_head, same_tail] = common_ends(line_a, line_b);
+            text_change line = change(line_a.substr(0, same_head), line_a.substr(same_head, line_a.size() - same_head - same_tail),
+                                      line_b.substr(same_head, line_b.size() - same_head - same_tail));
+            line.start += units;
+            changes.push_back(std::move(line));
+        }
+        units += utf16_length(line_a) + 1;
+        at_a = end_a + 1;
+        at_b = end_b + 1;
+    }
+    return changes;
 }
 
 } // namespace
@@ -268,22 +356,32 @@ void preview_panel::show_facts() {
     banner_->setText(banner);
     banner_->setVisible(!banner.isEmpty());
 
-    QString next = QString::fromStdString(facts->document().document);
-    if (next == shown_) return;
-    // Only the part that changed is replaced, so the rest keeps its colouring
-    // and the view its place.
-    const auto [head, tail] = common_ends(shown_, next);
+    // The document is compared with the one shown as bytes: only the lines
+    // that changed are turned into text for the view.
+    const std::string& next = facts->document().document;
+    const std::vector<text_change> changes = changes_between(shown_document_, next);
+    if (changes.empty()) return;
+    // Only the lines that changed are replaced, so the rest keeps its
+    // colouring and layout, and the view its place. Each change is an edit
+    // of its own (one edit block for all would colour every line between
+    // them again);
+    // the last comes first, so that the places of the others stay true.
     QScrollBar* vertical = view_->verticalScrollBar();
     QScrollBar* horizontal = view_->horizontalScrollBar();
     const int top = vertical->value();
     const int left = horizontal->value();
     QTextCursor edit(view_->document());
-    edit.beginEditBlock();
-    edit.setPosition(head);
-    edit.setPosition(int(shown_.size()) - tail, QTextCursor::KeepAnchor);
-    edit.insertText(next.mid(head, next.size() - head - tail));
-    edit.endEditBlock();
-    shown_ = std::move(next);
+    for (auto change = changes.rbegin(); change != changes.rend(); ++change) {
+        // In an edit block of its own, the cursor does not lay out the line
+        // to remember its column: the view lays out what it paints.
+        edit.beginEditBlock();
+        edit.setPosition(change->start);
+        edit.setPosition(change->start + change->length, QTextCursor::KeepAnchor);
+        edit.insertText(change->text);
+        edit.endEditBlock();
+        shown_.replace(change->start, change->length, change->text);
+    }
+    shown_document_ = next;
     vertical->setValue(top);
     horizontal->setValue(left);
     mark_value(false);
@@ -293,19 +391,33 @@ void preview_panel::follow_focus(QWidget* now) {
     if (now == nullptr || now == view_) return;
     const record_value value = model_.binding().value_at(now);
     if (value == nullptr) return;
-    value_ = value;
+    follow_value(value);
     if (isVisible()) mark_value(true);
 }
 
 void preview_panel::show_value(record_value value) {
-    value_ = value;
+    follow_value(value);
     mark_value(true);
 }
 
+void preview_panel::follow_value(record_value value) {
+    if (value == value_) return;
+    value_ = value;
+    value_path_ = value == nullptr ? QStringList() : path_to(value);
+}
+
 void preview_panel::mark_value(bool scroll) {
-    const auto [start, end] = value_ == nullptr ? std::pair<int, int>{-1, -1} : element_in(shown_, path_to(value_));
+    const auto [start, end] = value_ == nullptr ? std::pair<int, int>{-1, -1} : element_in(shown_, value_path_);
     highlight_start_ = start;
     highlight_end_ = end;
+    // The mark follows the edits of the text by itself: an edit inside the
+    // element leaves it right, and setting it again would lay out its lines
+    // before they are painted.
+    const QList<QTextEdit::ExtraSelection> shown = view_->extraSelections();
+    const bool same = start < 0 ? shown.isEmpty()
+                                : shown.size() == 1 && shown.front().cursor.selectionStart() == start &&
+                                      shown.front().cursor.selectionEnd() == end;
+    if (same && !scroll) return;
     QList<QTextEdit::ExtraSelection> marks;
     if (start >= 0) {
         QTextEdit::ExtraSelection mark;

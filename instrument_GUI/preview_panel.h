@@ -12,7 +12,10 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QWidget>
+
+#include <string>
 
 #include "instrument_core/record.h"
 
@@ -48,16 +51,22 @@ protected:
 private:
     void show_facts();
     void follow_focus(QWidget* now);
+    // Takes `value` as the value whose element is highlighted.
+    void follow_value(tavimor::record_value value);
     // Highlights the element of the value last shown; scrolls to it when `scroll`.
     void mark_value(bool scroll);
 
     form_state& model_;
     QLabel* banner_;
     QPlainTextEdit* view_;
+    // The text shown, and the document it shows as the filler wrote it.
     QString shown_;
+    std::string shown_document_;
     // The facts changed while the preview was hidden.
     bool stale_ = true;
     tavimor::record_value value_ = nullptr;
+    // The opening tags that lead to the element of value_.
+    QStringList value_path_;
     int highlight_start_ = -1;
     int highlight_end_ = -1;
 };

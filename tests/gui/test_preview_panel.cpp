@@ -96,6 +96,13 @@ private slots:
                  QTest::keyClick(name, Qt::Key_Delete);
                  QTest::keyClick(name, Qt::Key_Backspace);
              }},
+            {"characters of two and four bytes in the name", [](TavimorMainW& w) {
+                 auto* name = w.findChild<QLineEdit*>("name");
+                 name->setFocus();
+                 name->setCursorPosition(2);
+                 name->insert(QString::fromUtf8("\xc3\xa9\xf0\x9f\x94\xac\xf0\x9f\x94\xac"));
+                 QTest::keyClick(name, Qt::Key_Backspace);
+             }},
             {"a publication", [](TavimorMainW& w) {
                  type_into(w, "pub_name_2", "Smith");
                  w.findChild<QSpinBox*>("pub_year_2")->setValue(2001);
