@@ -7,6 +7,7 @@
 #include "instrument_GUI/form_access.h"
 #include "instrument_GUI/form_checks.h"
 #include "instrument_GUI/form_files.h"
+#include "instrument_GUI/form_settings.h"
 #include "instrument_GUI/generate_and_save.h"
 #include "instrument_GUI/keyboard_paths.h"
 #include "instrument_GUI/line_edit_clickable.h"
@@ -41,6 +42,7 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <algorithm>
 #include <iterator>
 #include <string_view>
 
@@ -110,6 +112,11 @@ constexpr side_panel side_panels[] = {
 
 // Width of the side panels beside the form, as the window opens.
 constexpr int side_panel_width = 340;
+
+// Where the settings keep the side panels as the user left them (shown or
+// not, docked where, how large), and the version of that layout's form.
+constexpr const char* panels_key = "window/panels";
+constexpr int panels_version = 1;
 
 // The slot pair and member of each list with an Other field, in the order of other_lists.
 struct other_slots {
@@ -227,16 +234,26 @@ void TavimorMainW::build_panels() {
         if (!docks.isEmpty()) splitDockWidget(docks.last(), dock, Qt::Vertical);
         docks << dock;
     }
-    // The form keeps its width beside them; on a screen without room for
-    // both, the panels wait hidden until the user asks for them.
+    // The panels as the user left them when the window last closed. Else
+    // the form keeps its width beside them; on a screen without room for
+    // both, they wait hidden until the user asks for them.
     const int wider = width() + side_panel_width;
     const bool room = wider + frame_allowance.left() + frame_allowance.right() <=
                       screen()->availableGeometry().width();
-    if (room) resize(wider, height());
-    resizeDocks({docks.first()}, {side_panel_width}, Qt::Horizontal);
-    for (std::size_t i = 0; i < std::size(side_panels); ++i)
-        docks[int(i)]->setVisible(room && side_panels[i].shown_at_start);
+    const QByteArray left = form_settings().value(QLatin1String(panels_key)).toByteArray();
+    const bool restored = !left.isEmpty() && restoreState(left, panels_version);
+    if (!restored) {
+        resizeDocks({docks.first()}, {side_panel_width}, Qt::Horizontal);
+        for (std::size_t i = 0; i < std::size(side_panels); ++i)
+            docks[int(i)]->setVisible(room && side_panels[i].shown_at_start);
+    }
+    const bool docked = std::any_of(docks.begin(), docks.end(), [](const QDockWidget* dock) {
+        return !dock->isHidden() && !dock->isFloating();
+    });
+    if (room && docked) resize(wider, height());
 }
+
+void TavimorMainW::save_panels() { form_settings().setValue(QLatin1String(panels_key), saveState(panels_version)); }
 
 void TavimorMainW::build_view_menu() {
     QMenu* menu = menuBar()->addMenu(QCoreApplication::translate("MainWindow", "&View"));
@@ -387,6 +404,7 @@ bool TavimorMainW::save_draft_as() { return ::save_draft_as(this, *model_); }
 
 void TavimorMainW::closeEvent(QCloseEvent* event) {
     if (confirm_discard(this, *model_, leaving::closing)) {
+        save_panels();
         event->accept();
     } else {
         event->ignore();

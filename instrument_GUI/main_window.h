@@ -22,7 +22,8 @@
 //   per batch of edits. Views only observe it: tab_markers (tab_markers.h)
 //   marks the tabs that hold a gap, the status bar shows the file state,
 //   checks_panel.h lists what stops Generate and what it asks, and
-//   preview_panel.h shows the document it would write; both sit in docks.
+//   preview_panel.h shows the document it would write; both sit in docks,
+//   whose layout the settings (form_settings.h) keep from one start to the next.
 // - recovery_draft (recovery_draft.h) observes the model too and keeps the
 //   unsaved input on disk, to be offered again after a crash.
 // - fill_xml_function calls generate_and_save (generate_and_save.h), which
@@ -185,8 +186,10 @@ private:
     void build_fields();
     // The File menu, the status of the open file and drops.
     void build_files();
-    // The docks of the side panels, beside the form.
+    // The docks of the side panels, beside the form, as the user left them.
     void build_panels();
+    // Keeps the side panels' layout in the settings for the next start.
+    void save_panels();
     // The View menu: an entry and a key for each side panel.
     void build_view_menu();
     void build_help_menu();

@@ -1,19 +1,12 @@
 #include "instrument_GUI/recent_files.h"
 
 #include <QFileInfo>
-#include <QSettings>
+
+#include "instrument_GUI/form_settings.h"
 
 namespace {
 
 constexpr const char* recent_key = "recent_files";
-
-// The form's settings: an INI file named after the program, in the user's
-// configuration folder (~/.config/tavimor/tavimor.ini on Linux).
-class form_settings : public QSettings {
-public:
-    form_settings()
-        : QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("tavimor"), QStringLiteral("tavimor")) {}
-};
 
 void store(const QStringList& files) { form_settings().setValue(QLatin1String(recent_key), files); }
 

@@ -11,11 +11,13 @@
 #include <QTest>
 
 #include <memory>
+#include <utility>
 
 #include "dialog_answers.h"
 #include "form_records.h"
 #include "form_window.h"
 #include "instrument_GUI/checks_panel.h"
+#include "instrument_GUI/form_settings.h"
 #include "instrument_GUI/main_window.h"
 #include "instrument_core/record.h"
 
@@ -203,6 +205,24 @@ private slots:
         QTest::keyClick(window.get(), Qt::Key_F8);
         QVERIFY(dock->isVisible());
         QCOMPARE(QApplication::focusWidget(), list());
+    }
+
+    // The panels start as the window left them when it closed; a layout the
+    // settings cannot give back leaves the layout of a first start.
+    void panels_start_as_left() {
+        const auto shown = [](const TavimorMainW& w) {
+            return std::pair{!named<QDockWidget>(w, QStringLiteral("checks_dock"))->isHidden(),
+                             !named<QDockWidget>(w, QStringLiteral("preview_dock"))->isHidden()};
+        };
+        named<QDockWidget>(*window, QStringLiteral("checks_dock"))->hide();
+        named<QDockWidget>(*window, QStringLiteral("preview_dock"))->show();
+        QVERIFY(window->close());
+        QCOMPARE(shown(TavimorMainW()), std::pair(false, true));
+
+        form_settings().remove(QStringLiteral("window/panels"));
+        const std::pair first_start = shown(TavimorMainW());
+        form_settings().setValue(QStringLiteral("window/panels"), QByteArray("not a layout"));
+        QCOMPARE(shown(TavimorMainW()), first_start);
     }
 };
 
