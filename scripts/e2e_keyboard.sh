@@ -6,8 +6,10 @@
 # Other field reached by Tab included). Then opens that document with
 # Ctrl+O, changes the instrument's name, generates again by Ctrl+G from the
 # name field and checks that only the name and the identifiers built from it
-# changed; quits with Ctrl+Q
-# (no question: the form was just saved), starts `tavimor DOCUMENT`, saves it
+# changed; opens the checks list and the preview with F8 and F9 and reads
+# them back; quits with Ctrl+Q
+# (no question: the form was just saved), starts `tavimor DOCUMENT`, checks
+# that the preview shows it, saves it
 # as a draft with Ctrl+Shift+S and checks that tavimor-cli fills the draft
 # into the same document.
 #   e2e_keyboard.sh TAVIMOR TAVIMOR_CLI
@@ -337,6 +339,22 @@ differing=$(diff "$target" "$changed" | grep '^[<>]' || true)
 }
 echo "e2e_keyboard: the reopened document changed only in the name and its identifier"
 
+# Both side panels, opened by their keys where they are not shown yet: the
+# checks list names the three questions Generate asked, and the preview
+# shows the very bytes just saved, both read as a screen reader reads them.
+enter "open the side panels"
+xdotool windowfocus --sync "$main"
+"${read_focus[@]}" showing tavimor list "Checks" || keys F8
+"${read_focus[@]}" showing tavimor text "Preview of the document" || keys F9
+cat >"$work/checks.txt" <<'TXT'
+3 Technical description: Are you sure to leave source wavelength empty?
+3 Technical description: Are you sure to leave source power empty?
+5 Detectors: Are you sure to leave no information about detectors?
+TXT
+"${read_focus[@]}" expect-named tavimor list "Checks" "$work/checks.txt" 10
+"${read_focus[@]}" expect-named tavimor text "Preview of the document" "$changed" 10
+echo "e2e_keyboard: the checks list names the questions asked, the preview shows the saved document"
+
 enter "quit with Ctrl+Q"
 xdotool windowfocus --sync "$main"
 keys ctrl+q
@@ -347,6 +365,8 @@ enter "start with the document as argument"
 app_pid=$!
 main=$(wait_window "KORVEL Instrument XML template v0.83")
 "${read_focus[@]}" wait-app tavimor 20 || { echo "e2e_keyboard: the form is not on the accessibility bus" >&2; exit 1; }
+# The panels start as they were left: the preview shows the document opened.
+"${read_focus[@]}" expect-named tavimor text "Preview of the document" "$changed" 10
 keys ctrl+shift+s
 dialog=$(wait_window "Save Draft")
 draft="$out_dir/keyboard-80v"        # the form adds .json

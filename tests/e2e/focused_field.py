@@ -10,6 +10,13 @@ reader does: through the accessibility bridge (AT-SPI).
       it holds instead and exits 1.
   focused_field.py show APP
       prints the focused object's role and what it holds.
+  focused_field.py showing APP ROLE NAME
+      exits 0 when an object of APP with the role ROLE called NAME is
+      showing, else 1.
+  focused_field.py expect-named APP ROLE NAME FILE SECONDS
+      waits until the showing ROLE of APP called NAME holds the text of
+      FILE (a text's whole text; a list's entries, one line each); on
+      time-out writes what it holds to FILE.held and exits 1.
 """
 import sys
 import time
@@ -72,6 +79,35 @@ def held(node):
         return node.name
 
 
+def named(node, role_name, name):
+    """The first showing object with the role role_name called name under
+    node, or None."""
+    try:
+        states = node.getState()
+        role = node.getRole()
+        if role != pyatspi.ROLE_APPLICATION and not states.contains(pyatspi.STATE_SHOWING):
+            return None
+        if node.name == name and node.getRoleName() == role_name:
+            return node
+        children = [node.getChildAtIndex(index) for index in range(node.childCount)]
+    except Exception:
+        return None
+    for child in children:
+        if child is not None:
+            found = named(child, role_name, name)
+            if found is not None:
+                return found
+    return None
+
+
+def whole(node):
+    """All a text holds; for a list, its entries' names, one line each."""
+    if node.getRole() == pyatspi.ROLE_LIST:
+        names = [node.getChildAtIndex(index).name for index in range(node.childCount)]
+        return "".join(f"{entry}\n" for entry in names)
+    return held(node)
+
+
 def look(app_name):
     app = application(app_name)
     if app is None:
@@ -89,6 +125,11 @@ def main(argv):
         role, text = look(app_name)
         print(f"{role}\t{text!r}")
         return 0
+    if command == "showing":
+        app = application(app_name)
+        return 0 if app is not None and named(app, argv[3], argv[4]) is not None else 1
+    if command == "expect-named":
+        return expect_named(app_name, argv[3], argv[4], argv[5], float(argv[6]))
     if command == "wait-app":
         seconds = float(argv[3])
         what = f"{app_name} on the accessibility bus with a focused object"
@@ -113,6 +154,28 @@ def main(argv):
             print(f"waited {seconds:g} s for {what}; the focus is on a {role} holding {text!r}", file=sys.stderr)
             return 1
         time.sleep(0.05)
+
+
+def expect_named(app_name, role_name, name, path, seconds):
+    with open(path, encoding="utf-8", newline="") as file:
+        want = file.read()
+    deadline = time.monotonic() + seconds
+    while True:
+        try:
+            app = application(app_name)
+            node = named(app, role_name, name) if app is not None else None
+            text = whole(node) if node is not None else None
+        except Exception as error:  # the bus may drop an object that just went away
+            text = f"(unreadable: {error})"
+        if text == want:
+            return 0
+        if time.monotonic() >= deadline:
+            with open(f"{path}.held", "w", encoding="utf-8", newline="") as file:
+                file.write(text if text is not None else "")
+            state = "nothing showing" if text is None else f"what it holds is in {path}.held"
+            print(f"waited {seconds:g} s for {name!r} to hold {path}; {state}", file=sys.stderr)
+            return 1
+        time.sleep(0.1)
 
 
 if __name__ == "__main__":
