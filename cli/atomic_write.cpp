@@ -24,9 +24,6 @@ constexpr const char* native_separator = "/";
 constexpr std::string_view not_in_names("/\0", 2);
 #endif
 
-// The longest file name assumed where the file system does not tell.
-constexpr std::size_t longest_name = 255;
-
 bool valid_file_name(const std::string& name) {
     return !name.empty() && name != "." && name != ".." && name.find_first_of(not_in_names) == std::string::npos;
 }
@@ -86,6 +83,10 @@ output_folder::output_folder(std::string path) : path_(std::move(path)) {
     open_ = fd_ >= 0;
     if (!open_) error_ = path_ + ": cannot open folder: " + reason(errno);
     if (open_ && syncable_) remove_stale_temporaries();
+    // Asked once: a batch names every file by it, and the folder's file
+    // system does not change while it is open.
+    const long limit = open_ ? ::fpathconf(fd_, _PC_NAME_MAX) : -1;
+    if (limit > 0) name_limit_ = std::min<std::size_t>(static_cast<std::size_t>(limit), longest_name);
 }
 
 // A hidden file of a run that no longer exists: ".tavimor-<pid>-<n>.tmp"
@@ -122,11 +123,6 @@ void output_folder::remove_stale_temporaries() {
 
 output_folder::~output_folder() {
     if (fd_ >= 0) ::close(fd_);
-}
-
-std::size_t output_folder::name_limit() const {
-    const long limit = ok() ? ::fpathconf(fd_, _PC_NAME_MAX) : -1;
-    return limit > 0 ? std::min<std::size_t>(static_cast<std::size_t>(limit), longest_name) : longest_name;
 }
 
 bool output_folder::holds_file(std::string_view file_name) const {
@@ -185,9 +181,11 @@ write_result output_folder::write(std::string_view file_name, std::string_view b
         if (fd < 0 && errno != EEXIST) break;
     }
     if (fd < 0) return failed(": cannot create a file in the folder: " + reason(errno));
-    // Held while the file is written: another run never takes it for the
-    // leftover of a run that is gone, whatever machine this one runs on.
-    ::flock(fd, LOCK_EX | LOCK_NB);
+    // A file that will carry a hidden name is held while it is written:
+    // another run never takes it for the leftover of a run that is gone,
+    // whatever machine this one runs on. An unnamed file linked straight
+    // under its own name never carries one.
+    if (!unnamed || replace) ::flock(fd, LOCK_EX | LOCK_NB);
 
     const bool flushed = (!keep_mode || ::fchmod(fd, existing.st_mode & 07777) == 0) && write_all(fd, bytes) &&
                          ::fsync(fd) == 0;
@@ -367,8 +365,6 @@ write_result output_folder::write(std::string_view file_name, std::string_view b
     }
     return {};
 }
-
-std::size_t output_folder::name_limit() const { return longest_name; }
 
 // Each rename was written through; there is no folder handle to flush.
 bool output_folder::sync() { return ok(); }

@@ -11,10 +11,14 @@
 // no file that appears meanwhile is overwritten. A folder is never replaced.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
 namespace tavimor::cli {
+
+// The longest file name assumed where the file system does not tell.
+inline constexpr std::size_t longest_name = 255;
 
 // Outcome of one write; error says why, naming the file, when not written.
 struct write_result {
@@ -45,7 +49,7 @@ public:
     std::string display_path(std::string_view file_name) const;
 
     // The longest file name, in bytes, this folder takes (at most 255).
-    std::size_t name_limit() const;
+    std::size_t name_limit() const { return name_limit_; }
 
     // True when file_name names an existing file (not a folder) here.
     bool holds_file(std::string_view file_name) const;
@@ -78,6 +82,7 @@ private:
     bool syncable_ = true;      // false for a folder opened without read access
     bool unnamed_files_ = true; // whether new files start without a name
     unsigned long temp_counter_ = 0;
+    std::size_t name_limit_ = longest_name;
 };
 
 // Writes one file at path the same way and syncs its folder.
