@@ -32,7 +32,11 @@ QString form_file_state::status_text() const {
 
 form_state::form_state(const form_binding& binding, QObject* parent)
     : QObject(parent), binding_(binding),
-      facts_(std::make_shared<const form_facts>(facts_of(binding.snapshot()))) {}
+      facts_(std::make_shared<const form_facts>(facts_of(binding.snapshot()))) {
+    pending_.setSingleShot(true);
+    pending_.setInterval(0);
+    connect(&pending_, &QTimer::timeout, this, &form_state::update);
+}
 
 void form_state::note_edit() {
     if (loading_) return;
@@ -40,17 +44,17 @@ void form_state::note_edit() {
         file_.modified = true;
         emit file_changed();
     }
-    if (pending_) return;
-    pending_ = true;
-    QMetaObject::invokeMethod(this, &form_state::flush, Qt::QueuedConnection);
+    // A timer of this thread, unlike a posted call, needs no wake-up of the
+    // event loop: the cheaper way to run once the loop is idle again.
+    if (!pending_.isActive()) pending_.start();
 }
 
 void form_state::flush() {
-    if (pending_) update();
+    if (pending_.isActive()) update();
 }
 
 void form_state::update() {
-    pending_ = false;
+    pending_.stop();
     facts_ = std::make_shared<const form_facts>(facts_of(binding_.snapshot()));
     emit updated();
 }

@@ -28,6 +28,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QTimer>
 
 #include <memory>
 #include <optional>
@@ -119,6 +120,6 @@ private:
     std::shared_ptr<const form_facts> facts_;
     form_file_state file_;
     bool loading_ = false;
-    // An update is queued in the event loop.
-    bool pending_ = false;
+    // Runs the update once the event loop is idle; active while an edit waits for it.
+    QTimer pending_;
 };
