@@ -10,6 +10,9 @@
 #include <emmintrin.h>
 #endif
 #include <new>
+#include <string>
+#include <string_view>
+#include <utility>
 
 namespace tavimor {
 namespace {
@@ -103,7 +106,9 @@ std::string replace_all(std::string text, char from, char to) {
 }
 
 std::string blanks_and_hyphens_to_underscores(std::string text) {
-    return replace_all(replace_all(std::move(text), '-', '_'), ' ', '_');
+    for (char& c : text)
+        if (c == '-' || c == ' ') c = '_';
+    return text;
 }
 
 template <typename CaseFunction>
@@ -281,7 +286,10 @@ void append_encoded_value(std::string& out, std::string_view value) {
     out += close;
 }
 
-std::string strip(std::string_view text) {
+namespace {
+
+// The text without the white space around it, as a view of it.
+std::string_view stripped(std::string_view text) {
     const auto* s = reinterpret_cast<const uint8_t*>(text.data());
     auto length = static_cast<int32_t>(text.size());
     int32_t begin = 0;
@@ -300,8 +308,22 @@ std::string strip(std::string_view text) {
         if (c < 0 || !u_isUWhiteSpace(c)) break;
         end = previous;
     }
-    return std::string(text.substr(static_cast<size_t>(begin), static_cast<size_t>(end - begin)));
+    return text.substr(static_cast<size_t>(begin), static_cast<size_t>(end - begin));
 }
+
+// to_upper of the text, in its own string where the text is ASCII.
+void upper_in_place(std::string& text) {
+    if (!is_ascii(text)) {
+        text = to_upper(text);
+        return;
+    }
+    for (char& c : text)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+}
+
+}  // namespace
+
+std::string strip(std::string_view text) { return std::string(stripped(text)); }
 
 std::string to_upper(std::string_view text) {
     if (is_ascii(text)) {  // no library call needed for ASCII
@@ -350,18 +372,32 @@ std::string to_title(std::string_view text) {
 
 std::string instrument_uid(std::string_view name, std::string_view technique,
                            std::string_view lab_current_acronym) {
-    auto part = [](std::string_view value) {
-        return blanks_and_hyphens_to_underscores(to_upper(accent_letters_replace(strip(value))));
+    // Each part made in one string of its own: an identifier is built for
+    // every fill.
+    const auto part = [](std::string_view value) {
+        std::string made = accent_letters_replace(stripped(value));
+        upper_in_place(made);
+        return blanks_and_hyphens_to_underscores(std::move(made));
     };
-    return "INSTRU_" + part(name) + "_" + part(technique) + "_" + part(lab_current_acronym);
+    const std::string parts[] = {part(name), part(technique), part(lab_current_acronym)};
+    std::string uid = "INSTRU_";
+    uid.reserve(uid.size() + parts[0].size() + parts[1].size() + parts[2].size() + 2);
+    uid += parts[0];
+    uid += '_';
+    uid += parts[1];
+    uid += '_';
+    uid += parts[2];
+    return uid;
 }
 
 std::string lab_current_uid(std::string_view acronym) {
-    return "LAB_" + accent_letters_replace(blanks_and_hyphens_to_underscores(to_upper(strip(acronym))));
+    std::string made(stripped(acronym));
+    upper_in_place(made);
+    return "LAB_" + accent_letters_replace(blanks_and_hyphens_to_underscores(std::move(made)));
 }
 
 std::string lab_previous_uid(std::string_view acronym) {
-    return "LAB_" + accent_letters_replace(strip(acronym));
+    return "LAB_" + accent_letters_replace(stripped(acronym));
 }
 
 std::string publication_first_uid(std::string_view author, std::string_view year) {
