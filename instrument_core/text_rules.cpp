@@ -311,10 +311,13 @@ std::string_view stripped(std::string_view text) {
     return text.substr(static_cast<size_t>(begin), static_cast<size_t>(end - begin));
 }
 
-// to_upper of the text, in its own string where the text is ASCII.
+// Full upper-case mapping of the text, in its own string where the text is
+// ASCII (no library call needed then).
 void upper_in_place(std::string& text) {
     if (!is_ascii(text)) {
-        text = to_upper(text);
+        text = map_case(text, [](icu::StringPiece s, icu::ByteSink& sink, UErrorCode& status) {
+            icu::CaseMap::utf8ToUpper("", 0, s, sink, nullptr, status);
+        });
         return;
     }
     for (char& c : text)
@@ -326,15 +329,9 @@ void upper_in_place(std::string& text) {
 std::string strip(std::string_view text) { return std::string(stripped(text)); }
 
 std::string to_upper(std::string_view text) {
-    if (is_ascii(text)) {  // no library call needed for ASCII
-        std::string out(text);
-        for (char& c : out)
-            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-        return out;
-    }
-    return map_case(text, [](icu::StringPiece s, icu::ByteSink& sink, UErrorCode& status) {
-        icu::CaseMap::utf8ToUpper("", 0, s, sink, nullptr, status);
-    });
+    std::string out(text);
+    upper_in_place(out);
+    return out;
 }
 
 std::string to_title(std::string_view text) {
