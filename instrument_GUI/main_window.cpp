@@ -318,10 +318,11 @@ std::vector<show_finding> TavimorMainW::show_record(const tavimor::InstrumentRec
 
 void TavimorMainW::update_tab_markers() {
     // Most edits change no gap: then the markers stay as they are.
-    if (marked_gaps == model_->facts()->gaps) return;
-    marked_gaps = model_->facts()->gaps;
+    const std::shared_ptr<const form_facts> facts = model_->facts();
+    if (marked_gaps == facts->gaps) return;
+    marked_gaps = facts->gaps;
     std::vector<QStringList> by_tab(std::size_t(ui->tabWidget->count()));
-    for (const form_gap& gap : model_->facts()->gaps)
+    for (const form_gap& gap : facts->gaps)
         by_tab[std::size_t(binding.field(gap.field).tab)] << gap.description();
     markers->show_gaps(by_tab);
 }

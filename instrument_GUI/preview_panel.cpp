@@ -364,8 +364,8 @@ void preview_panel::show_facts() {
     // Only the lines that changed are replaced, so the rest keeps its
     // colouring and layout, and the view its place. Each change is an edit
     // of its own (one edit block for all would colour every line between
-    // them again);
-    // the last comes first, so that the places of the others stay true.
+    // them again); the last comes first, so that the places of the others
+    // stay true.
     QScrollBar* vertical = view_->verticalScrollBar();
     QScrollBar* horizontal = view_->horizontalScrollBar();
     const int top = vertical->value();
