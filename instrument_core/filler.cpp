@@ -311,6 +311,15 @@ const value_pair* first_given(const value_pair* pairs, std::size_t count, const 
     return nullptr;
 }
 
+// A document being written, and whether XML can hold every value in it.
+struct document_out {
+    std::string& bytes;
+    bool xml_safe = true;
+
+    void operator+=(std::string_view run) { bytes += run; }
+    void value(std::string_view value) { xml_safe = append_encoded_value(bytes, value) && xml_safe; }
+};
+
 // The built-in template compiled once: libxml2's text of the template cut
 // into fixed runs, each followed by a slot that takes what the record puts
 // there. Elements a fill appends are compiled the same way, from libxml2's
@@ -329,8 +338,11 @@ public:
         });
     }
 
-    // Appends the root element filled with the record (XML-safe values).
-    void write(std::string& out, const R& r) const {
+    // Appends the root element filled with the record; false when a value
+    // written holds a character XML forbids (the bytes are then to be thrown
+    // away).
+    bool write(std::string& bytes, const R& r) const {
+        document_out out{bytes};
         for (const step& s : steps_) {
             out += s.fixed;
             switch (s.kind) {
@@ -340,18 +352,18 @@ public:
                 const value_element& element = value_elements[s.place];
                 const std::string& value = r.*element.value;
                 const bool null = value.empty() && writes_null_when_empty(element.rule, r.technique);
-                append_encoded_value(out, null ? std::string_view("NULL") : std::string_view(value));
+                out.value(null ? std::string_view("NULL") : std::string_view(value));
                 break;
             }
             case slot::instrument_uid:
-                append_encoded_value(out, instrument_uid(r.name, r.technique, r.lab_current_acronym));
+                out.value(instrument_uid(r.name, r.technique, r.lab_current_acronym));
                 break;
-            case slot::lab_current_uid: append_encoded_value(out, lab_current_uid(r.lab_current_acronym)); break;
-            case slot::lab_current_comment: append_encoded_value(out, r.lab_current_comment); break;
+            case slot::lab_current_uid: out.value(lab_current_uid(r.lab_current_acronym)); break;
+            case slot::lab_current_comment: out.value(r.lab_current_comment); break;
             case slot::list_first: {
                 const value_list_place& list = value_list_places[s.place];
                 const std::string* given = first_given(list.values, list.capacity, r);
-                append_encoded_value(out, given != nullptr ? std::string_view(*given) : std::string_view("NULL"));
+                out.value(given != nullptr ? std::string_view(*given) : std::string_view("NULL"));
                 break;
             }
             case slot::list_more: {
@@ -395,14 +407,15 @@ public:
                 for (const value_pair& previous : lab_previous_pairs)
                     if (!(r.*previous.first).empty()) {
                         out += s.item[0];
-                        append_escaped_text(out, lab_previous_uid(r.*previous.first));
+                        append_escaped_text(out.bytes, lab_previous_uid(r.*previous.first));
                         out += s.item[1];
-                        append_encoded_value(out, r.*previous.second);
+                        out.value(r.*previous.second);
                         out += s.item[2];
                     }
                 break;
             }
         }
+        return out.xml_safe;
     }
 
     // Bytes of fixed runs a fill can write: a floor for the size of its
@@ -410,31 +423,31 @@ public:
     std::size_t fixed_size() const { return fixed_size_; }
 
 private:
-    static void encoded_between(std::string& out, const step& s, std::string_view value) {
+    static void encoded_between(document_out& out, const step& s, std::string_view value) {
         out += s.open;
-        append_encoded_value(out, value);
+        out.value(value);
         out += s.close;
     }
 
-    void reviewed_between(std::string& out, const step& s, std::string_view uid) const {
+    void reviewed_between(document_out& out, const step& s, std::string_view uid) const {
         out += s.open;
-        append_encoded_value(out, uid);
+        out.value(uid);
         out += review_;
         out += s.close;
     }
 
-    static void item(std::string& out, const step& s, std::string_view first, std::string_view second = {}) {
+    static void item(document_out& out, const step& s, std::string_view first, std::string_view second = {}) {
         out += s.item[0];
-        append_encoded_value(out, first);
+        out.value(first);
         out += s.item[1];
         if (s.item[2].empty()) return;
-        append_encoded_value(out, second);
+        out.value(second);
         out += s.item[2];
     }
 
-    static void text_item(std::string& out, const step& s, std::string_view text) {
+    static void text_item(document_out& out, const step& s, std::string_view text) {
         out += s.item[0];
-        append_escaped_text(out, text);
+        append_escaped_text(out.bytes, text);
         out += s.item[1];
     }
 
@@ -597,7 +610,8 @@ private:
 // and kept, read-only, for the life of the process. A first fill that fails
 // (memory ran out) leaves nothing behind: the next one tries again.
 const compiled_template& built_in_template() {
-    static const compiled_template built_in(cut_template(parse_template(instrument_template)));
+    static const compiled_template built_in = libxml2::watched(
+        [] { return compiled_template(cut_template(parse_template(instrument_template))); });
     return built_in;
 }
 
@@ -606,19 +620,23 @@ bool is_built_in(std::string_view template_text) {
            template_text == instrument_template;
 }
 
-// The whole fill into out; throws std::bad_alloc when memory runs out,
-// anything else when the template cannot be used. The built-in template is
-// written by its compiled form into out, sized once for the largest document
-// these values can make; any other text takes the tree path.
-void parse_and_fill(std::string& out, std::string_view template_text, const R& record, bool through_tree) {
-    // Values XML cannot hold are cleaned in a copy; the usual record is used as is.
-    if (!record_is_xml_safe(record)) return parse_and_fill(out, template_text, xml_safe_record(record), through_tree);
-    const R& safe = record;
-    if (through_tree || !is_built_in(template_text)) return fill_through_tree(out, template_text, safe);
+// The values a fill makes identifiers of or decides by instead of writing
+// them as they are: the compiled fill checks only the values it writes.
+bool identifier_values_are_xml_safe(const R& r) {
+    for (const std::string* value : {&r.name, &r.technique, &r.lab_current_acronym})
+        if (!is_xml_safe(*value)) return false;
+    for (const value_pair& previous : lab_previous_pairs)
+        if (!is_xml_safe(r.*previous.first)) return false;
+    for (const value_pair& publication : publication_pairs)
+        if (!is_xml_safe(r.*publication.first) || !is_xml_safe(r.*publication.second)) return false;
+    return true;
+}
 
-    const compiled_template& compiled = built_in_template();
+// The compiled fill into out, sized once for the largest document these
+// values can make; false when a value XML cannot hold was met.
+bool write_compiled(std::string& out, const compiled_template& compiled, const R& record) {
     out.clear();
-    const size_t largest = declaration.size() + compiled.fixed_size() + most_bytes_per_value_byte * record_size(safe) + 1;
+    const size_t largest = declaration.size() + compiled.fixed_size() + most_bytes_per_value_byte * record_size(record) + 1;
     if (out.capacity() < largest) {
         // Memory only reserved: the system provides just the pages written.
         // Where so much cannot be reserved, the string grows as it is written.
@@ -628,20 +646,39 @@ void parse_and_fill(std::string& out, std::string_view template_text, const R& r
         }
     }
     out += declaration;
-    compiled.write(out, safe);
+    const bool xml_safe = compiled.write(out, record);
     out += '\n';
+    return xml_safe;
+}
+
+// The whole fill into out; throws std::bad_alloc when memory runs out,
+// anything else when the template cannot be used. Values XML cannot hold
+// are cleaned in a copy; the usual record is used as is. The built-in
+// template is written by its compiled form, which checks each value as it
+// encodes it; any other text takes the tree path.
+void parse_and_fill(std::string& out, std::string_view template_text, const R& record, bool through_tree) {
+    if (through_tree || !is_built_in(template_text)) {
+        if (!record_is_xml_safe(record)) return parse_and_fill(out, template_text, xml_safe_record(record), through_tree);
+        libxml2::watched([&] {
+            fill_through_tree(out, template_text, record);
+            return true;
+        });
+        return;
+    }
+    const compiled_template& compiled = built_in_template();
+    if (identifier_values_are_xml_safe(record) && write_compiled(out, compiled, record)) return;
+    if (!write_compiled(out, compiled, xml_safe_record(record))) throw std::logic_error("value not made XML-safe");
 }
 
 // Runs a fill into out; on any failure out is left empty.
 fill_status fill_checked(std::string& out, std::string_view template_text, const R& record, bool through_tree) noexcept {
     // A copy of the template that libxml2 could not finish looks like a
     // template that lost elements: when memory ran out on the way, that is
-    // the reason, whatever failed after (libxml2::watched says so).
+    // the reason, whatever failed after. libxml2::watched says so around the
+    // parts that call libxml2 (the tree path, and compiling the template
+    // once); the compiled fill calls none.
     try {
-        libxml2::watched([&] {
-            parse_and_fill(out, template_text, record, through_tree);
-            return true;
-        });
+        parse_and_fill(out, template_text, record, through_tree);
         return fill_status::ok;
     } catch (const std::bad_alloc&) {
         out.clear();

@@ -186,16 +186,17 @@ std::string lower_case_tail(std::string_view head, std::string_view tail) {
 std::string accent_letters_replace(std::string_view text) {
     std::string out;
     out.reserve(text.size());
+    // The text between two changes is copied as one run.
+    std::size_t from = 0;
     for (size_t i = 0; i < text.size(); ++i) {
-        char c = text[i];
-        if (is_removed(c)) continue;
-        if (static_cast<unsigned char>(c) == latin1_lead && is_latin1_letter_tail(text, i)) {
-            out += latin1_letters[static_cast<unsigned char>(text[i + 1]) - 0x80];
-            ++i;
-            continue;
-        }
-        out += c;
+        const char c = text[i];
+        const bool accented = static_cast<unsigned char>(c) == latin1_lead && is_latin1_letter_tail(text, i);
+        if (!accented && !is_removed(c)) continue;
+        out.append(text.data() + from, i - from);
+        if (accented) out += latin1_letters[static_cast<unsigned char>(text[++i]) - 0x80];
+        from = i + 1;
     }
+    out.append(text.data() + from, text.size() - from);
     return out;
 }
 
@@ -212,15 +213,18 @@ bool needs_cdata(std::string_view text) {
 namespace {
 
 // What the value-encoding rule looks at in a byte: a character whose
-// removal makes a value CDATA, one that text escapes, and the lead byte of
-// the accented letters.
-enum encoding_class : unsigned char { as_is = 0, makes_cdata, escaped, latin1_lead_byte };
+// removal makes a value CDATA, one that text escapes, a control character
+// XML forbids, and any byte beyond ASCII (the lead byte of the accented
+// letters among them), whose character must be one XML allows.
+enum encoding_class : unsigned char { as_is = 0, makes_cdata, escaped, forbidden, beyond_ascii };
 
 constexpr std::array<unsigned char, 256> encoding_classes = [] {
     std::array<unsigned char, 256> classes{};
+    for (int c = 0; c < 0x20; ++c) classes[c] = forbidden;
+    classes['\t'] = classes['\n'] = as_is;
     for (unsigned char c : {'>', '<', '\\', '/', '\'', '"'}) classes[c] = makes_cdata;
     for (unsigned char c : {'&', '\r'}) classes[c] = escaped;
-    classes[latin1_lead] = latin1_lead_byte;
+    for (int c = 0x80; c < 0x100; ++c) classes[c] = beyond_ascii;
     return classes;
 }();
 
@@ -231,7 +235,9 @@ std::size_t first_to_encode(std::string_view value, std::size_t from) {
         const auto is = [bytes](char c) { return _mm_cmpeq_epi8(bytes, _mm_set1_epi8(c)); };
         const __m128i removed = _mm_or_si128(_mm_or_si128(_mm_or_si128(is('>'), is('<')), _mm_or_si128(is('\\'), is('/'))),
                                              _mm_or_si128(is('\''), is('"')));
-        const __m128i others = _mm_or_si128(_mm_or_si128(is('&'), is('\r')), is(static_cast<char>(latin1_lead)));
+        // Bytes from 0x80 compare as negative: one comparison finds them and
+        // the control characters.
+        const __m128i others = _mm_or_si128(is('&'), _mm_cmplt_epi8(bytes, _mm_set1_epi8(0x20)));
         return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(removed, others)));
     };
 #else
@@ -255,24 +261,37 @@ void append_escaped_text(std::string& out, std::string_view text) {
 }
 
 // One look at each byte decides between CDATA (as needs_cdata does), text
-// to escape, and text written as it is, the usual case.
-void append_encoded_value(std::string& out, std::string_view value) {
+// to escape, and text written as it is, the usual case, and whether XML can
+// hold the value at all (as is_xml_safe does).
+bool append_encoded_value(std::string& out, std::string_view value) {
+    const auto* s = reinterpret_cast<const uint8_t*>(value.data());
+    const auto length = static_cast<int32_t>(value.size());
     bool escapes = false;
     bool cdata = false;
-    for (std::size_t i = first_to_encode(value, 0); i < value.size() && !cdata; i = first_to_encode(value, i + 1)) {
-        switch (encoding_classes[static_cast<unsigned char>(value[i])]) {
+    for (std::size_t i = first_to_encode(value, 0); i < value.size(); i = first_to_encode(value, i)) {
+        switch (encoding_classes[s[i]]) {
         case makes_cdata: cdata = true; break;
         case escaped: escapes = true; break;
-        case latin1_lead_byte: cdata = is_latin1_letter_tail(value, i); break;
+        case forbidden: return false;
+        case beyond_ascii: {
+            cdata = cdata || (s[i] == latin1_lead && is_latin1_letter_tail(value, i));
+            auto next = static_cast<int32_t>(i);
+            UChar32 c;
+            U8_NEXT(s, next, length, c);
+            if (c < 0 || c == 0xFFFE || c == 0xFFFF) return false;
+            i = static_cast<std::size_t>(next);
+            continue;
+        }
         default: break;
         }
+        ++i;
     }
     if (!cdata) {
         if (escapes)
             append_escaped_text(out, value);
         else
             out += value;
-        return;
+        return true;
     }
     constexpr std::string_view open = "<![CDATA[", close = "]]>";
     out += open;
@@ -284,6 +303,7 @@ void append_encoded_value(std::string& out, std::string_view value) {
     }
     out += value;
     out += close;
+    return true;
 }
 
 namespace {

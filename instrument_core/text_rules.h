@@ -22,10 +22,12 @@ bool needs_cdata(std::string_view text);
 // "]]>" into consecutive sections (a section cannot hold "]]>"); any other
 // value is text with "&", "<" and ">" escaped and a carriage return written
 // as "&#13;", which a parser would otherwise read as a line feed. Tabs, line
-// feeds and all other characters stand as they are. Characters XML forbids
-// never reach it: a value is made XML-safe first (xml_safe_text). These are
-// the bytes libxml2 writes for the same text or CDATA node.
-void append_encoded_value(std::string& out, std::string_view value);
+// feeds and all other characters stand as they are. These are the bytes
+// libxml2 writes for the same text or CDATA node. A value holding a
+// character XML forbids (not is_xml_safe) gives false, and what was appended
+// is then to be thrown away: such a value is made XML-safe (xml_safe_text)
+// and written again.
+bool append_encoded_value(std::string& out, std::string_view value);
 
 // Text as it stands between tags: the text half of the rule above.
 void append_escaped_text(std::string& out, std::string_view text);

@@ -108,9 +108,19 @@ TEST(value_encoding_rule, writes_text_or_cdata_as_libxml2_does) {
     for (const auto& [value, expected] : cases) {
         SCOPED_TRACE(value);
         std::string out = "kept";
-        append_encoded_value(out, value);
+        EXPECT_TRUE(append_encoded_value(out, value));
         EXPECT_EQ(out, "kept" + expected);
         EXPECT_EQ(written_by_libxml2(value, false), "<e>" + expected + "</e>");
+    }
+    // A character XML forbids is told wherever it stands: in text, after
+    // the byte that makes a value CDATA, as a broken or forbidden UTF-8
+    // character.
+    for (const std::string& value : std::vector<std::string>{"a\x01" "b", "é\x1f", "/\x7f\x0b", "\xFF", "ok\xC3", "\xEF\xBF\xBE", "\xEF\xBF\xBF x",
+                                    "\xED\xA0\x80", std::string("a\0", 2)}) {
+        SCOPED_TRACE(value);
+        std::string out;
+        EXPECT_FALSE(append_encoded_value(out, value));
+        EXPECT_TRUE(append_encoded_value(out, xml_safe_text(value)));
     }
     for (const std::string text : {"a&b\r<c>", "", "]]>", "é/"}) {
         SCOPED_TRACE(text);
