@@ -6,6 +6,7 @@
 #include <unicode/utf8.h>
 
 #include <array>
+#include <cstring>
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
@@ -53,7 +54,7 @@ constexpr std::array<unsigned char, 256> beyond_plain_ascii = [] {
 // The first byte at or after `from` that `marks` marks, or the text's size.
 // The usual text has none: where SSE2 is there, may_hold(sixteen bytes)
 // gives a mask of those that may be marked, so that only they are looked up;
-// the rest is looked at eight bytes at a time.
+// elsewhere the text is looked at eight bytes at a time.
 template <typename MayHold>
 std::size_t first_marked(std::string_view text, std::size_t from, const std::array<unsigned char, 256>& marks,
                          [[maybe_unused]] MayHold may_hold) {
@@ -61,10 +62,30 @@ std::size_t first_marked(std::string_view text, std::size_t from, const std::arr
     const std::size_t size = text.size();
     std::size_t i = from;
 #ifdef __SSE2__
+    // The bytes at `base` whose bits are set in mask, in order.
+    const auto first_in = [&](std::size_t base, unsigned mask) {
+        for (; mask != 0; mask &= mask - 1)
+            if (const std::size_t at = base + static_cast<std::size_t>(__builtin_ctz(mask)); marks[p[at]] != 0)
+                return at;
+        return size;
+    };
     for (; i + 16 <= size; i += 16)
-        for (unsigned mask = may_hold(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i))); mask != 0;
-             mask &= mask - 1)
-            if (const std::size_t at = i + static_cast<std::size_t>(__builtin_ctz(mask)); marks[p[at]] != 0) return at;
+        if (const std::size_t at = first_in(i, may_hold(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i))));
+            at != size)
+            return at;
+    if (i == size) return size;
+    // The last bytes (most values are shorter than sixteen) in one look too:
+    // the text's last sixteen bytes, of which those before i are not
+    // counted, or a short text copied into sixteen.
+    if (size >= 16) {
+        const std::size_t base = size - 16;
+        const unsigned before_i = (1u << (i - base)) - 1;
+        return first_in(base, may_hold(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + base))) & ~before_i);
+    }
+    unsigned char copy[16] = {};
+    std::memcpy(copy, p + i, size - i);
+    const unsigned within = (1u << (size - i)) - 1;
+    return first_in(i, may_hold(_mm_loadu_si128(reinterpret_cast<const __m128i*>(copy))) & within);
 #endif
     while (i + 8 <= size && (marks[p[i]] | marks[p[i + 1]] | marks[p[i + 2]] | marks[p[i + 3]] | marks[p[i + 4]] |
                              marks[p[i + 5]] | marks[p[i + 6]] | marks[p[i + 7]]) == 0)

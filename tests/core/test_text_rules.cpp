@@ -130,6 +130,39 @@ TEST(value_encoding_rule, writes_text_or_cdata_as_libxml2_does) {
     }
 }
 
+// The scans look at sixteen bytes at a time and at a value's last bytes in
+// one look: a character is found at every place of values of every length
+// around those sizes, also after an earlier one.
+TEST(value_encoding_rule, finds_each_character_wherever_it_stands) {
+    for (std::size_t length = 1; length <= 40; ++length)
+        for (std::size_t at = 0; at < length; ++at) {
+            SCOPED_TRACE(testing::Message() << "length " << length << ", at " << at);
+            std::string value(length, 'a');
+            std::string out;
+            value[at] = '&';
+            ASSERT_TRUE(append_encoded_value(out, value));
+            ASSERT_EQ(out, std::string(at, 'a') + "&amp;" + std::string(length - at - 1, 'a'));
+            value[at] = '<';
+            out.clear();
+            ASSERT_TRUE(append_encoded_value(out, value));
+            ASSERT_EQ(out, "<![CDATA[" + value + "]]>");
+            value[at] = '\x01';
+            ASSERT_FALSE(is_xml_safe(value));
+            ASSERT_FALSE(append_encoded_value(out, value));
+            for (std::size_t later = at + 1; later < length; ++later) {
+                std::string two(length, 'a');
+                two[at] = '&';
+                two[later] = '\x01';
+                ASSERT_FALSE(append_encoded_value(out, two)) << "later " << later;
+                if (later < at + 2) continue;
+                two.replace(at, 2, "\xC2\xB5");  // µ
+                ASSERT_FALSE(is_xml_safe(two)) << "later " << later;
+                two[later] = 'a';
+                ASSERT_TRUE(is_xml_safe(two)) << "later " << later;
+            }
+        }
+}
+
 TEST(case_rules, upper_title_and_strip_use_full_unicode_mappings) {
     EXPECT_EQ(to_upper("straße µ ÿ æ"), "STRASSE Μ Ÿ Æ");
     EXPECT_EQ(to_upper("ǆ ŉ"), "Ǆ ʼN");
