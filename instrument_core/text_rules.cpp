@@ -6,6 +6,7 @@
 #include <unicode/utf8.h>
 
 #include <array>
+#include <cstdint>
 #include <cstring>
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -13,6 +14,7 @@
 #include <new>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 
 namespace tavimor {
@@ -82,10 +84,28 @@ std::size_t first_marked(std::string_view text, std::size_t from, const std::arr
         const unsigned before_i = (1u << (i - base)) - 1;
         return first_in(base, may_hold(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + base))) & ~before_i);
     }
-    unsigned char copy[16] = {};
-    std::memcpy(copy, p + i, size - i);
-    const unsigned within = (1u << (size - i)) - 1;
-    return first_in(i, may_hold(_mm_loadu_si128(reinterpret_cast<const __m128i*>(copy))) & within);
+    // A short text: two loads of `width` bytes, one from i and one ending at
+    // the text's end (they may overlap), side by side in one vector.
+    const auto first_in_two = [&](auto width) {
+        std::uint64_t head = 0;
+        std::uint64_t tail = 0;
+        std::memcpy(&head, p + i, width);
+        std::memcpy(&tail, p + size - width, width);
+        const unsigned lanes = (1u << width) - 1;
+        unsigned mask = may_hold(_mm_set_epi64x(static_cast<long long>(tail), static_cast<long long>(head))) &
+                        (lanes | lanes << 8);
+        for (; mask != 0; mask &= mask - 1) {
+            const auto lane = static_cast<std::size_t>(__builtin_ctz(mask));
+            const std::size_t at = lane < 8 ? i + lane : size - width + (lane - 8);
+            if (marks[p[at]] != 0) return at;
+        }
+        return size;
+    };
+    if (size - i >= 8) return first_in_two(std::integral_constant<std::size_t, 8>());
+    if (size - i >= 4) return first_in_two(std::integral_constant<std::size_t, 4>());
+    for (; i < size; ++i)
+        if (marks[p[i]] != 0) return i;
+    return size;
 #endif
     while (i + 8 <= size && (marks[p[i]] | marks[p[i + 1]] | marks[p[i + 2]] | marks[p[i + 3]] | marks[p[i + 4]] |
                              marks[p[i + 5]] | marks[p[i + 6]] | marks[p[i + 7]]) == 0)
