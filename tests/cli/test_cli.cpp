@@ -10,6 +10,7 @@
 #include <cstring>
 #include <fstream>
 #include <filesystem>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -630,6 +631,62 @@ TEST_F(cli, same_input_given_twice_is_said_so) {
         EXPECT_EQ(result.err, shown + ":1: the same input given twice (tw.jsonl:1); not written\n" + shown +
                                   ":2: the same input given twice (tw.jsonl:2); not written\n");
     }
+}
+
+// A long batch mixing records written, records whose UID an earlier one
+// took, malformed lines, invalid records and one record far larger than the
+// rest: every message comes in input order, after the outcomes of the
+// records before it, whichever step found it; the summary counts them all.
+TEST_F(cli, long_batch_reports_every_record_in_input_order) {
+    const auto name = [](std::size_t line) { return "Vertex " + std::to_string(line) + "v"; };
+    const auto uid = [&](std::size_t line) {
+        const std::string file = file_name_of(record_line(name(line)));
+        return file.substr(0, file.size() - 4);
+    };
+    const std::string malformed = "{\"name\": ";
+    // The lines repeat this cycle: the line and the message after
+    // "many.jsonl:<line>: " (empty: written).
+    struct line_kind {
+        std::function<std::string(std::size_t)> text;
+        std::function<std::string(std::size_t)> message;
+    };
+    const line_kind cycle[] = {
+        {[&](std::size_t line) { return record_line(name(line)); }, [](std::size_t) { return std::string(); }},
+        {[&](std::size_t line) { return record_line(name(line - 1)); },
+         [&](std::size_t line) {
+             return "same instrument UID as line " + std::to_string(line - 1) + " (" + uid(line - 1) +
+                    "); not written";
+         }},
+        {[&](std::size_t) { return malformed + "\n"; },
+         [&](std::size_t) { return parse_record_json(malformed, true).error; }},
+        {[&](std::size_t) { return record_line(""); },
+         [](std::size_t) { return std::string("Instrument name is mandatory! Please, fill this field. Focus on name"); }},
+        {[](std::size_t) { return std::string("{\"x\": \"y\"}\n"); },
+         [](std::size_t) { return std::string("unknown key \"x\""); }},
+    };
+    constexpr std::size_t lines = 400;
+    constexpr std::size_t large_line = 151;  // written, its comment of 3 MiB
+    std::string input;
+    std::string messages;
+    std::map<std::string, std::string> files;
+    for (std::size_t line = 1; line <= lines; ++line) {
+        const line_kind& kind = cycle[(line - 1) % std::size(cycle)];
+        const std::string text = line == large_line
+                                     ? record_line(name(line), R"(, "comments": ")" + std::string(3 << 20, 'c') + "\"")
+                                     : kind.text(line);
+        input += text;
+        if (const std::string message = kind.message(line); !message.empty())
+            messages += "many.jsonl:" + std::to_string(line) + ": " + message + "\n";
+        else
+            files[file_name_of(text)] = document_of(text);
+    }
+    write_file(dir_ / "many.jsonl", input);
+    const run_output result = run({"generate", "many.jsonl", "--out-dir", "out"});
+    EXPECT_EQ(result.exit_code, 3);
+    EXPECT_EQ(result.out, std::to_string(files.size()) + " written, " + std::to_string(lines - files.size()) +
+                              " failed\n");
+    EXPECT_EQ(result.err, messages);
+    EXPECT_EQ(folder_contents(dir_ / "out"), files);
 }
 
 // A file-size limit fails the record that passes it, not the run, even
