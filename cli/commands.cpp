@@ -459,6 +459,13 @@ public:
         item.what = batch_item::kind::input;
         item.input = current_;
         hand_over(std::move(item));
+        hand_over_queued();  // opening and reading the input may wait
+    }
+
+    // Lets the writer thread write what is queued without waiting for more:
+    // this thread is about to wait for its input.
+    void hand_over_queued() {
+        if (thread_.joinable()) queue_.hand_over_queued();
     }
 
     // Where a record of the current input is, for messages: "<input>" or
@@ -510,9 +517,11 @@ public:
     }
 
 private:
-    // The queue's bounds: a few dozen documents of the usual size.
+    // The queue's bounds: a few dozen documents of the usual size; a writer
+    // that waits for records is woken for a few of them at once.
     static constexpr std::size_t queued_items = 64;
     static constexpr std::size_t queued_bytes = std::size_t{1} << 20;
+    static constexpr std::size_t wake_after = 16;
 
     // Names and fills the record's document and hands it to the writer. The
     // file name is checked and the document written there, in input order.
@@ -573,7 +582,7 @@ private:
     }
 
     batch_writer writer_;
-    write_queue<batch_item> queue_{queued_items, queued_bytes};
+    write_queue<batch_item> queue_{queued_items, queued_bytes, wake_after};
     std::exception_ptr writer_error_;  // set by the writer thread before it stops the queue
     std::size_t name_limit_;
     input_place current_;
@@ -585,7 +594,7 @@ private:
 // Feeds a CSV input to the batch a line at a time; each row goes on as soon
 // as it is complete, so memory stays that of the longest row.
 void generate_from_csv(batch& run, const std::string& input) {
-    line_reader lines(input);
+    line_reader lines(input, [&run] { run.hand_over_queued(); });
     if (!lines.ok()) return run.fail(shown_input(input) + ": " + lines.error(), exit_file_system);
     csv_record_reader csv;
     const auto hand_on = [&] {
@@ -628,7 +637,7 @@ void generate_from_csv(batch& run, const std::string& input) {
 // that of the longest line (at most record_limit) whatever the number of
 // records.
 void generate_from_lines(batch& run, const std::string& input) {
-    line_reader lines(input);
+    line_reader lines(input, [&run] { run.hand_over_queued(); });
     if (!lines.ok()) return run.fail(shown_input(input) + ": " + lines.error(), exit_file_system);
     std::string_view text;
     for (std::size_t line = 1; !interruption(); ++line) {

@@ -10,9 +10,12 @@
 // `max_bytes` together are freed, save the one largest, which a record
 // larger than the bound takes.
 //
-// Waking a thread costs a system call on both sides, so a side is notified
-// only when the other one waits for it: while both are busy, items pass with
-// a lock and a move, and the writer takes all that are queued at once.
+// Waking a thread costs a system call on both sides, so it is done only when
+// the other side waits: while both are busy, items pass with a lock and a
+// move, and the writer takes all that are queued at once. A writer that
+// waits for items is woken once `wake_after` of them are queued, or sooner
+// when the reader is about to wait itself (for room, or for its input:
+// hand_over_queued), so that no item is left waiting behind a slow input.
 #pragma once
 
 #include <condition_variable>
@@ -27,7 +30,8 @@ namespace tavimor::cli {
 template <class Item>
 class write_queue {
 public:
-    write_queue(std::size_t max_items, std::size_t max_bytes) : max_items_(max_items), max_bytes_(max_bytes) {
+    write_queue(std::size_t max_items, std::size_t max_bytes, std::size_t wake_after)
+        : max_items_(max_items), max_bytes_(max_bytes), wake_after_(wake_after) {
         // Reserved once: the writer swaps its vector with this one, so
         // queuing never allocates.
         queued_.reserve(max_items_);
@@ -64,8 +68,15 @@ public:
         if (stopped_) return false;
         queued_.push_back(std::move(item));
         queued_bytes_ += bytes;
-        wake(writer_waits_, writer_wakes_, lock);
+        wake(writer_waits_ && queued_.size() >= wake_after_, writer_wakes_, lock);
         return true;
+    }
+
+    // Wakes the writer for the items queued, if it waits: the reader is
+    // about to wait for its input.
+    void hand_over_queued() {
+        std::unique_lock lock(mutex_);
+        wake(writer_waits_ && !queued_.empty(), writer_wakes_, lock);
     }
 
     // Waits until the writer has written every item queued and gave them
@@ -116,9 +127,11 @@ public:
     }
 
 private:
+    // Waits until ready, first waking the writer for the items queued.
     template <class Ready>
     void wait_as_reader(std::unique_lock<std::mutex>& lock, Ready ready) {
         while (!stopped_ && !ready()) {
+            if (writer_waits_ && !queued_.empty()) writer_wakes_.notify_one();
             reader_waits_ = true;
             reader_wakes_.wait(lock);
             reader_waits_ = false;
@@ -146,6 +159,7 @@ private:
 
     const std::size_t max_items_;
     const std::size_t max_bytes_;
+    const std::size_t wake_after_;
     std::mutex mutex_;
     std::condition_variable reader_wakes_;
     std::condition_variable writer_wakes_;
