@@ -817,8 +817,8 @@ TEST_F(cli, stale_temporary_files_of_dead_runs_are_removed) {
 // Memory that runs out while a document is made fails that record only:
 // nothing is written for it and the batch goes on.
 TEST_F(cli, out_of_memory_fails_the_record_and_the_batch_goes_on) {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "AddressSanitizer reserves more memory than any limit allows";
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "AddressSanitizer and ThreadSanitizer reserve more memory than any limit allows";
 #endif
     // 10 MB of "]]>" make a 50 MB document, far past the limit; reading and
     // checking the record fit in it.
