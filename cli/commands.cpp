@@ -291,6 +291,7 @@ public:
     batch_writer(output_folder& folder, const generate_options& options, bool terminal)
         : folder_(folder), force_(options.force), skip_existing_(options.skip_existing), terminal_(terminal) {}
 
+    // Takes the next item of the batch, in input order.
     void handle(batch_item& item) {
         switch (item.what) {
         case batch_item::kind::input:
