@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <simdjson.h>
 
 #include "instrument_core/shown_text.h"
 
@@ -68,7 +69,14 @@ public:
     bool string(string_t& value) override {
         if (skipped_scalar()) return true;
         if (!in_record_) return value_of_wrong_type("a string");
-        record.*(field_->member) = std::move(value);
+        // A short value is copied so that the parser keeps its buffer for the
+        // next one; taking it would make the parser grow a new buffer a byte
+        // at a time. A long value is taken, not held twice.
+        std::string& member = record.*(field_->member);
+        if (value.size() <= copied_value_limit)
+            member.assign(value);
+        else
+            member = std::move(value);
         return true;
     }
 
@@ -81,7 +89,7 @@ public:
 
     bool key(string_t& name) override {
         if (skipping_) return true;
-        field_ = find_record_field(name);
+        field_ = find_field(name);
         if (!field_ && unknown_ == unknown_keys::collect) {
             if (std::find(unknown_key_names.begin(), unknown_key_names.end(), name) == unknown_key_names.end())
                 unknown_key_names.push_back(name);
@@ -129,6 +137,16 @@ public:
     }
 
 private:
+    static constexpr std::size_t copied_value_limit = 4096;
+
+    // Records are mostly written in the order of the record's fields, so the
+    // field after the one just read is tried before the whole list.
+    const record_field* find_field(std::string_view name) const {
+        const std::size_t next = field_ ? static_cast<std::size_t>(field_ - record_fields.data()) + 1 : 0;
+        if (next < record_fields.size() && record_fields[next].name == name) return &record_fields[next];
+        return find_record_field(name);
+    }
+
     // True for a scalar that is (or ends) the value of an unknown key being skipped.
     bool skipped_scalar() {
         if (!skipping_) return false;
@@ -224,6 +242,21 @@ std::string record_to_json(const InstrumentRecord& record) {
 
 namespace {
 
+// The longest text read_plain_record takes: its parser holds about fourteen
+// bytes per byte of the text, so a longer record goes to the streaming reader.
+constexpr std::size_t plain_record_limit = std::size_t{64} << 10;
+
+// A year given as a whole number, as the streaming reader keeps it: its
+// decimal digits. Nothing for another number, which that reader refuses or
+// keeps as written.
+std::optional<std::string> year_digits(simdjson::dom::element value) {
+    std::int64_t whole = 0;
+    if (value.get_int64().get(whole) == simdjson::SUCCESS) return std::to_string(whole);
+    std::uint64_t positive = 0;
+    if (value.get_uint64().get(positive) == simdjson::SUCCESS) return std::to_string(positive);
+    return std::nullopt;
+}
+
 // Runs the reader over the whole of text.
 void read_record(record_reader& reader, std::string_view text, bool one_line) {
     const bool parsed = json::sax_parse(text.begin(), text.end(), &reader);
@@ -233,7 +266,41 @@ void read_record(record_reader& reader, std::string_view text, bool one_line) {
 
 }  // namespace
 
+std::optional<InstrumentRecord> read_plain_record(std::string_view text) {
+    if (text.size() > plain_record_limit) return std::nullopt;
+    simdjson::dom::parser parser;
+    simdjson::dom::object object;
+    if (parser.parse(text.data(), text.size()).get(object) != simdjson::SUCCESS) return std::nullopt;
+    InstrumentRecord record;
+    std::bitset<record_fields.size()> seen;
+    const record_field* field = nullptr;
+    for (const auto [key, value] : object) {
+        // Records are mostly written in field order: the next field is tried first.
+        const std::size_t next = field ? static_cast<std::size_t>(field - record_fields.data()) + 1 : 0;
+        field = next < record_fields.size() && record_fields[next].name == key ? &record_fields[next]
+                                                                               : find_record_field(key);
+        if (!field) return std::nullopt;
+        const auto index = static_cast<std::size_t>(field - record_fields.data());
+        if (seen[index]) return std::nullopt;
+        seen[index] = true;
+        std::string_view text_value;
+        if (value.get_string().get(text_value) == simdjson::SUCCESS) {
+            (record.*(field->member)).assign(text_value);
+            continue;
+        }
+        std::optional<std::string> digits = is_year(field) ? year_digits(value) : std::nullopt;
+        if (!digits) return std::nullopt;
+        record.*(field->member) = std::move(*digits);
+    }
+    return record;
+}
+
 record_parse_result parse_record_json(std::string_view text, bool one_line) {
+    if (std::optional<InstrumentRecord> record = read_plain_record(text)) return {std::move(*record), {}};
+    return parse_record_json_fully(text, one_line);
+}
+
+record_parse_result parse_record_json_fully(std::string_view text, bool one_line) {
     record_reader reader(text, one_line, unknown_keys::refuse);
     read_record(reader, text, one_line);
     return {std::move(reader.record), std::move(reader.error)};

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,6 +31,16 @@ struct record_parse_result {
 // passed with one_line set: positions then name only the column, since the
 // caller names the line.
 record_parse_result parse_record_json(std::string_view text, bool one_line = false);
+
+// The two readers behind parse_record_json. Most records are a JSON object
+// of string values (and whole-number years) in one line; read_plain_record
+// reads such a text with a fast validating parser, and gives nothing for any
+// other text, or for one longer than 64 KiB: those, and every error with its
+// position and reason, are parse_record_json_fully's, a streaming reader
+// that holds no document tree. Where the first gives a record, the second
+// gives the same one.
+std::optional<InstrumentRecord> read_plain_record(std::string_view text);
+record_parse_result parse_record_json_fully(std::string_view text, bool one_line = false);
 
 // A record read leniently, as the form opens a draft that a newer program
 // may have written: the record, or the reason it cannot be read, with the

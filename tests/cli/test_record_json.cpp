@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <utility>
@@ -98,6 +100,56 @@ TEST(record_json, refuses_bad_records_naming_key_or_position) {
         EXPECT_EQ(parsed.error.rfind(c.error_start, 0), 0u) << parsed.error;
         EXPECT_EQ(parsed.error.find('\n'), std::string::npos) << parsed.error;
         EXPECT_EQ(parsed.error, xml_safe_text(parsed.error)) << "error text is not clean UTF-8";
+    }
+}
+
+// The fast reader takes the plain records it is meant for and gives exactly
+// the record the streaming reader gives; every other text it leaves to that
+// reader, which reads it or names its fault.
+TEST(record_json, fast_reader_agrees_with_the_streaming_reader) {
+    std::string sample_line = read_file(examples / "sample_record.json");
+    sample_line.erase(std::remove(sample_line.begin(), sample_line.end(), '\n'), sample_line.end());
+    const std::string long_value = R"({"comments": ")" + std::string(70 << 10, 'c') + R"("})";
+    struct agree_case {
+        std::string json;
+        bool fast;  // the fast reader takes it
+    };
+    const std::vector<agree_case> cases{
+        {sample_line, true},
+        {R"( {"comments": "G\u00e9oLab \ud83d\ude00 \"q\"\n\u0000", "name": "x"} )", true},
+        {R"({"pub_year_1": 2000, "pub_year_2": -5, "pub_year_3": 18446744073709551615})", true},
+        {R"({"pub_year_1": -0, "pub_year_2": 0})", true},
+        {R"({"technique": "t", "name": "n"})", true},
+        {"{}", true},
+        {R"({"pub_year_1": 99999999999999999999})", false},
+        {R"({"pub_year_1": -123456789012345678901234567890})", false},
+        {R"({"pub_year_1": 2000.0})", false},
+        {R"({"pub_year_1": 1e3})", false},
+        {R"({"name": 1})", false},
+        {R"({"name": null})", false},
+        {R"({"name": ["x"]})", false},
+        {R"({"name": "a", "name": "b"})", false},
+        {R"({"nmae": "x"})", false},
+        {"\xEF\xBB\xBF{\"name\": \"bom\"}", false},
+        {R"({"name": "\ud800x"})", false},
+        {"{\"name\": \"tab\there\"}", false},
+        {"{\"name\": \"\xED\xA0\x80\"}", false},
+        {R"({"name": "x"} {})", false},
+        {std::string("{\"name\": \"x\"}\0", 14), false},
+        {R"(["name"])", false},
+        {long_value, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.json.substr(0, 80));
+        const std::optional<InstrumentRecord> fast = read_plain_record(c.json);
+        const record_parse_result full = parse_record_json_fully(c.json, true);
+        EXPECT_EQ(fast.has_value(), c.fast);
+        if (fast) {
+            ASSERT_TRUE(full) << full.error;
+            for (const auto& field : record_fields) EXPECT_EQ(*fast.*field.member, full.record.*field.member) << field.name;
+        }
+        const record_parse_result parsed = parse_record_json(c.json, true);
+        EXPECT_EQ(parsed.error, full.error);
     }
 }
 
