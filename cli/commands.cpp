@@ -558,7 +558,7 @@ private:
     void write_queued() noexcept {
         try {
             std::vector<batch_item> items;
-            items.reserve(queued_items);
+            items.reserve(queue_.max_items());
             while (queue_.take(items))
                 for (batch_item& item : items) writer_.handle(item);
         } catch (...) {

@@ -32,9 +32,11 @@ class write_queue {
 public:
     write_queue(std::size_t max_items, std::size_t max_bytes, std::size_t wake_after)
         : max_items_(max_items), max_bytes_(max_bytes), wake_after_(wake_after) {
-        // Reserved once: the writer swaps its vector with this one, so
-        // queuing never allocates.
+        // Reserved once, so that neither side allocates under the lock: the
+        // writer swaps its vector (of max_items) with this one, and no more
+        // items ever exist than the reader, the queue and the writer hold.
         queued_.reserve(max_items_);
+        small_spares_.reserve(2 * max_items_ + 1);
     }
 
     // The most items the writer takes at once, to reserve its vector for.
@@ -151,7 +153,7 @@ private:
         item.document.clear();
         if (bytes > max_bytes_) {
             if (bytes > large_spare_.document.capacity()) large_spare_ = std::move(item);
-        } else if (small_spare_bytes_ + bytes <= max_bytes_) {
+        } else if (small_spare_bytes_ + bytes <= max_bytes_ && small_spares_.size() < small_spares_.capacity()) {
             small_spare_bytes_ += bytes;
             small_spares_.push_back(std::move(item));
         }
