@@ -81,8 +81,8 @@ public:
         wake(writer_waits_ && !queued_.empty(), writer_wakes_, lock);
     }
 
-    // Waits until the writer has written every item queued and gave them
-    // back (or has stopped).
+    // Waits until the writer has written every item queued and has given
+    // them back (or has stopped).
     void wait_until_idle() {
         std::unique_lock lock(mutex_);
         wait_as_reader(lock, [&] { return queued_.empty() && writer_waits_; });
