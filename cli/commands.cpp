@@ -4,6 +4,9 @@
 #ifdef _WIN32
 #include <shellapi.h>
 #endif
+#ifdef __linux__
+#include <sched.h>
+#endif
 
 #include <CLI/CLI.hpp>
 #include <libxml/xmlerror.h>
@@ -429,6 +432,17 @@ std::size_t value_bytes(const InstrumentRecord& record) {
     return bytes;
 }
 
+// True when this process may run on one processor only (taskset, a
+// container's CPU set, a small machine): a second thread could only take
+// turns with the first.
+bool one_processor() {
+#ifdef __linux__
+    cpu_set_t allowed;
+    if (::sched_getaffinity(0, sizeof allowed, &allowed) == 0) return CPU_COUNT(&allowed) == 1;
+#endif
+    return std::thread::hardware_concurrency() == 1;
+}
+
 // Runs a batch in two threads, so that the next records are read while a
 // file is written: this one reads, parses, cleans, validates, names and
 // fills each record; the writer thread (batch_writer) writes them in order.
@@ -438,6 +452,7 @@ class batch {
 public:
     batch(output_folder& folder, const generate_options& options, bool terminal)
         : writer_(folder, options, terminal), name_limit_(folder.name_limit()) {
+        if (one_processor()) return;  // each record is written here as it is handed over
         try {
             thread_ = thread_without_interruptions([this] { write_queued(); });
         } catch (const std::system_error&) {
