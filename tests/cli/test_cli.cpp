@@ -10,6 +10,7 @@
 #include <cstring>
 #include <fstream>
 #include <filesystem>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -632,6 +633,62 @@ TEST_F(cli, same_input_given_twice_is_said_so) {
     }
 }
 
+// A long batch mixing records written, records whose UID an earlier one
+// took, malformed lines, invalid records and one record far larger than the
+// rest: every message comes in input order, after the outcomes of the
+// records before it, whichever step found it; the summary counts them all.
+TEST_F(cli, long_batch_reports_every_record_in_input_order) {
+    const auto name = [](std::size_t line) { return "Vertex " + std::to_string(line) + "v"; };
+    const auto uid = [&](std::size_t line) {
+        const std::string file = file_name_of(record_line(name(line)));
+        return file.substr(0, file.size() - 4);
+    };
+    const std::string malformed = "{\"name\": ";
+    // The lines repeat this cycle: the line and the message after
+    // "many.jsonl:<line>: " (empty: written).
+    struct line_kind {
+        std::function<std::string(std::size_t)> text;
+        std::function<std::string(std::size_t)> message;
+    };
+    const line_kind cycle[] = {
+        {[&](std::size_t line) { return record_line(name(line)); }, [](std::size_t) { return std::string(); }},
+        {[&](std::size_t line) { return record_line(name(line - 1)); },
+         [&](std::size_t line) {
+             return "same instrument UID as line " + std::to_string(line - 1) + " (" + uid(line - 1) +
+                    "); not written";
+         }},
+        {[&](std::size_t) { return malformed + "\n"; },
+         [&](std::size_t) { return parse_record_json(malformed, true).error; }},
+        {[&](std::size_t) { return record_line(""); },
+         [](std::size_t) { return std::string("Instrument name is mandatory! Please, fill this field. Focus on name"); }},
+        {[](std::size_t) { return std::string("{\"x\": \"y\"}\n"); },
+         [](std::size_t) { return std::string("unknown key \"x\""); }},
+    };
+    constexpr std::size_t lines = 400;
+    constexpr std::size_t large_line = 151;  // written, its comment of 3 MiB
+    std::string input;
+    std::string messages;
+    std::map<std::string, std::string> files;
+    for (std::size_t line = 1; line <= lines; ++line) {
+        const line_kind& kind = cycle[(line - 1) % std::size(cycle)];
+        const std::string text = line == large_line
+                                     ? record_line(name(line), R"(, "comments": ")" + std::string(3 << 20, 'c') + "\"")
+                                     : kind.text(line);
+        input += text;
+        if (const std::string message = kind.message(line); !message.empty())
+            messages += "many.jsonl:" + std::to_string(line) + ": " + message + "\n";
+        else
+            files[file_name_of(text)] = document_of(text);
+    }
+    write_file(dir_ / "many.jsonl", input);
+    const run_output result = run({"generate", "many.jsonl", "--out-dir", "out"});
+    EXPECT_EQ(result.exit_code, 3);
+    EXPECT_EQ(result.out, std::to_string(files.size()) + " written, " + std::to_string(lines - files.size()) +
+                              " failed\n");
+    EXPECT_EQ(result.err, messages);
+    EXPECT_EQ(folder_contents(dir_ / "out"), files);
+}
+
 // A file-size limit fails the record that passes it, not the run, even
 // where the limit would kill (SIGXFSZ); a run killed while it waits for input
 // is resumed with --skip-existing, which keeps what the killed run wrote and
@@ -760,8 +817,8 @@ TEST_F(cli, stale_temporary_files_of_dead_runs_are_removed) {
 // Memory that runs out while a document is made fails that record only:
 // nothing is written for it and the batch goes on.
 TEST_F(cli, out_of_memory_fails_the_record_and_the_batch_goes_on) {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "AddressSanitizer reserves more memory than any limit allows";
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "AddressSanitizer and ThreadSanitizer reserve more memory than any limit allows";
 #endif
     // 10 MB of "]]>" make a 50 MB document, far past the limit; reading and
     // checking the record fit in it.
