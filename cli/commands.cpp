@@ -4,9 +4,6 @@
 #ifdef _WIN32
 #include <shellapi.h>
 #endif
-#ifdef __linux__
-#include <sched.h>
-#endif
 
 #include <CLI/CLI.hpp>
 #include <libxml/xmlerror.h>
@@ -15,13 +12,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <exception>
 #include <limits>
 #include <new>
 #include <nlohmann/json.hpp>
 #include <string>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 #include "cli/atomic_write.h"
@@ -30,7 +24,6 @@
 #include "cli/interruption.h"
 #include "cli/messages.h"
 #include "cli/record_input.h"
-#include "cli/write_queue.h"
 #include "instrument_core/record_json.h"
 #include "instrument_core/file_names.h"
 #include "instrument_core/filler.h"
@@ -263,53 +256,59 @@ struct generate_options {
     std::string stdin_format = "json";  // json: JSON Lines, or csv
 };
 
-// An input of a batch, for messages about its records.
-struct input_place {
-    std::size_t first = 0;  // the place of the input's line 1 (or of its one record)
-    std::string shown;
-    bool json_lines = false;
-    std::string identity;  // file_identity: empty for standard input
-};
-
-// What the reading thread of a batch hands to the writing one, in input
-// order: the start of an input, a failure to report, or a record to write.
-struct batch_item {
-    enum class kind { input, failure, record };
-    kind what = kind::record;
-    input_place input;                // input: where the records that follow come from
-    std::string text;                 // failure: the message; record: where the record is
-    int code = exit_ok;               // failure: the exit code it asks for
-    claimed_names::place place = 0;   // record: its place among the batch's records
-    document_name name;               // record: its file name
-    const char* not_made = nullptr;   // record: why its document could not be made, if it could not
-    std::string document;             // record: its document
-};
-
-// The writing stage of a batch: everything whose outcome depends on the
-// records before: the file names they claimed, the files written, the
-// counts. It prints every message of the batch and shows its progress on a
-// terminal.
-class batch_writer {
+// Runs a batch: validates, fills and writes each record, remembers the file
+// names it claimed, counts, and shows its progress on a terminal.
+class batch {
 public:
-    batch_writer(output_folder& folder, const generate_options& options, bool terminal)
+    batch(output_folder& folder, const generate_options& options, bool terminal)
         : folder_(folder), force_(options.force), skip_existing_(options.skip_existing), terminal_(terminal) {}
 
-    // Takes the next item of the batch, in input order.
-    void handle(batch_item& item) {
-        switch (item.what) {
-        case batch_item::kind::input:
-            inputs_.push_back(item.input);
-            return;
-        case batch_item::kind::failure:
-            return fail(item.text, item.code);
-        case batch_item::kind::record:
-            try {
-                write_record(item);
-            } catch (const std::bad_alloc&) {
-                fail(not_made(item.text, "out of memory"), exit_no_document);
-            }
-            return;
+    // Starts an input; the records that follow come from it.
+    void begin_input(const std::string& input) {
+        next_place_ += lines_in_input_;
+        lines_in_input_ = 1;
+        inputs_.push_back(
+            {next_place_, shown_input(input), is_json_lines(input) || is_csv_input(input), file_identity(input)});
+    }
+
+    // Where a record of the current input is, for messages: "<input>" or
+    // "<input>:<line>" (line 0 for an input that is one record).
+    std::string where(std::size_t line) const {
+        const input_place& input = inputs_.back();
+        return line == 0 ? input.shown : input.shown + ":" + std::to_string(line);
+    }
+
+    // Validates, fills and writes one record text found at `line`.
+    void process(std::string_view text, std::size_t line) {
+        try {
+            process(parse_record_json(text, line != 0), line);
+        } catch (const std::bad_alloc&) {
+            fail(not_made(where(line), "out of memory"), exit_no_document);
         }
+    }
+
+    // Validates, fills and writes one record read at `line`, or reports why
+    // it could not be read.
+    void process(record_parse_result parsed, std::size_t line) {
+        lines_in_input_ = std::max(lines_in_input_, line);
+        const std::string here = where(line);
+        try {
+            if (!parsed) return fail(here + ": " + parsed.error, exit_bad_input);
+            const InstrumentRecord record = xml_safe_record(std::move(parsed.record));  // held once from here on
+            const validation_result result = validate_for_writing(record);
+            if (!result) return fail(here + ": " + report_line(result), exit_invalid_record);
+            write_record(record, here, line);
+        } catch (const std::bad_alloc&) {
+            fail(not_made(here, "out of memory"), exit_no_document);
+        }
+    }
+
+    void fail(const std::string& message, int code) {
+        if (shown_progress_) std::fputs("\r\033[K", stderr);
+        print_error(message);
+        ++failed_;
+        worst_ = std::max(worst_, code);
+        step();
     }
 
     // Ends the batch: makes the new names durable and prints the summary.
@@ -330,44 +329,49 @@ public:
     }
 
 private:
+    struct input_place {
+        std::size_t first;  // the place of the input's line 1 (or of its one record)
+        std::string shown;
+        bool json_lines;
+        std::string identity;  // file_identity: empty for standard input
+    };
+
     // Writes the record's document unless an earlier record of this batch
     // claimed its file name (or one the file system may take for it), or,
     // when asked, a file of that name exists.
-    void write_record(const batch_item& record) {
-        const std::string& file_name = record.name.name;
+    void write_record(const InstrumentRecord& record, const std::string& here, std::size_t line) {
+        const std::string uid = instrument_uid(record.name, record.technique, record.lab_current_acronym);
+        const document_name named = document_file_name(uid, folder_.name_limit());
+        const std::string& file_name = named.name;
         if (const claimed_names::claimant_info earlier = names_.claimant(file_name))
-            return fail(record.text + ": " + same_as(earlier, record.place), exit_file_system);
-        if (record.name.shortened)
-            note(record.text + ": instrument UID longer than the folder's name limit; file name shortened to " +
-                 shown_text(file_name, std::numeric_limits<std::size_t>::max()));
-        if (skip_existing_ && folder_.holds_file(file_name)) return skip(file_name, record.place);
-        if (record.not_made) return fail(not_made(record.text, record.not_made), exit_no_document);
-        const write_result written = folder_.write(file_name, record.document, force_);
-        if (written.state == write_result::status::exists && skip_existing_) return skip(file_name, record.place);
-        if (!written.ok()) return fail(record.text + ": " + written.error, exit_file_system);
-        names_.claim(file_name, record.place);
+            return fail(here + ": " + same_as(earlier, line), exit_file_system);
+        if (named.shortened)
+            note(here + ": instrument UID longer than the folder's name limit; file name shortened to " +
+                       shown_text(file_name, std::numeric_limits<std::size_t>::max()));
+        const claimed_names::place place = place_of(line);
+        if (skip_existing_ && folder_.holds_file(file_name)) return skip(file_name, place);
+        if (const fill_status filled = xml_parse_and_fill_into(document_, instrument_template, record);
+            filled != fill_status::ok)
+            return fail(not_made(here, fill_result{filled, {}}.description()), exit_no_document);
+        const write_result written = folder_.write(file_name, document_, force_);
+        if (written.state == write_result::status::exists && skip_existing_) return skip(file_name, place);
+        if (!written.ok()) return fail(here + ": " + written.error, exit_file_system);
+        names_.claim(file_name, place);
         ++written_;
         step();
     }
 
-    // Why a record at `place` whose file name was claimed is not written:
-    // the same record read again from an input given twice, or another
-    // record whose instrument UID names the same file.
-    std::string same_as(const claimed_names::claimant_info& earlier, claimed_names::place place) const {
+    // Why a record whose file name was claimed is not written: the same
+    // record read again from an input given twice, or another record whose
+    // instrument UID names the same file.
+    std::string same_as(const claimed_names::claimant_info& earlier, std::size_t line) const {
         const input_place& input = input_of(earlier.by);
         const input_place& current = inputs_.back();
         if (&input != &current && !current.identity.empty() && input.identity == current.identity &&
-            earlier.by - input.first == place - current.first)
+            earlier.by - input.first == place_of(line) - current.first)
             return "the same input given twice (" + describe(earlier.by) + "); not written";
         const std::string uid = earlier.name.substr(0, earlier.name.size() - std::strlen(document_suffix));
         return "same instrument UID as " + describe(earlier.by) + " (" + shown_text(uid) + "); not written";
-    }
-
-    void fail(const std::string& message, int code) {
-        note(message);
-        ++failed_;
-        worst_ = std::max(worst_, code);
-        step();
     }
 
     // A message about a record that does not fail it.
@@ -380,6 +384,14 @@ private:
         names_.claim(file_name, place);
         ++skipped_;
         step();
+    }
+
+    // Places number the records of all inputs in one sequence; the last
+    // one stands for any place past it.
+    claimed_names::place place_of(std::size_t line) const {
+        constexpr claimed_names::place last = std::numeric_limits<claimed_names::place>::max();
+        const std::size_t place = inputs_.back().first + (line == 0 ? 0 : line - 1);
+        return place >= last ? last : static_cast<claimed_names::place>(place);
     }
 
     // The input a place is in.
@@ -422,195 +434,16 @@ private:
     std::size_t failed_ = 0;
     int worst_ = exit_ok;
     claimed_names names_;
+    std::string document_;  // the record's document, its memory reused from record to record
     std::vector<input_place> inputs_;
-};
-
-// The bytes of a record's values: its document holds at least as many.
-std::size_t value_bytes(const InstrumentRecord& record) {
-    std::size_t bytes = 0;
-    for (const auto& field : record_fields) bytes += (record.*field.member).size();
-    return bytes;
-}
-
-// True when this process may run on one processor only (taskset, a
-// container's CPU set, a small machine): a second thread could only take
-// turns with the first.
-bool one_processor() {
-#ifdef __linux__
-    cpu_set_t allowed;
-    if (::sched_getaffinity(0, sizeof allowed, &allowed) == 0) return CPU_COUNT(&allowed) == 1;
-#endif
-    return std::thread::hardware_concurrency() == 1;
-}
-
-// Runs a batch in two threads, so that the next records are read while a
-// file is written: this one reads, parses, cleans, validates, names and
-// fills each record; the writer thread (batch_writer) writes them in order.
-// Failures travel through the same queue, so that every message keeps its
-// place in input order.
-class batch {
-public:
-    batch(output_folder& folder, const generate_options& options, bool terminal)
-        : writer_(folder, options, terminal), name_limit_(folder.name_limit()) {
-        if (one_processor()) return;  // each record is written here as it is handed over
-        try {
-            thread_ = thread_without_interruptions([this] { write_queued(); });
-        } catch (const std::system_error&) {
-            // No thread to be had: each record is written here as it is handed over.
-        } catch (const std::bad_alloc&) {
-            // Nor the memory for one: the same.
-        }
-    }
-    ~batch() { stop_writer(); }
-    batch(const batch&) = delete;
-    batch& operator=(const batch&) = delete;
-
-    // Starts an input; the records that follow come from it.
-    void begin_input(const std::string& input) {
-        next_place_ += lines_in_input_;
-        lines_in_input_ = 1;
-        current_ = {next_place_, shown_input(input), is_json_lines(input) || is_csv_input(input),
-                    file_identity(input)};
-        batch_item item = queue_.spare(false);
-        item.what = batch_item::kind::input;
-        item.input = current_;
-        hand_over(std::move(item));
-        hand_over_queued();  // opening and reading the input may wait
-    }
-
-    // Lets the writer thread write what is queued without waiting for more:
-    // this thread is about to wait for its input.
-    void hand_over_queued() {
-        if (thread_.joinable()) queue_.hand_over_queued();
-    }
-
-    // Where a record of the current input is, for messages: "<input>" or
-    // "<input>:<line>" (line 0 for an input that is one record).
-    std::string where(std::size_t line) const {
-        return line == 0 ? current_.shown : current_.shown + ":" + std::to_string(line);
-    }
-
-    // Validates, fills and writes one record text found at `line`.
-    void process(std::string_view text, std::size_t line) {
-        try {
-            process(parse_record_json(text, line != 0), line);
-        } catch (const std::bad_alloc&) {
-            fail(not_made(where(line), "out of memory"), exit_no_document);
-        }
-    }
-
-    // Validates, fills and writes one record read at `line`, or reports why
-    // it could not be read.
-    void process(record_parse_result parsed, std::size_t line) {
-        lines_in_input_ = std::max(lines_in_input_, line);
-        const std::string here = where(line);
-        try {
-            if (!parsed) return fail(here + ": " + parsed.error, exit_bad_input);
-            const InstrumentRecord record = xml_safe_record(std::move(parsed.record));  // held once from here on
-            const validation_result result = validate_for_writing(record);
-            if (!result) return fail(here + ": " + report_line(result), exit_invalid_record);
-            hand_over_record(record, here, line);
-        } catch (const std::bad_alloc&) {
-            fail(not_made(here, "out of memory"), exit_no_document);
-        }
-    }
-
-    // Reports a record or an input that gives no document.
-    void fail(std::string message, int code) {
-        batch_item item = queue_.spare(false);
-        item.what = batch_item::kind::failure;
-        item.text = std::move(message);
-        item.code = code;
-        hand_over(std::move(item));
-    }
-
-    // Ends the batch once every record handed over is written: makes the
-    // new names durable and prints the summary.
-    int finish() {
-        stop_writer();
-        if (writer_error_) std::rethrow_exception(writer_error_);
-        return writer_.finish();
-    }
-
-private:
-    // The queue's bounds: a few dozen documents of the usual size; a writer
-    // that waits for records is woken for a few of them at once.
-    static constexpr std::size_t queued_items = 64;
-    static constexpr std::size_t queued_bytes = std::size_t{1} << 20;
-    static constexpr std::size_t wake_after = 16;
-
-    // Names and fills the record's document and hands it to the writer. The
-    // file name is checked and the document written there, in input order.
-    void hand_over_record(const InstrumentRecord& record, const std::string& here, std::size_t line) {
-        // A record far past the queue's bound waits until the writer has
-        // written all before it, so that no two such documents are held.
-        const bool large = value_bytes(record) > queued_bytes;
-        if (large && thread_.joinable()) queue_.wait_until_idle();
-        batch_item item = queue_.spare(large);
-        item.what = batch_item::kind::record;
-        item.text = here;
-        item.place = place_of(line);
-        item.name = document_file_name(instrument_uid(record.name, record.technique, record.lab_current_acronym),
-                                       name_limit_);
-        const fill_status filled = xml_parse_and_fill_into(item.document, instrument_template, record);
-        item.not_made = filled == fill_status::ok ? nullptr : fill_result{filled, {}}.description();
-        hand_over(std::move(item));
-    }
-
-    // Queues an item for the writer thread, or without one handles it here.
-    void hand_over(batch_item&& item) {
-        if (!thread_.joinable()) {
-            writer_.handle(item);
-            return queue_.give_back(std::move(item));
-        }
-        if (!queue_.push(std::move(item))) std::rethrow_exception(writer_error_);
-    }
-
-    // The writer thread: handles the items queued until the queue ends. An
-    // exception that escapes an item (memory that ran out even for its
-    // message) stops it and comes out of this thread's next hand-over or
-    // finish, as it would have without the writer thread.
-    void write_queued() noexcept {
-        try {
-            std::vector<batch_item> items;
-            items.reserve(queue_.max_items());
-            while (queue_.take(items))
-                for (batch_item& item : items) writer_.handle(item);
-        } catch (...) {
-            writer_error_ = std::current_exception();
-            queue_.stop();
-        }
-    }
-
-    // Lets the writer thread handle what is queued and end.
-    void stop_writer() {
-        if (!thread_.joinable()) return;
-        queue_.close();
-        thread_.join();
-    }
-
-    // Places number the records of all inputs in one sequence; the last
-    // one stands for any place past it.
-    claimed_names::place place_of(std::size_t line) const {
-        constexpr claimed_names::place last = std::numeric_limits<claimed_names::place>::max();
-        const std::size_t place = current_.first + (line == 0 ? 0 : line - 1);
-        return place >= last ? last : static_cast<claimed_names::place>(place);
-    }
-
-    batch_writer writer_;
-    write_queue<batch_item> queue_{queued_items, queued_bytes, wake_after};
-    std::exception_ptr writer_error_;  // set by the writer thread before it stops the queue
-    std::size_t name_limit_;
-    input_place current_;
     std::size_t next_place_ = 1;
     std::size_t lines_in_input_ = 0;
-    std::thread thread_;  // last: started once all the rest is made
 };
 
 // Feeds a CSV input to the batch a line at a time; each row goes on as soon
 // as it is complete, so memory stays that of the longest row.
 void generate_from_csv(batch& run, const std::string& input) {
-    line_reader lines(input, [&run] { run.hand_over_queued(); });
+    line_reader lines(input);
     if (!lines.ok()) return run.fail(shown_input(input) + ": " + lines.error(), exit_file_system);
     csv_record_reader csv;
     const auto hand_on = [&] {
@@ -653,7 +486,7 @@ void generate_from_csv(batch& run, const std::string& input) {
 // that of the longest line (at most record_limit) whatever the number of
 // records.
 void generate_from_lines(batch& run, const std::string& input) {
-    line_reader lines(input, [&run] { run.hand_over_queued(); });
+    line_reader lines(input);
     if (!lines.ok()) return run.fail(shown_input(input) + ": " + lines.error(), exit_file_system);
     std::string_view text;
     for (std::size_t line = 1; !interruption(); ++line) {

@@ -1,7 +1,6 @@
 #include "cli/interruption.h"
 
 #include <csignal>
-#include <utility>
 
 #include "cli/platform.h"
 
@@ -52,24 +51,5 @@ std::string interruption_text() {
 }
 
 int interrupted_exit_code() { return 128 + received; }
-
-std::thread thread_without_interruptions(std::function<void()> body) {
-#ifdef _WIN32
-    return std::thread(std::move(body));
-#else
-    // A new thread starts with its creator's signal mask: blocked here for
-    // the moment it is created, and in it for good.
-    sigset_t interruptions;
-    sigemptyset(&interruptions);
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&interruptions, signal);
-    sigset_t before;
-    ::pthread_sigmask(SIG_BLOCK, &interruptions, &before);
-    struct restore {
-        const sigset_t& mask;
-        ~restore() { ::pthread_sigmask(SIG_SETMASK, &mask, nullptr); }
-    } restored{before};
-    return std::thread(std::move(body));
-#endif
-}
 
 }  // namespace tavimor::cli

@@ -6,9 +6,7 @@
 // it happens, never the end of the run.
 #pragma once
 
-#include <functional>
 #include <string>
-#include <thread>
 
 namespace tavimor::cli {
 
@@ -25,10 +23,5 @@ std::string interruption_text();
 // The exit code of an interrupted run: 128 + the signal's number, as a shell
 // reports a program ended by that signal.
 int interrupted_exit_code();
-
-// Starts a thread that never takes SIGINT, SIGTERM or SIGHUP: they go to the
-// threads that were there before, where they also end a read that waits on
-// a pipe. Throws std::system_error when no thread can be started.
-std::thread thread_without_interruptions(std::function<void()> body);
 
 }  // namespace tavimor::cli

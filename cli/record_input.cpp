@@ -5,7 +5,6 @@
 #include <cerrno>
 #include <cstring>
 #include <new>
-#include <utility>
 
 #include "cli/atomic_write.h"
 #include "cli/interruption.h"
@@ -81,8 +80,7 @@ input_text read_whole_input(const std::string& input, std::size_t limit, const c
     return result;
 }
 
-line_reader::line_reader(const std::string& input, std::function<void()> before_read)
-    : before_read_(std::move(before_read)) {
+line_reader::line_reader(const std::string& input) {
     owned_ = input != "-";
     fd_ = owned_ ? open_input(input) : stdin_fd;
     if (fd_ < 0) error_ = std::string("cannot read: ") + std::strerror(errno);
@@ -115,7 +113,6 @@ int line_reader::fill() {
     buffer_.resize(held + chunk);
     // Whatever is there: a line that has arrived is handed on at once, even
     // from a pipe that stays open.
-    if (before_read_) before_read_();
     long long n = 0;
     do {
         n = read_some(fd_, buffer_.data() + held, chunk);

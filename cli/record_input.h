@@ -5,7 +5,6 @@
 #pragma once
 
 #include <cstddef>
-#include <functional>
 #include <string>
 #include <string_view>
 
@@ -46,9 +45,7 @@ public:
     enum class status { line, too_long, out_of_memory, end, failed };
 
     // Opens the input ("-" is standard input); ok() tells whether it opened.
-    // before_read, if given, is called before each read, which may wait for
-    // the input.
-    explicit line_reader(const std::string& input, std::function<void()> before_read = {});
+    explicit line_reader(const std::string& input);
     ~line_reader();
     line_reader(const line_reader&) = delete;
     line_reader& operator=(const line_reader&) = delete;
@@ -70,7 +67,6 @@ private:
     status fail(int error);
 
     int fd_ = -1;
-    std::function<void()> before_read_;
     bool owned_ = false;
     bool skipping_ = false;
     bool at_end_ = false;
