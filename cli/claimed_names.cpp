@@ -173,10 +173,12 @@ void claimed_names::claim(std::string_view name, place by) {
     if (count_ % names_per_block != 0) return;
 
     // A full block is compressed and kept; the open one starts anew. The
-    // compressor is set up once: setting it up costs more than a block.
+    // compressor is set up once: setting it up costs more than a block. Its
+    // fastest level takes half the time of the default for half a byte more
+    // a name (21.9 against 21.4 bytes a name for a million names).
     if (!compressor_) {
         compressor_.reset(new z_stream{});
-        if (::deflateInit(compressor_.get(), Z_DEFAULT_COMPRESSION) != Z_OK) {
+        if (::deflateInit(compressor_.get(), Z_BEST_SPEED) != Z_OK) {
             compressor_.reset();
             throw std::bad_alloc();
         }

@@ -294,7 +294,8 @@ public:
         const std::string here = where(line);
         try {
             if (!parsed) return fail(here + ": " + parsed.error, exit_bad_input);
-            const InstrumentRecord record = xml_safe_record(std::move(parsed.record));  // held once from here on
+            make_xml_safe(parsed.record);
+            const InstrumentRecord& record = parsed.record;
             const validation_result result = validate_for_writing(record);
             if (!result) return fail(here + ": " + report_line(result), exit_invalid_record);
             write_record(record, here, line);

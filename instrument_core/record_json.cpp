@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <simdjson.h>
@@ -266,12 +267,27 @@ void read_record(record_reader& reader, std::string_view text, bool one_line) {
 
 }  // namespace
 
-std::optional<InstrumentRecord> read_plain_record(std::string_view text) {
-    if (text.size() > plain_record_limit) return std::nullopt;
-    simdjson::dom::parser parser;
+namespace {
+
+// read_plain_record into a record of empty values; false, the record then
+// half made, for any text that is not a plain record.
+bool read_plain_record_into(std::string_view text, InstrumentRecord& record) {
+    if (text.size() > plain_record_limit) return false;
+    // The parser, and a copy of the text followed by the padding the parser
+    // reads past its end, kept from one record to the next of a thread:
+    // setting them up anew costs about as much as a record's parse. Both
+    // stay within what a record of plain_record_limit bytes needs.
+    struct parser_memory {
+        simdjson::dom::parser parser;
+        std::string padded;
+    };
+    thread_local parser_memory memory;
+    if (memory.padded.size() < text.size() + simdjson::SIMDJSON_PADDING)
+        memory.padded.resize(text.size() + simdjson::SIMDJSON_PADDING);
+    std::memcpy(memory.padded.data(), text.data(), text.size());
+    std::memset(memory.padded.data() + text.size(), 0, simdjson::SIMDJSON_PADDING);  // no byte of an earlier text
     simdjson::dom::object object;
-    if (parser.parse(text.data(), text.size()).get(object) != simdjson::SUCCESS) return std::nullopt;
-    InstrumentRecord record;
+    if (memory.parser.parse(memory.padded.data(), text.size(), false).get(object) != simdjson::SUCCESS) return false;
     std::bitset<record_fields.size()> seen;
     const record_field* field = nullptr;
     for (const auto [key, value] : object) {
@@ -279,9 +295,9 @@ std::optional<InstrumentRecord> read_plain_record(std::string_view text) {
         const std::size_t next = field ? static_cast<std::size_t>(field - record_fields.data()) + 1 : 0;
         field = next < record_fields.size() && record_fields[next].name == key ? &record_fields[next]
                                                                                : find_record_field(key);
-        if (!field) return std::nullopt;
+        if (!field) return false;
         const auto index = static_cast<std::size_t>(field - record_fields.data());
-        if (seen[index]) return std::nullopt;
+        if (seen[index]) return false;
         seen[index] = true;
         std::string_view text_value;
         if (value.get_string().get(text_value) == simdjson::SUCCESS) {
@@ -289,14 +305,23 @@ std::optional<InstrumentRecord> read_plain_record(std::string_view text) {
             continue;
         }
         std::optional<std::string> digits = is_year(field) ? year_digits(value) : std::nullopt;
-        if (!digits) return std::nullopt;
+        if (!digits) return false;
         record.*(field->member) = std::move(*digits);
     }
+    return true;
+}
+
+}  // namespace
+
+std::optional<InstrumentRecord> read_plain_record(std::string_view text) {
+    InstrumentRecord record;
+    if (!read_plain_record_into(text, record)) return std::nullopt;
     return record;
 }
 
 record_parse_result parse_record_json(std::string_view text, bool one_line) {
-    if (std::optional<InstrumentRecord> record = read_plain_record(text)) return {std::move(*record), {}};
+    record_parse_result parsed;
+    if (read_plain_record_into(text, parsed.record)) return parsed;
     return parse_record_json_fully(text, one_line);
 }
 

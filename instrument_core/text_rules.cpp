@@ -501,9 +501,13 @@ std::string xml_safe_text(std::string_view text) {
     return out;
 }
 
-InstrumentRecord xml_safe_record(InstrumentRecord record) {
+void make_xml_safe(InstrumentRecord& record) {
     for (const auto& field : record_fields)
         if (std::string& value = record.*field.member; !is_xml_safe(value)) value = xml_safe_text(value);
+}
+
+InstrumentRecord xml_safe_record(InstrumentRecord record) {
+    make_xml_safe(record);
     return record;
 }
 

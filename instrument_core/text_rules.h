@@ -77,4 +77,7 @@ std::string xml_safe_text(std::string_view text);
 // never held twice.
 InstrumentRecord xml_safe_record(InstrumentRecord record);
 
+// The same, in the record itself.
+void make_xml_safe(InstrumentRecord& record);
+
 }  // namespace tavimor

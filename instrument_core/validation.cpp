@@ -39,6 +39,9 @@ struct paired_check {
     value_pair values;
     std::string_view first_display;
     std::string_view second_display;
+    // The keys of the two values, looked up once here rather than at each check.
+    std::string_view first_key = field_key(values.first);
+    std::string_view second_key = field_key(values.second);
 };
 
 constexpr std::array<paired_check, 11> paired_checks{{
@@ -121,12 +124,11 @@ check_result pair_abs_mandatory(const InstrumentRecord& record) {
     for (const auto& check : paired_checks) {
         const std::string& first = record.*check.values.first;
         const std::string& second = record.*check.values.second;
-        const std::string_view first_key = field_key(check.values.first);
         check_result result =
             check.rule == pair_rule::child_needs_parent
-                ? second_verification(first, check.first_display, first_key, second, check.second_display)
-                : pair_verification(first, check.first_display, first_key, second, check.second_display,
-                                    field_key(check.values.second));
+                ? second_verification(first, check.first_display, check.first_key, second, check.second_display)
+                : pair_verification(first, check.first_display, check.first_key, second, check.second_display,
+                                    check.second_key);
         if (!result.ok()) return result;
     }
     return ok_result();
