@@ -327,15 +327,13 @@ struct document_out {
 // walks the steps and appends to one string; it calls no libxml2 function.
 class compiled_template {
 public:
+    // Calls libxml2: made under libxml2::watched (built_in_template).
     explicit compiled_template(std::vector<template_cut> cuts) {
-        libxml2::watched([&] {
-            const std::string reviewed = reviewed_close("uid");
-            review_ = reviewed.substr(0, reviewed.size() - std::strlen("</uid>"));
-            steps_.reserve(cuts.size());
-            for (template_cut& cut : cuts) steps_.push_back(compile(cut));
-            join_runs();
-            return true;
-        });
+        const std::string reviewed = reviewed_close("uid");
+        review_ = reviewed.substr(0, reviewed.size() - std::strlen("</uid>"));
+        steps_.reserve(cuts.size());
+        for (template_cut& cut : cuts) steps_.push_back(compile(cut));
+        join_runs();
     }
 
     // Appends the root element filled with the record; false when a value

@@ -19,6 +19,15 @@ using json = nlohmann::json;
 
 bool is_year(const record_field* field) { return is_year_value(field->member); }
 
+// The field of a key. Records are mostly written in the order of the
+// record's fields, so the field after the one read before (null: none yet)
+// is tried before the whole list.
+const record_field* field_named(std::string_view name, const record_field* before) {
+    const std::size_t next = before ? static_cast<std::size_t>(before - record_fields.data()) + 1 : 0;
+    if (next < record_fields.size() && record_fields[next].name == name) return &record_fields[next];
+    return find_record_field(name);
+}
+
 // A key as JSON writes it; of a long key, the first characters only.
 std::string json_quoted(std::string_view key) {
     const std::string_view shown = first_characters(key, shown_limit);
@@ -90,7 +99,7 @@ public:
 
     bool key(string_t& name) override {
         if (skipping_) return true;
-        field_ = find_field(name);
+        field_ = field_named(name, field_);
         if (!field_ && unknown_ == unknown_keys::collect) {
             if (std::find(unknown_key_names.begin(), unknown_key_names.end(), name) == unknown_key_names.end())
                 unknown_key_names.push_back(name);
@@ -139,14 +148,6 @@ public:
 
 private:
     static constexpr std::size_t copied_value_limit = 4096;
-
-    // Records are mostly written in the order of the record's fields, so the
-    // field after the one just read is tried before the whole list.
-    const record_field* find_field(std::string_view name) const {
-        const std::size_t next = field_ ? static_cast<std::size_t>(field_ - record_fields.data()) + 1 : 0;
-        if (next < record_fields.size() && record_fields[next].name == name) return &record_fields[next];
-        return find_record_field(name);
-    }
 
     // True for a scalar that is (or ends) the value of an unknown key being skipped.
     bool skipped_scalar() {
@@ -265,10 +266,6 @@ void read_record(record_reader& reader, std::string_view text, bool one_line) {
     if (parsed) reader.error = nul_after_record(text, one_line);
 }
 
-}  // namespace
-
-namespace {
-
 // read_plain_record into a record of empty values; false, the record then
 // half made, for any text that is not a plain record.
 bool read_plain_record_into(std::string_view text, InstrumentRecord& record) {
@@ -291,10 +288,7 @@ bool read_plain_record_into(std::string_view text, InstrumentRecord& record) {
     std::bitset<record_fields.size()> seen;
     const record_field* field = nullptr;
     for (const auto [key, value] : object) {
-        // Records are mostly written in field order: the next field is tried first.
-        const std::size_t next = field ? static_cast<std::size_t>(field - record_fields.data()) + 1 : 0;
-        field = next < record_fields.size() && record_fields[next].name == key ? &record_fields[next]
-                                                                               : find_record_field(key);
+        field = field_named(key, field);
         if (!field) return false;
         const auto index = static_cast<std::size_t>(field - record_fields.data());
         if (seen[index]) return false;

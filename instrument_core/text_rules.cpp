@@ -103,9 +103,7 @@ std::size_t first_marked(std::string_view text, std::size_t from, const std::arr
     };
     if (size - i >= 8) return first_in_two(std::integral_constant<std::size_t, 8>());
     if (size - i >= 4) return first_in_two(std::integral_constant<std::size_t, 4>());
-    for (; i < size; ++i)
-        if (marks[p[i]] != 0) return i;
-    return size;
+    // Fewer than four bytes: the loop below looks at them one by one.
 #endif
     while (i + 8 <= size && (marks[p[i]] | marks[p[i + 1]] | marks[p[i + 2]] | marks[p[i + 3]] | marks[p[i + 4]] |
                              marks[p[i + 5]] | marks[p[i + 6]] | marks[p[i + 7]]) == 0)
@@ -130,6 +128,12 @@ std::size_t first_beyond_plain_ascii(std::string_view text, std::size_t from) {
 }
 
 constexpr bool is_removed(char c) { return byte_classes[static_cast<unsigned char>(c)] & removed; }
+
+// A character XML 1.0 cannot hold: a C0 control other than tab, line feed
+// and carriage return, U+FFFE or U+FFFF.
+constexpr bool xml_forbids(UChar32 c) {
+    return (c < 0x20 && c != '\t' && c != '\n' && c != '\r') || c == 0xFFFE || c == 0xFFFF;
+}
 
 // In UTF-8, U+00C0..U+00FF is the lead byte 0xC3 followed by 0x80..0xBF.
 constexpr unsigned char latin1_lead = 0xC3;
@@ -319,7 +323,7 @@ bool append_encoded_value(std::string& out, std::string_view value) {
             auto next = static_cast<int32_t>(i);
             UChar32 c;
             U8_NEXT(s, next, length, c);
-            if (c < 0 || c == 0xFFFE || c == 0xFFFF) return false;
+            if (c < 0 || xml_forbids(c)) return false;
             i = static_cast<std::size_t>(next);
             continue;
         }
@@ -474,7 +478,7 @@ bool is_xml_safe(std::string_view text) {
          i = static_cast<int32_t>(first_beyond_plain_ascii(text, static_cast<std::size_t>(i)))) {
         UChar32 c;
         U8_NEXT(s, i, length, c);
-        if (c < 0 || (c < 0x20 && c != '\t' && c != '\n' && c != '\r') || c == 0xFFFE || c == 0xFFFF)
+        if (c < 0 || xml_forbids(c))
             return false;
     }
     return true;
@@ -495,8 +499,7 @@ std::string xml_safe_text(std::string_view text) {
             out += "\xEF\xBF\xBD";  // U+FFFD REPLACEMENT CHARACTER
             continue;
         }
-        bool forbidden = (c < 0x20 && c != '\t' && c != '\n' && c != '\r') || c == 0xFFFE || c == 0xFFFF;
-        if (!forbidden) out.append(text.substr(static_cast<size_t>(start), static_cast<size_t>(i - start)));
+        if (!xml_forbids(c)) out.append(text.substr(static_cast<size_t>(start), static_cast<size_t>(i - start)));
     }
     return out;
 }
