@@ -311,13 +311,69 @@ const value_pair* first_given(const value_pair* pairs, std::size_t count, const 
     return nullptr;
 }
 
-// A document being written, and whether XML can hold every value in it.
-struct document_out {
-    std::string& bytes;
-    bool xml_safe = true;
+// A document written at a cursor into its string: the string is resized
+// ahead of the cursor and cut to what was written at the end, so that each
+// run and value is one copy with no bookkeeping of the string's own. Its
+// memory is reserved beforehand for the largest document the values can
+// make, so growing it only zeroes what comes next and never moves it.
+class document_out {
+public:
+    // Writes from the string's start over what it held; `expected`, the
+    // usual document's size, is made room for at once.
+    document_out(std::string& bytes, std::size_t expected) : bytes_(bytes) {
+        if (bytes_.size() < expected) bytes_.resize(expected);
+        at_ = bytes_.data();
+        end_ = at_ + bytes_.size();
+    }
 
-    void operator+=(std::string_view run) { bytes += run; }
-    void value(std::string_view value) { xml_safe = append_encoded_value(bytes, value) && xml_safe; }
+    void operator+=(std::string_view run) { at_ = put(room(run.size()), run); }
+
+    // A value by the value-encoding rule.
+    void value(std::string_view value) {
+        const value_encoding encoding = encoding_of(value);
+        if (encoding.form == value_encoding::forbidden) {
+            xml_safe_ = false;
+            return;
+        }
+        at_ = write_encoded(room(encoding.size), value, encoding);
+    }
+
+    // A text node's text.
+    void text(std::string_view text) { at_ = write_escaped_text(room(escaped_text_size(text)), text); }
+
+    // Cuts the string to what was written; false when a value written held
+    // a character XML forbids (the bytes are then to be thrown away).
+    bool finish() {
+        bytes_.resize(static_cast<std::size_t>(at_ - bytes_.data()));
+        return xml_safe_;
+    }
+
+private:
+    static char* put(char* at, std::string_view bytes) {
+        std::memcpy(at, bytes.data(), bytes.size());
+        return at + bytes.size();
+    }
+
+    char* room(std::size_t size) {
+        if (static_cast<std::size_t>(end_ - at_) < size) grow(size);
+        return at_;
+    }
+
+    // Room for `size` bytes more and some to spare, within the memory
+    // reserved where it suffices.
+    void grow(std::size_t size) {
+        constexpr std::size_t spare = 1024;
+        const auto written = static_cast<std::size_t>(at_ - bytes_.data());
+        const std::size_t needed = written + size;
+        bytes_.resize(bytes_.capacity() >= needed ? std::min(needed + spare, bytes_.capacity()) : needed + spare);
+        at_ = bytes_.data() + written;
+        end_ = bytes_.data() + bytes_.size();
+    }
+
+    std::string& bytes_;
+    char* at_ = nullptr;
+    char* end_ = nullptr;
+    bool xml_safe_ = true;
 };
 
 // The built-in template compiled once: libxml2's text of the template cut
@@ -336,11 +392,8 @@ public:
         join_runs();
     }
 
-    // Appends the root element filled with the record; false when a value
-    // written holds a character XML forbids (the bytes are then to be thrown
-    // away).
-    bool write(std::string& bytes, const R& r) const {
-        document_out out{bytes};
+    // Writes the root element filled with the record.
+    void write(document_out& out, const R& r) const {
         for (const step& s : steps_) {
             out += s.fixed;
             switch (s.kind) {
@@ -405,7 +458,7 @@ public:
                 for (const value_pair& previous : lab_previous_pairs)
                     if (!(r.*previous.first).empty()) {
                         out += s.item[0];
-                        append_escaped_text(out.bytes, lab_previous_uid(r.*previous.first));
+                        out.text(lab_previous_uid(r.*previous.first));
                         out += s.item[1];
                         out.value(r.*previous.second);
                         out += s.item[2];
@@ -413,12 +466,15 @@ public:
                 break;
             }
         }
-        return out.xml_safe;
     }
 
-    // Bytes of fixed runs a fill can write: a floor for the size of its
-    // document, and with the values at their largest, a ceiling.
-    std::size_t fixed_size() const { return fixed_size_; }
+    // Bytes of fixed runs a fill writes, but for the elements it appends: with
+    // the values, about the usual document's size.
+    std::size_t usual_size() const { return usual_size_; }
+
+    // Bytes of fixed runs a fill can write: with the values at their
+    // largest, a ceiling for the size of its document.
+    std::size_t fixed_size() const { return usual_size_ + appended_size_; }
 
 private:
     static void encoded_between(document_out& out, const step& s, std::string_view value) {
@@ -445,7 +501,7 @@ private:
 
     static void text_item(document_out& out, const step& s, std::string_view text) {
         out += s.item[0];
-        append_escaped_text(out.bytes, text);
+        out.text(text);
         out += s.item[1];
     }
 
@@ -490,16 +546,17 @@ private:
     step compile(template_cut& cut) {
         step s;
         s.fixed = std::move(cut.text);
-        fixed_size_ += s.fixed.size();
+        usual_size_ += s.fixed.size();
         if (cut.at == template_cut::value) {
             s.kind = slot::whole;
             s.open = std::move(cut.open);
             s.close = std::move(cut.close);
             s.whole = std::move(cut.whole);
             value_slot(cut, s);
-            fixed_size_ += std::max(s.whole.size(), s.open.size() + review_.size() + s.close.size());
+            usual_size_ += std::max(s.whole.size(), s.open.size() + review_.size() + s.close.size());
         } else if (cut.at == template_cut::end) {
-            fixed_size_ += (s.item[0].size() + s.item[1].size() + s.item[2].size()) * end_slot(cut, s);
+            const std::size_t items = end_slot(cut, s);
+            appended_size_ += (s.item[0].size() + s.item[1].size() + s.item[2].size()) * items;
         }
         return s;
     }
@@ -601,7 +658,8 @@ private:
 
     std::vector<step> steps_;
     std::string review_;  // the review comment after an identifier
-    std::size_t fixed_size_ = 0;
+    std::size_t usual_size_ = 0;
+    std::size_t appended_size_ = 0;
 };
 
 // The built-in template, parsed and compiled at the first fill that uses it
@@ -630,11 +688,12 @@ bool identifier_values_are_xml_safe(const R& r) {
     return true;
 }
 
-// The compiled fill into out, sized once for the largest document these
-// values can make; false when a value XML cannot hold was met.
+// The compiled fill into out, its memory reserved once for the largest
+// document these values can make; false when a value XML cannot hold was
+// met.
 bool write_compiled(std::string& out, const compiled_template& compiled, const R& record) {
-    out.clear();
-    const size_t largest = declaration.size() + compiled.fixed_size() + most_bytes_per_value_byte * record_size(record) + 1;
+    const size_t values = record_size(record);
+    const size_t largest = declaration.size() + compiled.fixed_size() + most_bytes_per_value_byte * values + 1;
     if (out.capacity() < largest) {
         // Memory only reserved: the system provides just the pages written.
         // Where so much cannot be reserved, the string grows as it is written.
@@ -643,10 +702,11 @@ bool write_compiled(std::string& out, const compiled_template& compiled, const R
         } catch (const std::bad_alloc&) {
         }
     }
-    out += declaration;
-    const bool xml_safe = compiled.write(out, record);
-    out += '\n';
-    return xml_safe;
+    document_out document(out, declaration.size() + compiled.usual_size() + values + 1);
+    document += declaration;
+    compiled.write(document, record);
+    document += "\n";
+    return document.finish();
 }
 
 // The whole fill into out; throws std::bad_alloc when memory runs out,

@@ -291,67 +291,244 @@ std::size_t first_to_encode(std::string_view value, std::size_t from) {
     return first_marked(value, from, encoding_classes, may_hold);
 }
 
+// What is left to look at in a value once it is known to be CDATA: a
+// character XML forbids, and a ">" that may end a "]]>" to cut at.
+constexpr std::array<unsigned char, 256> cdata_marks = [] {
+    std::array<unsigned char, 256> marks{};
+    for (int c = 0; c < 0x100; ++c) marks[c] = encoding_classes[c] == forbidden || encoding_classes[c] == beyond_ascii;
+    marks['>'] = 1;
+    return marks;
+}();
+
+std::size_t first_in_cdata(std::string_view value, std::size_t from) {
+#ifdef __SSE2__
+    const auto may_hold = [](__m128i bytes) {
+        return static_cast<unsigned>(_mm_movemask_epi8(
+            _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('>')), _mm_cmplt_epi8(bytes, _mm_set1_epi8(0x20)))));
+    };
+#else
+    const auto may_hold = nullptr;
+#endif
+    return first_marked(value, from, cdata_marks, may_hold);
+}
+
+// Whether the character starting at byte i, beyond ASCII, is one XML allows;
+// i moves past it.
+bool next_is_allowed(std::string_view value, std::size_t& i) {
+    auto next = static_cast<int32_t>(i);
+    UChar32 c;
+    U8_NEXT(reinterpret_cast<const uint8_t*>(value.data()), next, static_cast<int32_t>(value.size()), c);
+    i = static_cast<std::size_t>(next);
+    return c >= 0 && !xml_forbids(c);
+}
+
+// A text's escape for a byte, or an empty view for a byte written as it is.
+constexpr std::string_view escape_of(char c) {
+    switch (c) {
+    case '&': return "&amp;";
+    case '<': return "&lt;";
+    case '>': return "&gt;";
+    case '\r': return "&#13;";
+    default: return {};
+    }
+}
+
+char* put(char* at, std::string_view bytes) {
+    std::memcpy(at, bytes.data(), bytes.size());
+    return at + bytes.size();
+}
+
+constexpr std::string_view cdata_open = "<![CDATA[", cdata_close = "]]>";
+
+// Where a CDATA section holding "]]>" is cut: after its "]]", closing the
+// section and opening the next.
+constexpr std::string_view cdata_cut = "]]><![CDATA[";
+
 }  // namespace
 
-void append_escaped_text(std::string& out, std::string_view text) {
+std::size_t escaped_text_size(std::string_view text) {
+    std::size_t size = text.size();
+    for (char c : text)
+        if (const std::string_view escape = escape_of(c); !escape.empty()) size += escape.size() - 1;
+    return size;
+}
+
+char* write_escaped_text(char* at, std::string_view text) {
     std::size_t from = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c != '&' && c != '<' && c != '>' && c != '\r') continue;
-        out.append(text.data() + from, i - from);
-        out += c == '&' ? "&amp;" : c == '<' ? "&lt;" : c == '>' ? "&gt;" : "&#13;";
+        const std::string_view escape = escape_of(text[i]);
+        if (escape.empty()) continue;
+        at = put(put(at, text.substr(from, i - from)), escape);
         from = i + 1;
     }
-    out.append(text.data() + from, text.size() - from);
+    return put(at, text.substr(from));
 }
+
+void append_escaped_text(std::string& out, std::string_view text) {
+    const std::size_t old = out.size();
+    out.resize(old + escaped_text_size(text));
+    write_escaped_text(out.data() + old, text);
+}
+
+namespace {
+
+// The "]]>" a CDATA section is cut at.
+std::size_t cdata_cuts(std::string_view value) {
+    std::size_t cuts = 0;
+    for (std::size_t at = value.find(cdata_close); at != std::string_view::npos; at = value.find(cdata_close, at + 3))
+        ++cuts;
+    return cuts;
+}
+
+value_encoding cdata_encoding(std::string_view value, std::size_t cuts) {
+    return {value_encoding::cdata, cdata_open.size() + value.size() + cuts * cdata_cut.size() + cdata_close.size()};
+}
+
+value_encoding text_encoding(std::string_view value, std::size_t escapes) {
+    return {escapes != 0 ? value_encoding::escaped : value_encoding::plain, value.size() + 4 * escapes};
+}
+
+// The encoding of a value of tabs, line ends and printable ASCII, the usual
+// value, from what its bytes hold as a whole, with no look at a byte alone;
+// false for any other value.
+bool ascii_encoding_of(std::string_view value, value_encoding& encoding) {
+    const auto* p = reinterpret_cast<const unsigned char*>(value.data());
+    const std::size_t size = value.size();
+    bool cdata = false;
+    bool ends_section = false;  // a ">", which may end a "]]>"
+    std::size_t escapes = 0;
+    // A byte the rule must look at: false for a character beyond ASCII or
+    // one XML forbids.
+    const auto byte = [&](unsigned char b) {
+        switch (encoding_classes[b]) {
+        case as_is: return true;
+        case makes_cdata:
+            cdata = true;
+            ends_section = ends_section || b == '>';
+            return true;
+        case escaped: ++escapes; return true;
+        default: return false;
+        }
+    };
+#ifdef __SSE2__
+    // Sixteen bytes in one look, which marks those the rule must look at
+    // (also tabs and line feeds, among the control characters); `lanes`
+    // marks the bytes not looked at before, the first eight at `low`, the
+    // others at `high`.
+    const auto look = [&](__m128i bytes, unsigned lanes, std::size_t low, std::size_t high) {
+        const auto is = [bytes](char c) { return _mm_cmpeq_epi8(bytes, _mm_set1_epi8(c)); };
+        // Bytes from 0x80 compare as negative, as control characters do.
+        const __m128i marked =
+            _mm_or_si128(_mm_or_si128(_mm_or_si128(_mm_cmplt_epi8(bytes, _mm_set1_epi8(0x20)), is('&')),
+                                      _mm_or_si128(is('>'), is('<'))),
+                         _mm_or_si128(_mm_or_si128(is('\\'), is('/')), _mm_or_si128(is('\''), is('"'))));
+        for (unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(marked)) & lanes; mask != 0; mask &= mask - 1) {
+            const auto lane = static_cast<std::size_t>(__builtin_ctz(mask));
+            if (!byte(p[lane < 8 ? low + lane : high + lane - 8])) return false;
+        }
+        return true;
+    };
+    const auto load = [p](std::size_t at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at)); };
+    // A shorter value in one look: two loads of `width` bytes, one from its
+    // start and one ending at its end, side by side; the bytes the second
+    // repeats of the first are not looked at again.
+    const auto look_at_two = [&](auto width) {
+        std::uint64_t head = 0;
+        std::uint64_t tail = 0;
+        std::memcpy(&head, p, width);
+        std::memcpy(&tail, p + size - width, width);
+        const unsigned half = (1u << width) - 1;
+        const unsigned repeated = (1u << (2 * width - size)) - 1;
+        return look(_mm_set_epi64x(static_cast<long long>(tail), static_cast<long long>(head)),
+                    half | (half & ~repeated) << 8, 0, size - width);
+    };
+    if (size >= 16) {
+        std::size_t i = 0;
+        for (; i + 16 <= size; i += 16)
+            if (!look(load(i), 0xFFFF, i, i + 8)) return false;
+        const std::size_t last = size - 16;
+        if (i < size && !look(load(last), 0xFFFFu & ~((1u << (i - last)) - 1), last, last + 8)) return false;
+    } else if (size >= 8) {
+        if (!look_at_two(std::integral_constant<std::size_t, 8>())) return false;
+    } else if (size >= 4) {
+        if (!look_at_two(std::integral_constant<std::size_t, 4>())) return false;
+    } else
+#endif
+    {
+        for (std::size_t i = 0; i < size; ++i)
+            if (!byte(p[i])) return false;
+    }
+    encoding = cdata ? cdata_encoding(value, ends_section ? cdata_cuts(value) : 0) : text_encoding(value, escapes);
+    return true;
+}
+
+}  // namespace
 
 // One look at each byte decides between CDATA (as needs_cdata does), text
 // to escape, and text written as it is, the usual case, and whether XML can
-// hold the value at all (as is_xml_safe does).
-bool append_encoded_value(std::string& out, std::string_view value) {
+// hold the value at all (as is_xml_safe does); it counts the bytes on the way.
+value_encoding encoding_of(std::string_view value) {
+    if (value_encoding encoding; ascii_encoding_of(value, encoding)) return encoding;
     const auto* s = reinterpret_cast<const uint8_t*>(value.data());
-    const auto length = static_cast<int32_t>(value.size());
-    bool escapes = false;
-    bool cdata = false;
-    for (std::size_t i = first_to_encode(value, 0); i < value.size(); i = first_to_encode(value, i)) {
-        switch (encoding_classes[s[i]]) {
-        case makes_cdata: cdata = true; break;
-        case escaped: escapes = true; break;
-        case forbidden: return false;
-        case beyond_ascii: {
-            cdata = cdata || (s[i] == latin1_lead && is_latin1_letter_tail(value, i));
-            auto next = static_cast<int32_t>(i);
-            UChar32 c;
-            U8_NEXT(s, next, length, c);
-            if (c < 0 || xml_forbids(c)) return false;
-            i = static_cast<std::size_t>(next);
-            continue;
+    std::size_t escapes = 0;  // "&" and carriage returns: four bytes more each as text
+    std::size_t i = first_to_encode(value, 0);
+    for (; i < value.size(); i = first_to_encode(value, i)) {
+        const unsigned char kind = encoding_classes[s[i]];
+        if (kind == makes_cdata || (s[i] == latin1_lead && is_latin1_letter_tail(value, i))) break;
+        if (kind == forbidden) return {value_encoding::forbidden, 0};
+        if (kind == escaped) {
+            ++escapes;
+            ++i;
+        } else if (!next_is_allowed(value, i)) {
+            return {value_encoding::forbidden, 0};
         }
-        default: break;
+    }
+    if (i == value.size()) return text_encoding(value, escapes);
+    // CDATA from byte i on: what is left to find are characters XML forbids
+    // and the "]]>" the section is cut at, one cut more each.
+    std::size_t cuts = 0;
+    for (i = first_in_cdata(value, i); i < value.size(); i = first_in_cdata(value, i)) {
+        if (s[i] == '>') {
+            cuts += i >= 2 && s[i - 1] == ']' && s[i - 2] == ']';
+            ++i;
+        } else if (s[i] < 0x80 || !next_is_allowed(value, i)) {
+            return {value_encoding::forbidden, 0};
         }
-        ++i;
     }
-    if (!cdata) {
-        if (escapes)
-            append_escaped_text(out, value);
-        else
-            out += value;
-        return true;
+    return cdata_encoding(value, cuts);
+}
+
+char* write_encoded(char* at, std::string_view value, value_encoding encoding) {
+    switch (encoding.form) {
+    case value_encoding::plain: return put(at, value);
+    case value_encoding::escaped: return write_escaped_text(at, value);
+    case value_encoding::cdata: break;
+    case value_encoding::forbidden: return at;
     }
-    constexpr std::string_view open = "<![CDATA[", close = "]]>";
-    out += open;
-    for (std::size_t end = value.find(close); end != std::string_view::npos; end = value.find(close)) {
-        out.append(value.data(), end + 2);  // up to and with "]]"
-        out += close;
-        out += open;
+    at = put(at, cdata_open);
+    for (std::size_t end = value.find(cdata_close); end != std::string_view::npos; end = value.find(cdata_close)) {
+        at = put(put(at, value.substr(0, end + 2)), cdata_cut);  // up to and with "]]"
         value.remove_prefix(end + 2);
     }
-    out += value;
-    out += close;
+    return put(put(at, value), cdata_close);
+}
+
+bool append_encoded_value(std::string& out, std::string_view value) {
+    const value_encoding encoding = encoding_of(value);
+    if (encoding.form == value_encoding::forbidden) return false;
+    const std::size_t old = out.size();
+    out.resize(old + encoding.size);
+    write_encoded(out.data() + old, value, encoding);
     return true;
 }
 
 namespace {
+
+// Unicode's white space; an ASCII character is told without a library call.
+bool is_white_space(UChar32 c) {
+    if (c < 0x80) return c == ' ' || (c >= '\t' && c <= '\r');
+    return u_isUWhiteSpace(c);
+}
 
 // The text without the white space around it, as a view of it.
 std::string_view stripped(std::string_view text) {
@@ -362,7 +539,7 @@ std::string_view stripped(std::string_view text) {
         int32_t next = begin;
         UChar32 c;
         U8_NEXT(s, next, length, c);
-        if (c < 0 || !u_isUWhiteSpace(c)) break;
+        if (c < 0 || !is_white_space(c)) break;
         begin = next;
     }
     int32_t end = length;
@@ -370,7 +547,7 @@ std::string_view stripped(std::string_view text) {
         int32_t previous = end;
         UChar32 c;
         U8_PREV(s, begin, previous, c);
-        if (c < 0 || !u_isUWhiteSpace(c)) break;
+        if (c < 0 || !is_white_space(c)) break;
         end = previous;
     }
     return text.substr(static_cast<size_t>(begin), static_cast<size_t>(end - begin));
@@ -432,43 +609,140 @@ std::string to_title(std::string_view text) {
     return out;
 }
 
+namespace {
+
+// What an identifier rule makes of each ASCII character, so that an ASCII
+// value (the usual one) is mapped in one pass with no library call; `drop`
+// marks the six characters transliteration removes.
+constexpr unsigned char drop = 0xFF;
+
+constexpr std::array<unsigned char, 0x80> ascii_map(bool upper_and_underscores) {
+    std::array<unsigned char, 0x80> map{};
+    for (int c = 0; c < 0x80; ++c) {
+        map[c] = static_cast<unsigned char>(c);
+        if (is_removed(static_cast<char>(c))) map[c] = drop;
+        if (!upper_and_underscores) continue;
+        if (c >= 'a' && c <= 'z') map[c] = static_cast<unsigned char>(c - 'a' + 'A');
+        if (c == '-' || c == ' ') map[c] = '_';
+    }
+    return map;
+}
+
+// Transliterate, upper-case, "-" and blank -> "_" (in either order for ASCII).
+constexpr std::array<unsigned char, 0x80> ascii_upper_part = ascii_map(true);
+// Transliterate alone.
+constexpr std::array<unsigned char, 0x80> ascii_transliterated = ascii_map(false);
+
+// An identifier made of ASCII values, written at a cursor into one string
+// sized for it: under these rules an ASCII value never grows.
+class ascii_identifier {
+public:
+    explicit ascii_identifier(std::size_t most) : text_(most, '\0'), at_(text_.data()) {}
+
+    ascii_identifier& put(std::string_view piece) {
+        std::memcpy(at_, piece.data(), piece.size());
+        at_ += piece.size();
+        return *this;
+    }
+
+    // The text as the map makes it.
+    ascii_identifier& mapped(std::string_view text, const std::array<unsigned char, 0x80>& map) {
+        for (char c : text)
+            if (const unsigned char m = map[static_cast<unsigned char>(c)]; m != drop) *at_++ = static_cast<char>(m);
+        return *this;
+    }
+
+    // Transliterate, title-case, blank -> "-" of an author, as to_title does
+    // it: a letter after a letter is lower-cased, any other upper-cased.
+    ascii_identifier& title_author(std::string_view author) {
+        bool previous_cased = false;
+        for (char c : author) {
+            if (is_removed(c)) continue;
+            const bool lower = c >= 'a' && c <= 'z';
+            const bool upper = c >= 'A' && c <= 'Z';
+            if (lower && !previous_cased) c = static_cast<char>(c - 'a' + 'A');
+            if (upper && previous_cased) c = static_cast<char>(c - 'A' + 'a');
+            *at_++ = c == ' ' ? '-' : c;
+            previous_cased = lower || upper;
+        }
+        return *this;
+    }
+
+    std::string done() {
+        text_.resize(static_cast<std::size_t>(at_ - text_.data()));
+        return std::move(text_);
+    }
+
+private:
+    std::string text_;
+    char* at_;
+};
+
+// P(value) of the instrument UID, for a value beyond ASCII: transliterate,
+// upper-case, "-" and blank -> "_".
+std::string instrument_part(std::string_view stripped_value) {
+    std::string made = accent_letters_replace(stripped_value);
+    upper_in_place(made);
+    return blanks_and_hyphens_to_underscores(std::move(made));
+}
+
+constexpr std::string_view instrument_prefix = "INSTRU_", lab_prefix = "LAB_", publication_prefix = "PUBLI_";
+
+}  // namespace
+
 std::string instrument_uid(std::string_view name, std::string_view technique,
                            std::string_view lab_current_acronym) {
-    // Each part made in one string of its own: an identifier is built for
-    // every fill.
-    const auto part = [](std::string_view value) {
-        std::string made = accent_letters_replace(stripped(value));
-        upper_in_place(made);
-        return blanks_and_hyphens_to_underscores(std::move(made));
-    };
-    const std::string parts[] = {part(name), part(technique), part(lab_current_acronym)};
-    std::string uid = "INSTRU_";
-    uid.reserve(uid.size() + parts[0].size() + parts[1].size() + parts[2].size() + 2);
-    uid += parts[0];
-    uid += '_';
-    uid += parts[1];
-    uid += '_';
-    uid += parts[2];
-    return uid;
+    const std::string_view parts[] = {stripped(name), stripped(technique), stripped(lab_current_acronym)};
+    if (is_ascii(parts[0]) && is_ascii(parts[1]) && is_ascii(parts[2]))
+        return ascii_identifier(instrument_prefix.size() + parts[0].size() + parts[1].size() + parts[2].size() + 2)
+            .put(instrument_prefix)
+            .mapped(parts[0], ascii_upper_part)
+            .put("_")
+            .mapped(parts[1], ascii_upper_part)
+            .put("_")
+            .mapped(parts[2], ascii_upper_part)
+            .done();
+    return std::string(instrument_prefix) + instrument_part(parts[0]) + "_" + instrument_part(parts[1]) + "_" +
+           instrument_part(parts[2]);
 }
 
 std::string lab_current_uid(std::string_view acronym) {
-    std::string made(stripped(acronym));
+    const std::string_view value = stripped(acronym);
+    if (is_ascii(value))
+        return ascii_identifier(lab_prefix.size() + value.size()).put(lab_prefix).mapped(value, ascii_upper_part).done();
+    std::string made(value);
     upper_in_place(made);
-    return "LAB_" + accent_letters_replace(blanks_and_hyphens_to_underscores(std::move(made)));
+    return std::string(lab_prefix) + accent_letters_replace(blanks_and_hyphens_to_underscores(std::move(made)));
 }
 
 std::string lab_previous_uid(std::string_view acronym) {
-    return "LAB_" + accent_letters_replace(stripped(acronym));
+    const std::string_view value = stripped(acronym);
+    if (is_ascii(value))
+        return ascii_identifier(lab_prefix.size() + value.size()).put(lab_prefix).mapped(value, ascii_transliterated).done();
+    return std::string(lab_prefix) + accent_letters_replace(value);
 }
 
 std::string publication_first_uid(std::string_view author, std::string_view year) {
-    return "PUBLI_" + replace_all(to_title(accent_letters_replace(author)), ' ', '-') + "_" +
+    if (is_ascii(author))
+        return ascii_identifier(publication_prefix.size() + author.size() + 1 + year.size())
+            .put(publication_prefix)
+            .title_author(author)
+            .put("_")
+            .put(year)
+            .done();
+    return std::string(publication_prefix) + replace_all(to_title(accent_letters_replace(author)), ' ', '-') + "_" +
            std::string(year);
 }
 
 std::string publication_later_uid(std::string_view author, std::string_view year) {
-    return "PUBLI_" + accent_letters_replace(author) + "_" + std::string(year);
+    if (is_ascii(author))
+        return ascii_identifier(publication_prefix.size() + author.size() + 1 + year.size())
+            .put(publication_prefix)
+            .mapped(author, ascii_transliterated)
+            .put("_")
+            .put(year)
+            .done();
+    return std::string(publication_prefix) + accent_letters_replace(author) + "_" + std::string(year);
 }
 
 bool is_xml_safe(std::string_view text) {

@@ -2,6 +2,7 @@
 // rule and the four identifier (UID) rules.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -31,6 +32,25 @@ bool append_encoded_value(std::string& out, std::string_view value);
 
 // Text as it stands between tags: the text half of the rule above.
 void append_escaped_text(std::string& out, std::string_view text);
+
+// The rule above in two steps, for a writer that sizes its buffer before it
+// writes: encoding_of looks at the value once and says how it is written and
+// in how many bytes; write_encoded then writes exactly that many at `at`.
+struct value_encoding {
+    enum form_kind : unsigned char { plain, escaped, cdata, forbidden };
+    form_kind form = plain;  // forbidden: XML cannot hold the value
+    std::size_t size = 0;    // the bytes write_encoded writes
+};
+value_encoding encoding_of(std::string_view value);
+
+// Writes the value as its encoding (encoding_of(value), not forbidden) says;
+// returns the end of what was written.
+char* write_encoded(char* at, std::string_view value, value_encoding encoding);
+
+// The bytes append_escaped_text appends for the text, and the same bytes
+// written at `at` (returning their end).
+std::size_t escaped_text_size(std::string_view text);
+char* write_escaped_text(char* at, std::string_view text);
 
 // Leading and trailing Unicode white space removed.
 std::string strip(std::string_view text);

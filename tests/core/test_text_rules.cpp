@@ -146,6 +146,30 @@ TEST(value_encoding_rule, finds_each_character_wherever_it_stands) {
             out.clear();
             ASSERT_TRUE(append_encoded_value(out, value));
             ASSERT_EQ(out, "<![CDATA[" + value + "]]>");
+            // The other bytes the rule looks at, and the bytes written as
+            // they are among control characters.
+            const std::vector<std::pair<std::string, std::string>> others = {
+                {"\r", "&#13;"}, {"\t", "\t"}, {"\n", "\n"}, {"\x7f", "\x7f"}, {"\xC2\xB5", "\xC2\xB5"}};
+            for (const auto& [character, written] : others) {
+                std::string with = value;
+                with.replace(at, 1, character);
+                out.clear();
+                ASSERT_TRUE(append_encoded_value(out, with)) << written;
+                ASSERT_EQ(out, std::string(at, 'a') + written + std::string(length - at - 1, 'a'));
+            }
+            if (at >= 2) {
+                std::string cut = value;
+                cut.replace(at - 2, 3, "]]>");
+                out.clear();
+                ASSERT_TRUE(append_encoded_value(out, cut));
+                ASSERT_EQ(out, "<![CDATA[" + cut.substr(0, at) + "]]><![CDATA[" + cut.substr(at) + "]]>");
+                std::string accented = cut;
+                accented[length - 1 == at ? 0 : length - 1] = '&';
+                accented.replace(at - 2, 1, "\xC3\xA9");  // é before the "]>"
+                out.clear();
+                ASSERT_TRUE(append_encoded_value(out, accented));
+                ASSERT_EQ(out, "<![CDATA[" + accented + "]]>");
+            }
             value[at] = '\x01';
             ASSERT_FALSE(is_xml_safe(value));
             ASSERT_FALSE(append_encoded_value(out, value));
@@ -214,6 +238,44 @@ TEST(uid_rules, publication_examples) {
     for (const auto& [author, first, later] : cases) {
         EXPECT_EQ(publication_first_uid(author, "2000"), first);
         EXPECT_EQ(publication_later_uid(author, "2000"), later);
+    }
+}
+
+// Each identifier rule as its steps, in its order, through the general
+// text functions.
+std::string replaced(std::string text, std::string_view from, char to) {
+    for (char& c : text)
+        if (from.find(c) != std::string_view::npos) c = to;
+    return text;
+}
+std::string instrument_part(std::string_view value) {
+    return replaced(to_upper(accent_letters_replace(strip(value))), "- ", '_');
+}
+
+// The identifiers of ASCII values (built in one pass, without the general
+// case and transliteration steps) agree with the rules' steps for every
+// ASCII character, at the start, inside and at the end of a value.
+TEST(uid_rules, ascii_values_agree_with_the_rule_steps) {
+    std::vector<std::string> values = {"", " ", "van der kolm", "o'tarrin", "DUPONT-marin", "mc2x y", "A-b c",
+                                       "\t lab \n"};
+    for (int c = 0; c < 0x80; ++c) {
+        const std::string one(1, static_cast<char>(c));
+        for (const std::string& value : {one, one + "ab" + one, "x" + one + "Y", "ab" + one + one + "cd"}) values.push_back(value);
+    }
+    for (const std::string& v : values) {
+        SCOPED_TRACE(testing::Message() << "value \"" << v << "\"");
+        EXPECT_EQ(instrument_uid(v, "raman " + v, v + "-lab"),
+                  "INSTRU_" + instrument_part(v) + "_" + instrument_part("raman " + v) + "_" + instrument_part(v + "-lab"));
+        EXPECT_EQ(lab_current_uid(v), "LAB_" + accent_letters_replace(replaced(to_upper(strip(v)), "- ", '_')));
+        EXPECT_EQ(lab_previous_uid(v), "LAB_" + accent_letters_replace(strip(v)));
+        EXPECT_EQ(publication_first_uid(v, "1999"), "PUBLI_" + replaced(to_title(accent_letters_replace(v)), " ", '-') + "_1999");
+        EXPECT_EQ(publication_later_uid(v, "1999"), "PUBLI_" + accent_letters_replace(v) + "_1999");
+    }
+    // Unicode's white space among ASCII: tab to carriage return and blank.
+    for (int c = 0; c < 0x80; ++c) {
+        const bool white = c == ' ' || (c >= '\t' && c <= '\r');
+        const std::string one(1, static_cast<char>(c));
+        EXPECT_EQ(strip(one + "x" + one), white ? "x" : one + "x" + one) << c;
     }
 }
 
