@@ -25,7 +25,10 @@ constexpr std::string_view not_in_names("/\0", 2);
 #endif
 
 bool valid_file_name(const std::string& name) {
-    return !name.empty() && name != "." && name != ".." && name.find_first_of(not_in_names) == std::string::npos;
+    if (name.empty() || name == "." || name == "..") return false;
+    for (char c : not_in_names)
+        if (name.find(c) != std::string::npos) return false;
+    return true;
 }
 
 #ifndef _WIN32

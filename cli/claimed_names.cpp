@@ -15,6 +15,11 @@ namespace {
 
 constexpr std::size_t names_per_block = 128;
 
+// zlib's window (2^13 bytes) and hash table (2^(5 + 7) entries) for blocks
+// of some 6 KiB; its defaults are sized for 32 KiB and more.
+constexpr int block_window_bits = 13;
+constexpr int block_memory_level = 5;
+
 // The slot where a search for this check starts, spread over any table size.
 std::size_t home_slot(std::uint32_t check, std::size_t size) {
     return static_cast<std::size_t>((static_cast<std::uint64_t>(check) * size) >> 32);
@@ -178,7 +183,10 @@ void claimed_names::claim(std::string_view name, place by) {
     // a name (21.9 against 21.4 bytes a name for a million names).
     if (!compressor_) {
         compressor_.reset(new z_stream{});
-        if (::deflateInit(compressor_.get(), Z_BEST_SPEED) != Z_OK) {
+        // A window and hash table of a block's size: each block starts
+        // anew, and a reset clears the whole table.
+        if (::deflateInit2(compressor_.get(), Z_BEST_SPEED, Z_DEFLATED, block_window_bits, block_memory_level,
+                           Z_DEFAULT_STRATEGY) != Z_OK) {
             compressor_.reset();
             throw std::bad_alloc();
         }

@@ -130,7 +130,7 @@ int naming_input_when_out_of_memory(const std::string& input, const char* outcom
 validation_result validate_for_writing(const InstrumentRecord& record) {
     const auto given = [&](record_value value) -> std::string_view {
         const std::string& text = record.*value;
-        return strip(text).empty() ? std::string_view() : std::string_view(text);
+        return is_blank(text) ? std::string_view() : std::string_view(text);
     };
     const check_result mandatory = abs_mandatory(given(&InstrumentRecord::name),
                                                  given(&InstrumentRecord::instrument_type),
@@ -278,29 +278,30 @@ public:
         return line == 0 ? input.shown : input.shown + ":" + std::to_string(line);
     }
 
-    // Validates, fills and writes one record text found at `line`.
+    // Validates, fills and writes one record text found at `line`. The
+    // record is read into the batch's own, whose memory serves every record.
     void process(std::string_view text, std::size_t line) {
         try {
-            process(parse_record_json(text, line != 0), line);
+            parse_record_json_into(parsed_, text, line != 0);
         } catch (const std::bad_alloc&) {
-            fail(not_made(where(line), "out of memory"), exit_no_document);
+            return fail(not_made(where(line), "out of memory"), exit_no_document);
         }
+        process(parsed_, line);
     }
 
     // Validates, fills and writes one record read at `line`, or reports why
     // it could not be read.
-    void process(record_parse_result parsed, std::size_t line) {
+    void process(record_parse_result& parsed, std::size_t line) {
         lines_in_input_ = std::max(lines_in_input_, line);
-        const std::string here = where(line);
         try {
-            if (!parsed) return fail(here + ": " + parsed.error, exit_bad_input);
-            make_xml_safe(parsed.record);
+            if (!parsed) return fail(where(line) + ": " + parsed.error, exit_bad_input);
+            if (!parsed.values_xml_safe) make_xml_safe(parsed.record);
             const InstrumentRecord& record = parsed.record;
             const validation_result result = validate_for_writing(record);
-            if (!result) return fail(here + ": " + report_line(result), exit_invalid_record);
-            write_record(record, here, line);
+            if (!result) return fail(where(line) + ": " + report_line(result), exit_invalid_record);
+            write_record(record, line);
         } catch (const std::bad_alloc&) {
-            fail(not_made(here, "out of memory"), exit_no_document);
+            fail(not_made(where(line), "out of memory"), exit_no_document);
         }
     }
 
@@ -340,23 +341,23 @@ private:
     // Writes the record's document unless an earlier record of this batch
     // claimed its file name (or one the file system may take for it), or,
     // when asked, a file of that name exists.
-    void write_record(const InstrumentRecord& record, const std::string& here, std::size_t line) {
+    void write_record(const InstrumentRecord& record, std::size_t line) {
         const std::string uid = instrument_uid(record.name, record.technique, record.lab_current_acronym);
         const document_name named = document_file_name(uid, folder_.name_limit());
         const std::string& file_name = named.name;
         if (const claimed_names::claimant_info earlier = names_.claimant(file_name))
-            return fail(here + ": " + same_as(earlier, line), exit_file_system);
+            return fail(where(line) + ": " + same_as(earlier, line), exit_file_system);
         if (named.shortened)
-            note(here + ": instrument UID longer than the folder's name limit; file name shortened to " +
+            note(where(line) + ": instrument UID longer than the folder's name limit; file name shortened to " +
                        shown_text(file_name, std::numeric_limits<std::size_t>::max()));
         const claimed_names::place place = place_of(line);
         if (skip_existing_ && folder_.holds_file(file_name)) return skip(file_name, place);
         if (const fill_status filled = xml_parse_and_fill_into(document_, instrument_template, record);
             filled != fill_status::ok)
-            return fail(not_made(here, fill_result{filled, {}}.description()), exit_no_document);
+            return fail(not_made(where(line), fill_result{filled, {}}.description()), exit_no_document);
         const write_result written = folder_.write(file_name, document_, force_);
         if (written.state == write_result::status::exists && skip_existing_) return skip(file_name, place);
-        if (!written.ok()) return fail(here + ": " + written.error, exit_file_system);
+        if (!written.ok()) return fail(where(line) + ": " + written.error, exit_file_system);
         names_.claim(file_name, place);
         ++written_;
         step();
@@ -435,7 +436,8 @@ private:
     std::size_t failed_ = 0;
     int worst_ = exit_ok;
     claimed_names names_;
-    std::string document_;  // the record's document, its memory reused from record to record
+    record_parse_result parsed_;  // the record read, its memory reused from record to record
+    std::string document_;        // the record's document, likewise
     std::vector<input_place> inputs_;
     std::size_t next_place_ = 1;
     std::size_t lines_in_input_ = 0;
@@ -450,7 +452,7 @@ void generate_from_csv(batch& run, const std::string& input) {
     const auto hand_on = [&] {
         // A line of CR-ended rows holds many: an interruption stops before the next.
         for (csv_row& row : csv.rows())
-            if (!interruption()) run.process(std::move(row.parsed), row.line);
+            if (!interruption()) run.process(row.parsed, row.line);
         csv.rows().clear();
     };
     std::string_view text;

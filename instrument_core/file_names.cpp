@@ -37,9 +37,18 @@ std::size_t utf16_units(std::string_view text) {
     return units;
 }
 
+// True for text of printable ASCII only, the usual file name: each byte is
+// then one character, one UTF-16 unit, and neither control nor bidirectional.
+bool is_printable_ascii(std::string_view text) {
+    for (char c : text)
+        if (c < 0x20 || c > 0x7E) return false;
+    return true;
+}
+
 }  // namespace
 
 std::string file_name_safe(std::string_view text) {
+    if (is_printable_ascii(text)) return std::string(text);
     std::string out;
     out.reserve(text.size());
     for_each_character(text, [&](std::size_t start, std::size_t end, UChar32 c) {
@@ -53,6 +62,11 @@ std::string file_name_safe(std::string_view text) {
 }
 
 std::string shortened_file_name(std::string_view stem, std::size_t max_bytes, std::string_view suffix) {
+    if (is_printable_ascii(stem) && is_printable_ascii(suffix)) {
+        const std::size_t room = max_bytes > suffix.size() ? max_bytes - suffix.size() : 0;
+        std::string name(stem.substr(0, std::min(stem.size(), room)));
+        return name += suffix;
+    }
     const std::size_t suffix_units = utf16_units(suffix);
     std::size_t kept = 0;
     std::size_t units = 0;

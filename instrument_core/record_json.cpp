@@ -11,6 +11,7 @@
 #include <simdjson.h>
 
 #include "instrument_core/shown_text.h"
+#include "instrument_core/text_rules.h"
 
 namespace tavimor {
 namespace {
@@ -20,12 +21,16 @@ using json = nlohmann::json;
 bool is_year(const record_field* field) { return is_year_value(field->member); }
 
 // The field of a key. Records are mostly written in the order of the
-// record's fields, so the field after the one read before (null: none yet)
-// is tried before the whole list.
+// record's fields, often without their empty values, so the fields after
+// the one read before (null: none yet) are tried first, then those before it.
 const record_field* field_named(std::string_view name, const record_field* before) {
-    const std::size_t next = before ? static_cast<std::size_t>(before - record_fields.data()) + 1 : 0;
-    if (next < record_fields.size() && record_fields[next].name == name) return &record_fields[next];
-    return find_record_field(name);
+    const record_field* next = before ? before + 1 : record_fields.data();
+    const record_field* end = record_fields.data() + record_fields.size();
+    for (const record_field* field = next; field != end; ++field)
+        if (field->name == name) return field;
+    for (const record_field* field = record_fields.data(); field != next; ++field)
+        if (field->name == name) return field;
+    return nullptr;
 }
 
 // A key as JSON writes it; of a long key, the first characters only.
@@ -266,8 +271,8 @@ void read_record(record_reader& reader, std::string_view text, bool one_line) {
     if (parsed) reader.error = nul_after_record(text, one_line);
 }
 
-// read_plain_record into a record of empty values; false, the record then
-// half made, for any text that is not a plain record.
+// read_plain_record into a record, whose values it replaces; false, the
+// record then half made, for any text that is not a plain record.
 bool read_plain_record_into(std::string_view text, InstrumentRecord& record) {
     if (text.size() > plain_record_limit) return false;
     // The parser, and a copy of the text followed by the padding the parser
@@ -302,6 +307,8 @@ bool read_plain_record_into(std::string_view text, InstrumentRecord& record) {
         if (!digits) return false;
         record.*(field->member) = std::move(*digits);
     }
+    for (std::size_t i = 0; i < record_fields.size(); ++i)
+        if (!seen[i]) (record.*(record_fields[i].member)).clear();
     return true;
 }
 
@@ -315,8 +322,19 @@ std::optional<InstrumentRecord> read_plain_record(std::string_view text) {
 
 record_parse_result parse_record_json(std::string_view text, bool one_line) {
     record_parse_result parsed;
-    if (read_plain_record_into(text, parsed.record)) return parsed;
-    return parse_record_json_fully(text, one_line);
+    parse_record_json_into(parsed, text, one_line);
+    return parsed;
+}
+
+void parse_record_json_into(record_parse_result& parsed, std::string_view text, bool one_line) {
+    parsed.error.clear();
+    if (!read_plain_record_into(text, parsed.record)) {
+        parsed = parse_record_json_fully(text, one_line);
+        return;
+    }
+    // A plain record's values are pieces of its text, unless an escape made
+    // them: a text XML can hold without escapes makes values it can hold.
+    parsed.values_xml_safe = text.find('\\') == std::string_view::npos && is_xml_safe(text);
 }
 
 record_parse_result parse_record_json_fully(std::string_view text, bool one_line) {

@@ -23,6 +23,10 @@ namespace tavimor {
 struct record_parse_result {
     InstrumentRecord record;
     std::string error;  // empty on success
+    // True when every value is known to be one XML can hold (text_rules.h's
+    // is_xml_safe) without a look at each: the text held no escape and no
+    // character XML forbids. False says nothing.
+    bool values_xml_safe = false;
 
     explicit operator bool() const { return error.empty(); }
 };
@@ -31,6 +35,10 @@ struct record_parse_result {
 // passed with one_line set: positions then name only the column, since the
 // caller names the line.
 record_parse_result parse_record_json(std::string_view text, bool one_line = false);
+
+// The same into `parsed`, whose strings keep their memory for the next
+// record: a caller reading many records passes the same result each time.
+void parse_record_json_into(record_parse_result& parsed, std::string_view text, bool one_line = false);
 
 // The two readers behind parse_record_json. Most records are a JSON object
 // of string values (and whole-number years) in one line; read_plain_record

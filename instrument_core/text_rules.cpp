@@ -570,6 +570,8 @@ void upper_in_place(std::string& text) {
 
 std::string strip(std::string_view text) { return std::string(stripped(text)); }
 
+bool is_blank(std::string_view text) { return stripped(text).empty(); }
+
 std::string to_upper(std::string_view text) {
     std::string out(text);
     upper_in_place(out);

@@ -55,6 +55,9 @@ char* write_escaped_text(char* at, std::string_view text);
 // Leading and trailing Unicode white space removed.
 std::string strip(std::string_view text);
 
+// True when strip would leave nothing: the text is empty or white space.
+bool is_blank(std::string_view text);
+
 // Full, locale-independent Unicode upper-case mapping (ß -> SS).
 std::string to_upper(std::string_view text);
 

@@ -1,5 +1,6 @@
 #include "instrument_core/validation.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
@@ -96,10 +97,18 @@ check_result abs_mandatory(std::string_view name, std::string_view instrument_ty
     return ok_result();
 }
 
+namespace {
+
+// What fails the two paired checks; their messages are made only then.
+bool one_of_two_given(std::string_view first, std::string_view second) { return first.empty() != second.empty(); }
+bool child_without_parent(std::string_view parent, std::string_view child) { return parent.empty() && !child.empty(); }
+
+}  // namespace
+
 check_result pair_verification(std::string_view first_value, std::string_view first_display,
                                std::string_view first_key, std::string_view second_value,
                                std::string_view second_display, std::string_view second_key) {
-    if (first_value.empty() == second_value.empty()) return ok_result();
+    if (!one_of_two_given(first_value, second_value)) return ok_result();
     // The empty one is named first and blamed.
     const bool first_missing = first_value.empty();
     const std::string_view missing = first_missing ? first_display : second_display;
@@ -112,7 +121,7 @@ check_result pair_verification(std::string_view first_value, std::string_view fi
 check_result second_verification(std::string_view parent_value, std::string_view parent_display,
                                  std::string_view parent_key, std::string_view child_value,
                                  std::string_view child_display) {
-    if (!parent_value.empty() || child_value.empty()) return ok_result();
+    if (!child_without_parent(parent_value, child_value)) return ok_result();
     const std::string parent(parent_display);
     const std::string child(child_display);
     return {capitalised(parent) + " is mandatory if " + child + " if filled! Please, fill " + parent +
@@ -120,26 +129,42 @@ check_result second_verification(std::string_view parent_value, std::string_view
             std::string(parent_key)};
 }
 
-check_result pair_abs_mandatory(const InstrumentRecord& record) {
+namespace {
+
+// The first paired check the record fails; null when it passes all.
+const paired_check* failed_pair(const InstrumentRecord& record) {
     for (const auto& check : paired_checks) {
         const std::string& first = record.*check.values.first;
         const std::string& second = record.*check.values.second;
-        check_result result =
-            check.rule == pair_rule::child_needs_parent
-                ? second_verification(first, check.first_display, check.first_key, second, check.second_display)
-                : pair_verification(first, check.first_display, check.first_key, second, check.second_display,
-                                    check.second_key);
-        if (!result.ok()) return result;
+        if (check.rule == pair_rule::child_needs_parent ? child_without_parent(first, second)
+                                                        : one_of_two_given(first, second))
+            return &check;
     }
-    return ok_result();
+    return nullptr;
+}
+
+}  // namespace
+
+check_result pair_abs_mandatory(const InstrumentRecord& record) {
+    const paired_check* check = failed_pair(record);
+    if (check == nullptr) return ok_result();
+    const std::string& first = record.*check->values.first;
+    const std::string& second = record.*check->values.second;
+    if (check->rule == pair_rule::child_needs_parent)
+        return second_verification(first, check->first_display, check->first_key, second, check->second_display);
+    return pair_verification(first, check->first_display, check->first_key, second, check->second_display,
+                             check->second_key);
 }
 
 validation_result verification_function(const InstrumentRecord& record) {
+    // The usual record passes every check: no result is made for it.
+    const bool mandatory_given = std::none_of(mandatory_values.begin(), mandatory_values.end(),
+                                              [&](record_value value) { return (record.*value).empty(); });
+    if (mandatory_given && failed_pair(record) == nullptr) return {};
     check_result result = abs_mandatory(record.name, record.instrument_type, record.technique,
                                         record.technique_name, record.lab_current_acronym);
     if (result.ok()) result = pair_abs_mandatory(record);
-    if (!result.ok()) return {0, std::move(result.message), std::move(result.key)};
-    return {};
+    return {0, std::move(result.message), std::move(result.key)};
 }
 
 std::string report_line(const validation_result& result) {
