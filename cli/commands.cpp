@@ -258,6 +258,13 @@ struct generate_options {
 
 // Runs a batch: validates, fills and writes each record, remembers the file
 // names it claimed, counts, and shows its progress on a terminal.
+//
+// Records are made ready (read, checked, named, filled) a few at a time and
+// then written one after the other, in input order, with every message in
+// that order too: the work of each kind then runs with its code and data at
+// hand, and the files come out faster than one record at a time. Whatever
+// is ready is written before the batch waits for more input and before
+// every message of its own.
 class batch {
 public:
     batch(output_folder& folder, const generate_options& options, bool terminal)
@@ -265,6 +272,7 @@ public:
 
     // Starts an input; the records that follow come from it.
     void begin_input(const std::string& input) {
+        flush();
         next_place_ += lines_in_input_;
         lines_in_input_ = 1;
         inputs_.push_back(
@@ -281,40 +289,47 @@ public:
     // Validates, fills and writes one record text found at `line`. The
     // record is read into the batch's own, whose memory serves every record.
     void process(std::string_view text, std::size_t line) {
+        ready_record& ready = next_ready(line);
         try {
             parse_record_json_into(parsed_, text, line != 0);
         } catch (const std::bad_alloc&) {
-            return fail(not_made(where(line), "out of memory"), exit_no_document);
+            ready.fails(not_made(where(line), "out of memory"), exit_no_document);
+            return made_ready(ready);
         }
-        process(parsed_, line);
+        prepare(ready, parsed_);
+        made_ready(ready);
     }
 
     // Validates, fills and writes one record read at `line`, or reports why
     // it could not be read.
     void process(record_parse_result& parsed, std::size_t line) {
-        lines_in_input_ = std::max(lines_in_input_, line);
-        try {
-            if (!parsed) return fail(where(line) + ": " + parsed.error, exit_bad_input);
-            if (!parsed.values_xml_safe) make_xml_safe(parsed.record);
-            const InstrumentRecord& record = parsed.record;
-            const validation_result result = validate_for_writing(record);
-            if (!result) return fail(where(line) + ": " + report_line(result), exit_invalid_record);
-            write_record(record, line);
-        } catch (const std::bad_alloc&) {
-            fail(not_made(where(line), "out of memory"), exit_no_document);
-        }
+        ready_record& ready = next_ready(line);
+        prepare(ready, parsed);
+        made_ready(ready);
     }
 
+    // Writes what is ready, in order.
+    void flush() {
+        for (std::size_t i = 0; i < ready_count_; ++i) {
+            // An interruption ends the batch after the file being written.
+            if (interruption()) break;
+            write_ready(ready_[i]);
+        }
+        for (std::size_t i = 0; i < ready_count_; ++i)
+            if (ready_[i].document.capacity() > kept_document_capacity) std::string().swap(ready_[i].document);
+        ready_count_ = 0;
+        ready_bytes_ = 0;
+    }
+
+    // A failure of the input itself, after what is ready.
     void fail(const std::string& message, int code) {
-        if (shown_progress_) std::fputs("\r\033[K", stderr);
-        print_error(message);
-        ++failed_;
-        worst_ = std::max(worst_, code);
-        step();
+        flush();
+        report_failure(message, code);
     }
 
     // Ends the batch: makes the new names durable and prints the summary.
     int finish() {
+        flush();
         if (shown_progress_) std::fputs("\r\033[K", stderr);
         if (!folder_.sync()) {
             print_error(folder_.error());
@@ -338,29 +353,100 @@ private:
         std::string identity;  // file_identity: empty for standard input
     };
 
-    // Writes the record's document unless an earlier record of this batch
-    // claimed its file name (or one the file system may take for it), or,
-    // when asked, a file of that name exists.
-    void write_record(const InstrumentRecord& record, std::size_t line) {
-        const std::string uid = instrument_uid(record.name, record.technique, record.lab_current_acronym);
-        const document_name named = document_file_name(uid, folder_.name_limit());
-        const std::string& file_name = named.name;
-        if (const claimed_names::claimant_info earlier = names_.claimant(file_name))
-            return fail(where(line) + ": " + same_as(earlier, line), exit_file_system);
-        if (named.shortened)
-            note(where(line) + ": instrument UID longer than the folder's name limit; file name shortened to " +
-                       shown_text(file_name, std::numeric_limits<std::size_t>::max()));
-        const claimed_names::place place = place_of(line);
-        if (skip_existing_ && folder_.holds_file(file_name)) return skip(file_name, place);
-        if (const fill_status filled = xml_parse_and_fill_into(document_, instrument_template, record);
-            filled != fill_status::ok)
-            return fail(not_made(where(line), fill_result{filled, {}}.description()), exit_no_document);
-        const write_result written = folder_.write(file_name, document_, force_);
-        if (written.state == write_result::status::exists && skip_existing_) return skip(file_name, place);
-        if (!written.ok()) return fail(where(line) + ": " + written.error, exit_file_system);
-        names_.claim(file_name, place);
-        ++written_;
+    // A record made ready to be written, or the failure to report in its
+    // place. Kept from one group to the next, so that its strings keep their
+    // memory.
+    struct ready_record {
+        std::size_t line = 0;
+        int code = exit_ok;       // a failure's exit code; exit_ok: ready
+        std::string message;      // the failure's message
+        std::string file_name;
+        bool shortened = false;   // the name was shortened to the folder's limit
+        std::string document;
+
+        void fails(std::string why, int failure) {
+            message = std::move(why);
+            code = failure;
+        }
+    };
+
+    // How many records are made ready before they are written, and how many
+    // bytes of documents at most: a large document is written at once.
+    static constexpr std::size_t group_size = 16;
+    static constexpr std::size_t group_bytes = std::size_t{4} << 20;
+    // A document buffer larger than this is given back after its group.
+    static constexpr std::size_t kept_document_capacity = std::size_t{1} << 20;
+
+    ready_record& next_ready(std::size_t line) {
+        lines_in_input_ = std::max(lines_in_input_, line);
+        if (ready_count_ == ready_.size()) ready_.emplace_back();
+        ready_record& ready = ready_[ready_count_];
+        ready.line = line;
+        ready.code = exit_ok;
+        return ready;
+    }
+
+    void made_ready(const ready_record& ready) {
+        ++ready_count_;
+        ready_bytes_ += ready.document.size();
+        if (ready_count_ == group_size || ready_bytes_ >= group_bytes) flush();
+    }
+
+    // Checks, names and fills the record, or says why it is not written.
+    void prepare(ready_record& ready, record_parse_result& parsed) {
+        const std::size_t line = ready.line;
+        ready.document.clear();
+        try {
+            if (!parsed) return ready.fails(where(line) + ": " + parsed.error, exit_bad_input);
+            if (!parsed.values_xml_safe) make_xml_safe(parsed.record);
+            const InstrumentRecord& record = parsed.record;
+            const validation_result result = validate_for_writing(record);
+            if (!result) return ready.fails(where(line) + ": " + report_line(result), exit_invalid_record);
+            const std::string uid = instrument_uid(record.name, record.technique, record.lab_current_acronym);
+            document_name named = document_file_name(uid, folder_.name_limit());
+            ready.file_name = std::move(named.name);
+            ready.shortened = named.shortened;
+            if (const fill_status filled = xml_parse_and_fill_into(ready.document, instrument_template, record);
+                filled != fill_status::ok)
+                return ready.fails(not_made(where(line), fill_result{filled, {}}.description()), exit_no_document);
+        } catch (const std::bad_alloc&) {
+            ready.document.clear();
+            ready.fails(not_made(where(line), "out of memory"), exit_no_document);
+        }
+    }
+
+    void report_failure(const std::string& message, int code) {
+        if (shown_progress_) std::fputs("\r\033[K", stderr);
+        print_error(message);
+        ++failed_;
+        worst_ = std::max(worst_, code);
         step();
+    }
+
+    // Writes a ready record's document unless an earlier record of this
+    // batch claimed its file name (or one the file system may take for it),
+    // or, when asked, a file of that name exists.
+    void write_ready(const ready_record& ready) {
+        const std::size_t line = ready.line;
+        if (ready.code != exit_ok) return report_failure(ready.message, ready.code);
+        try {
+            const std::string& file_name = ready.file_name;
+            if (const claimed_names::claimant_info earlier = names_.claimant(file_name))
+                return report_failure(where(line) + ": " + same_as(earlier, line), exit_file_system);
+            if (ready.shortened)
+                note(where(line) + ": instrument UID longer than the folder's name limit; file name shortened to " +
+                     shown_text(file_name, std::numeric_limits<std::size_t>::max()));
+            const claimed_names::place place = place_of(line);
+            if (skip_existing_ && folder_.holds_file(file_name)) return skip(file_name, place);
+            const write_result written = folder_.write(file_name, ready.document, force_);
+            if (written.state == write_result::status::exists && skip_existing_) return skip(file_name, place);
+            if (!written.ok()) return report_failure(where(line) + ": " + written.error, exit_file_system);
+            names_.claim(file_name, place);
+            ++written_;
+            step();
+        } catch (const std::bad_alloc&) {
+            report_failure(not_made(where(line), "out of memory"), exit_no_document);
+        }
     }
 
     // Why a record whose file name was claimed is not written: the same
@@ -436,8 +522,10 @@ private:
     std::size_t failed_ = 0;
     int worst_ = exit_ok;
     claimed_names names_;
-    record_parse_result parsed_;  // the record read, its memory reused from record to record
-    std::string document_;        // the record's document, likewise
+    record_parse_result parsed_;      // the record read, its memory reused from record to record
+    std::vector<ready_record> ready_;  // the group being made ready: its first ready_count_
+    std::size_t ready_count_ = 0;
+    std::size_t ready_bytes_ = 0;     // of their documents
     std::vector<input_place> inputs_;
     std::size_t next_place_ = 1;
     std::size_t lines_in_input_ = 0;
@@ -457,6 +545,7 @@ void generate_from_csv(batch& run, const std::string& input) {
     };
     std::string_view text;
     for (std::size_t line = 1; !csv.stopped() && !interruption(); ++line) {
+        if (!lines.line_ready()) run.flush();
         switch (lines.next(text)) {
         case line_reader::status::end:
             csv.finish();
@@ -493,6 +582,7 @@ void generate_from_lines(batch& run, const std::string& input) {
     if (!lines.ok()) return run.fail(shown_input(input) + ": " + lines.error(), exit_file_system);
     std::string_view text;
     for (std::size_t line = 1; !interruption(); ++line) {
+        if (!lines.line_ready()) run.flush();
         switch (lines.next(text)) {
         case line_reader::status::end:
             return;

@@ -129,6 +129,14 @@ bool line_reader::within_limit(std::string_view line) {
     return line.size() <= record_limit || (line.size() == record_limit + 1 && line.back() == '\r');
 }
 
+bool line_reader::line_ready() {
+    if (!ok() || at_end_) return true;
+    const std::size_t end = buffer_.find('\n', start_ + scanned_);
+    // What was looked at is not looked at again by next().
+    scanned_ = (end == std::string::npos ? buffer_.size() : end) - start_;
+    return end != std::string::npos;
+}
+
 line_reader::status line_reader::next(std::string_view& line) {
     if (!ok()) return status::failed;
     for (;;) {

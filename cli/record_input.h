@@ -61,6 +61,10 @@ public:
     // failed on a read error.
     status next(std::string_view& line);
 
+    // True when next() has its answer in hand and reads nothing first
+    // (which may wait, on a pipe or a terminal).
+    bool line_ready();
+
 private:
     int fill();  // reads more; 0 or the error
     static bool within_limit(std::string_view line);
