@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <cstdint>
 #include <cstring>
 #include <initializer_list>
 #include <memory>
@@ -290,6 +291,23 @@ struct step {
     std::array<std::string, 3> item;   // an appended element: the runs around its one or two values
 };
 
+// Where bytes of the compiled template stand in the one string that holds
+// them all, in the order fills write them.
+struct piece {
+    std::uint32_t at = 0;
+    std::uint32_t size = 0;
+};
+
+// A step as fills walk it: its runs are pieces of that string.
+struct written_step {
+    piece fixed;
+    slot kind = slot::none;
+    bool second = false;
+    std::uint16_t place = 0;
+    piece open, close, whole;
+    std::array<piece, 3> item;
+};
+
 // Stand-ins for the values of an element appended while it is compiled.
 constexpr std::string_view first_mark = "tavimor-slot-1";
 constexpr std::string_view second_mark = "tavimor-slot-2";
@@ -390,15 +408,16 @@ public:
         steps_.reserve(cuts.size());
         for (template_cut& cut : cuts) steps_.push_back(compile(cut));
         join_runs();
+        keep_together();
     }
 
     // Writes the root element filled with the record.
     void write(document_out& out, const R& r) const {
-        for (const step& s : steps_) {
-            out += s.fixed;
+        for (const written_step& s : written_) {
+            out += run(s.fixed);
             switch (s.kind) {
             case slot::none: break;
-            case slot::whole: out += s.whole; break;
+            case slot::whole: out += run(s.whole); break;
             case slot::value: {
                 const value_element& element = value_elements[s.place];
                 const std::string& value = r.*element.value;
@@ -430,7 +449,7 @@ public:
                 if (const value_pair* given = first_given(pairs.pairs, pairs.capacity, r))
                     encoded_between(out, s, r.*(s.second ? given->second : given->first));
                 else
-                    out += s.whole;
+                    out += run(s.whole);
                 break;
             }
             case slot::pair_more: {
@@ -457,11 +476,11 @@ public:
             case slot::lab_previous:
                 for (const value_pair& previous : lab_previous_pairs)
                     if (!(r.*previous.first).empty()) {
-                        out += s.item[0];
+                        out += run(s.item[0]);
                         out.text(lab_previous_uid(r.*previous.first));
-                        out += s.item[1];
+                        out += run(s.item[1]);
                         out.value(r.*previous.second);
-                        out += s.item[2];
+                        out += run(s.item[2]);
                     }
                 break;
             }
@@ -477,32 +496,34 @@ public:
     std::size_t fixed_size() const { return usual_size_ + appended_size_; }
 
 private:
-    static void encoded_between(document_out& out, const step& s, std::string_view value) {
-        out += s.open;
+    std::string_view run(piece p) const { return {bytes_.data() + p.at, p.size}; }
+
+    void encoded_between(document_out& out, const written_step& s, std::string_view value) const {
+        out += run(s.open);
         out.value(value);
-        out += s.close;
+        out += run(s.close);
     }
 
-    void reviewed_between(document_out& out, const step& s, std::string_view uid) const {
-        out += s.open;
+    void reviewed_between(document_out& out, const written_step& s, std::string_view uid) const {
+        out += run(s.open);
         out.value(uid);
         out += review_;
-        out += s.close;
+        out += run(s.close);
     }
 
-    static void item(document_out& out, const step& s, std::string_view first, std::string_view second = {}) {
-        out += s.item[0];
+    void item(document_out& out, const written_step& s, std::string_view first, std::string_view second = {}) const {
+        out += run(s.item[0]);
         out.value(first);
-        out += s.item[1];
-        if (s.item[2].empty()) return;
+        out += run(s.item[1]);
+        if (s.item[2].size == 0) return;
         out.value(second);
-        out += s.item[2];
+        out += run(s.item[2]);
     }
 
-    static void text_item(document_out& out, const step& s, std::string_view text) {
-        out += s.item[0];
+    void text_item(document_out& out, const written_step& s, std::string_view text) const {
+        out += run(s.item[0]);
         out.text(text);
-        out += s.item[1];
+        out += run(s.item[1]);
     }
 
     // An element holding a reviewed identifier (the first mark), as libxml2
@@ -650,13 +671,46 @@ private:
         steps_ = std::move(joined);
     }
 
+    // The steps' runs moved into one string, in the order fills write
+    // them, so that a fill reads its fixed bytes from one place.
+    void keep_together() {
+        std::size_t total = 0;
+        for (const step& s : steps_) {
+            total += s.fixed.size() + s.open.size() + s.close.size() + s.whole.size();
+            for (const std::string& run : s.item) total += run.size();
+        }
+        if (total > UINT32_MAX) cannot_compile();
+        bytes_.reserve(total);
+        const auto kept = [this](const std::string& text) {
+            const piece p{static_cast<std::uint32_t>(bytes_.size()), static_cast<std::uint32_t>(text.size())};
+            bytes_ += text;
+            return p;
+        };
+        written_.reserve(steps_.size());
+        for (const step& s : steps_) {
+            written_step w;
+            w.fixed = kept(s.fixed);
+            w.kind = s.kind;
+            w.second = s.second;
+            w.place = static_cast<std::uint16_t>(s.place);
+            w.open = kept(s.open);
+            w.close = kept(s.close);
+            w.whole = kept(s.whole);
+            for (std::size_t i = 0; i < s.item.size(); ++i) w.item[i] = kept(s.item[i]);
+            written_.push_back(w);
+        }
+        std::vector<step>().swap(steps_);
+    }
+
     static step with(step s, slot kind, std::size_t place) {
         s.kind = kind;
         s.place = place;
         return s;
     }
 
-    std::vector<step> steps_;
+    std::vector<step> steps_;  // while compiled
+    std::vector<written_step> written_;
+    std::string bytes_;        // every run of written_
     std::string review_;  // the review comment after an identifier
     std::size_t usual_size_ = 0;
     std::size_t appended_size_ = 0;

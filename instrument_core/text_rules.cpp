@@ -388,12 +388,74 @@ value_encoding text_encoding(std::string_view value, std::size_t escapes) {
     return {escapes != 0 ? value_encoding::escaped : value_encoding::plain, value.size() + 4 * escapes};
 }
 
+// Walks a text sixteen bytes at a time with no look at a byte alone, for
+// the scans below: look(bytes, lanes, low, high) gets a vector of them, in
+// which `lanes` marks those not looked at before, the first eight at byte
+// `low` of the text and the others at byte `high`. A text shorter than
+// sixteen takes one look, two loads of eight or four bytes side by side;
+// one shorter than four is looked at a byte at a time by byte(b). Stops
+// and gives false at the first look that does.
+template <typename Look, typename Byte>
+bool all_looks(std::string_view text, [[maybe_unused]] Look look, Byte byte) {
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t size = text.size();
+#ifdef __SSE2__
+    const auto load = [p](std::size_t at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at)); };
+    // One load from the start and one ending at the end; the bytes the
+    // second repeats of the first are not looked at again.
+    const auto look_at_two = [&](auto width) {
+        std::uint64_t head = 0;
+        std::uint64_t tail = 0;
+        std::memcpy(&head, p, width);
+        std::memcpy(&tail, p + size - width, width);
+        const unsigned half = (1u << width) - 1;
+        const unsigned repeated = (1u << (2 * width - size)) - 1;
+        return look(_mm_set_epi64x(static_cast<long long>(tail), static_cast<long long>(head)),
+                    half | (half & ~repeated) << 8, std::size_t{0}, size - width);
+    };
+    if (size >= 16) {
+        std::size_t i = 0;
+        for (; i + 16 <= size; i += 16)
+            if (!look(load(i), 0xFFFFu, i, i + 8)) return false;
+        const std::size_t last = size - 16;
+        return i == size || look(load(last), 0xFFFFu & ~((1u << (i - last)) - 1), last, last + 8);
+    }
+    if (size >= 8) return look_at_two(std::integral_constant<std::size_t, 8>());
+    if (size >= 4) return look_at_two(std::integral_constant<std::size_t, 4>());
+#endif
+    for (std::size_t i = 0; i < size; ++i)
+        if (!byte(p[i])) return false;
+    return true;
+}
+
+#ifdef __SSE2__
+// The bytes of a look that are control characters other than tab, line
+// feed and carriage return, or beyond ASCII (from 0x80 bytes compare as
+// negative, as control characters do).
+unsigned beyond_plain_ascii_lanes(__m128i bytes) {
+    const auto is = [bytes](char c) { return _mm_cmpeq_epi8(bytes, _mm_set1_epi8(c)); };
+    const __m128i line_ends = _mm_or_si128(_mm_or_si128(is('\t'), is('\n')), is('\r'));
+    return static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_andnot_si128(line_ends, _mm_cmplt_epi8(bytes, _mm_set1_epi8(0x20)))));
+}
+#endif
+
+// True for a text of tabs, line ends and printable ASCII: XML holds it.
+bool is_plain_ascii(std::string_view text) {
+#ifdef __SSE2__
+    const auto look = [](__m128i bytes, unsigned lanes, std::size_t, std::size_t) {
+        return (beyond_plain_ascii_lanes(bytes) & lanes) == 0;
+    };
+#else
+    const auto look = nullptr;
+#endif
+    return all_looks(text, look, [](unsigned char b) { return beyond_plain_ascii[b] == 0; });
+}
+
 // The encoding of a value of tabs, line ends and printable ASCII, the usual
-// value, from what its bytes hold as a whole, with no look at a byte alone;
-// false for any other value.
+// value, from what its bytes hold as a whole; false for any other value.
 bool ascii_encoding_of(std::string_view value, value_encoding& encoding) {
     const auto* p = reinterpret_cast<const unsigned char*>(value.data());
-    const std::size_t size = value.size();
     bool cdata = false;
     bool ends_section = false;  // a ">", which may end a "]]>"
     std::size_t escapes = 0;
@@ -411,13 +473,10 @@ bool ascii_encoding_of(std::string_view value, value_encoding& encoding) {
         }
     };
 #ifdef __SSE2__
-    // Sixteen bytes in one look, which marks those the rule must look at
-    // (also tabs and line feeds, among the control characters); `lanes`
-    // marks the bytes not looked at before, the first eight at `low`, the
-    // others at `high`.
+    // Marks the bytes the rule must look at (also tabs and line feeds, among
+    // the control characters), and looks at those.
     const auto look = [&](__m128i bytes, unsigned lanes, std::size_t low, std::size_t high) {
         const auto is = [bytes](char c) { return _mm_cmpeq_epi8(bytes, _mm_set1_epi8(c)); };
-        // Bytes from 0x80 compare as negative, as control characters do.
         const __m128i marked =
             _mm_or_si128(_mm_or_si128(_mm_or_si128(_mm_cmplt_epi8(bytes, _mm_set1_epi8(0x20)), is('&')),
                                       _mm_or_si128(is('>'), is('<'))),
@@ -428,36 +487,10 @@ bool ascii_encoding_of(std::string_view value, value_encoding& encoding) {
         }
         return true;
     };
-    const auto load = [p](std::size_t at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at)); };
-    // A shorter value in one look: two loads of `width` bytes, one from its
-    // start and one ending at its end, side by side; the bytes the second
-    // repeats of the first are not looked at again.
-    const auto look_at_two = [&](auto width) {
-        std::uint64_t head = 0;
-        std::uint64_t tail = 0;
-        std::memcpy(&head, p, width);
-        std::memcpy(&tail, p + size - width, width);
-        const unsigned half = (1u << width) - 1;
-        const unsigned repeated = (1u << (2 * width - size)) - 1;
-        return look(_mm_set_epi64x(static_cast<long long>(tail), static_cast<long long>(head)),
-                    half | (half & ~repeated) << 8, 0, size - width);
-    };
-    if (size >= 16) {
-        std::size_t i = 0;
-        for (; i + 16 <= size; i += 16)
-            if (!look(load(i), 0xFFFF, i, i + 8)) return false;
-        const std::size_t last = size - 16;
-        if (i < size && !look(load(last), 0xFFFFu & ~((1u << (i - last)) - 1), last, last + 8)) return false;
-    } else if (size >= 8) {
-        if (!look_at_two(std::integral_constant<std::size_t, 8>())) return false;
-    } else if (size >= 4) {
-        if (!look_at_two(std::integral_constant<std::size_t, 4>())) return false;
-    } else
+#else
+    const auto look = nullptr;
 #endif
-    {
-        for (std::size_t i = 0; i < size; ++i)
-            if (!byte(p[i])) return false;
-    }
+    if (!all_looks(value, look, byte)) return false;
     encoding = cdata ? cdata_encoding(value, ends_section ? cdata_cuts(value) : 0) : text_encoding(value, escapes);
     return true;
 }
@@ -748,6 +781,7 @@ std::string publication_later_uid(std::string_view author, std::string_view year
 }
 
 bool is_xml_safe(std::string_view text) {
+    if (is_plain_ascii(text)) return true;
     const auto* s = reinterpret_cast<const uint8_t*>(text.data());
     auto length = static_cast<int32_t>(text.size());
     for (auto i = static_cast<int32_t>(first_beyond_plain_ascii(text, 0)); i < length;
