@@ -388,14 +388,15 @@ private:
 
     void made_ready(const ready_record& ready) {
         ++ready_count_;
-        ready_bytes_ += ready.document.size();
+        if (ready.code == exit_ok) ready_bytes_ += ready.document.size();
         if (ready_count_ == group_size || ready_bytes_ >= group_bytes) flush();
     }
 
     // Checks, names and fills the record, or says why it is not written.
+    // The fill writes over the document an earlier record left, so that
+    // only bytes past it are new memory to the string.
     void prepare(ready_record& ready, record_parse_result& parsed) {
         const std::size_t line = ready.line;
-        ready.document.clear();
         try {
             if (!parsed) return ready.fails(where(line) + ": " + parsed.error, exit_bad_input);
             if (!parsed.values_xml_safe) make_xml_safe(parsed.record);
@@ -410,7 +411,6 @@ private:
                 filled != fill_status::ok)
                 return ready.fails(not_made(where(line), fill_result{filled, {}}.description()), exit_no_document);
         } catch (const std::bad_alloc&) {
-            ready.document.clear();
             ready.fails(not_made(where(line), "out of memory"), exit_no_document);
         }
     }

@@ -11,7 +11,6 @@
 #include <simdjson.h>
 
 #include "instrument_core/shown_text.h"
-#include "instrument_core/text_rules.h"
 
 namespace tavimor {
 namespace {
@@ -333,8 +332,11 @@ void parse_record_json_into(record_parse_result& parsed, std::string_view text, 
         return;
     }
     // A plain record's values are pieces of its text, unless an escape made
-    // them: a text XML can hold without escapes makes values it can hold.
-    parsed.values_xml_safe = text.find('\\') == std::string_view::npos && is_xml_safe(text);
+    // them, and the reader took the text as valid UTF-8 without control
+    // characters (JSON has them escaped): without an escape, what is left
+    // that XML forbids is U+FFFE and U+FFFF, whose UTF-8 begins EF BF.
+    parsed.values_xml_safe =
+        text.find('\\') == std::string_view::npos && text.find("\xEF\xBF") == std::string_view::npos;
 }
 
 record_parse_result parse_record_json_fully(std::string_view text, bool one_line) {

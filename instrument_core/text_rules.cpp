@@ -428,28 +428,25 @@ bool all_looks(std::string_view text, [[maybe_unused]] Look look, Byte byte) {
     return true;
 }
 
-#ifdef __SSE2__
-// The bytes of a look that are control characters other than tab, line
-// feed and carriage return, or beyond ASCII (from 0x80 bytes compare as
-// negative, as control characters do).
-unsigned beyond_plain_ascii_lanes(__m128i bytes) {
-    const auto is = [bytes](char c) { return _mm_cmpeq_epi8(bytes, _mm_set1_epi8(c)); };
-    const __m128i line_ends = _mm_or_si128(_mm_or_si128(is('\t'), is('\n')), is('\r'));
-    return static_cast<unsigned>(
-        _mm_movemask_epi8(_mm_andnot_si128(line_ends, _mm_cmplt_epi8(bytes, _mm_set1_epi8(0x20)))));
-}
-#endif
-
 // True for a text of tabs, line ends and printable ASCII: XML holds it.
 bool is_plain_ascii(std::string_view text) {
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const auto plain = [](unsigned char b) { return beyond_plain_ascii[b] == 0; };
 #ifdef __SSE2__
-    const auto look = [](__m128i bytes, unsigned lanes, std::size_t, std::size_t) {
-        return (beyond_plain_ascii_lanes(bytes) & lanes) == 0;
+    // Bytes from 0x80 compare as negative, as control characters do; only
+    // those marked so are looked at (tabs and line ends among them).
+    const auto look = [&](__m128i bytes, unsigned lanes, std::size_t low, std::size_t high) {
+        for (unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmplt_epi8(bytes, _mm_set1_epi8(0x20)))) & lanes;
+             mask != 0; mask &= mask - 1) {
+            const auto lane = static_cast<std::size_t>(__builtin_ctz(mask));
+            if (!plain(p[lane < 8 ? low + lane : high + lane - 8])) return false;
+        }
+        return true;
     };
 #else
     const auto look = nullptr;
 #endif
-    return all_looks(text, look, [](unsigned char b) { return beyond_plain_ascii[b] == 0; });
+    return all_looks(text, look, plain);
 }
 
 // The encoding of a value of tabs, line ends and printable ASCII, the usual

@@ -153,6 +153,37 @@ TEST(record_json, fast_reader_agrees_with_the_streaming_reader) {
     }
 }
 
+// Records read one after the other into one result: each is the record its
+// text holds, not what an earlier one left, and a record said to hold only
+// values XML can hold does.
+TEST(record_json, reading_into_one_result_gives_each_record_alone) {
+    struct into_case {
+        std::string json;
+        bool xml_safe;  // its values are known XML-safe without a look at each
+    };
+    const std::vector<into_case> cases{
+        {R"({"name": "first", "technique": "t", "comments": "long enough to leave memory behind"})", true},
+        {R"({"name": "second"})", true},
+        {R"({"name": "bell "})", false},
+        {"{\"name\": \"\xEF\xBF\xBE\"}", false},  // U+FFFE
+        {"{\"name\": \"\xEF\xBF\xBD ok\"}", false},  // U+FFFD is allowed: a look tells
+        {R"({"name": "x" "y"})", false},               // malformed: the streaming reader's
+        {R"({"comments": "third", "pub_year_1": 1999})", true},
+    };
+    record_parse_result into;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.json);
+        parse_record_json_into(into, c.json, true);
+        const record_parse_result alone = parse_record_json(c.json, true);
+        EXPECT_EQ(into.error, alone.error);
+        for (const auto& field : record_fields) EXPECT_EQ(into.record.*field.member, alone.record.*field.member) << field.name;
+        EXPECT_EQ(into.values_xml_safe, c.xml_safe);
+        if (into.values_xml_safe) {
+            for (const auto& field : record_fields) EXPECT_TRUE(is_xml_safe(into.record.*field.member)) << field.name;
+        }
+    }
+}
+
 // A huge key or an unterminated huge string is quoted in part only, and a
 // control character in a key is written escaped.
 TEST(record_json, collects_unknown_keys_and_skips_their_values) {
