@@ -388,18 +388,26 @@ value_encoding text_encoding(std::string_view value, std::size_t escapes) {
     return {escapes != 0 ? value_encoding::escaped : value_encoding::plain, value.size() + 4 * escapes};
 }
 
-// Walks a text sixteen bytes at a time with no look at a byte alone, for
-// the scans below: look(bytes, lanes, low, high) gets a vector of them, in
-// which `lanes` marks those not looked at before, the first eight at byte
-// `low` of the text and the others at byte `high`. A text shorter than
-// sixteen takes one look, two loads of eight or four bytes side by side;
-// one shorter than four is looked at a byte at a time by byte(b). Stops
-// and gives false at the first look that does.
-template <typename Look, typename Byte>
-bool all_looks(std::string_view text, [[maybe_unused]] Look look, Byte byte) {
+// Gives byte(b) each byte of the text that marks(sixteen bytes) marks in
+// its mask, in order, looking at the text sixteen bytes at a time: the
+// usual text has few such bytes, and no other byte is looked at alone. A
+// text shorter than sixteen takes one look, two loads of eight or four
+// bytes side by side; one shorter than four goes to byte() whole. Stops and
+// gives false where byte() does.
+template <typename Marks, typename Byte>
+bool all_marked_bytes(std::string_view text, [[maybe_unused]] Marks marks, Byte byte) {
     const auto* p = reinterpret_cast<const unsigned char*>(text.data());
     const std::size_t size = text.size();
 #ifdef __SSE2__
+    // `lanes` marks the bytes not looked at before, the first eight at byte
+    // `low` of the text and the others at byte `high`.
+    const auto look = [&](__m128i bytes, unsigned lanes, std::size_t low, std::size_t high) {
+        for (unsigned mask = marks(bytes) & lanes; mask != 0; mask &= mask - 1) {
+            const auto lane = static_cast<std::size_t>(__builtin_ctz(mask));
+            if (!byte(p[lane < 8 ? low + lane : high + lane - 8])) return false;
+        }
+        return true;
+    };
     const auto load = [p](std::size_t at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at)); };
     // One load from the start and one ending at the end; the bytes the
     // second repeats of the first are not looked at again.
@@ -428,31 +436,25 @@ bool all_looks(std::string_view text, [[maybe_unused]] Look look, Byte byte) {
     return true;
 }
 
+#ifdef __SSE2__
+// Bytes from 0x80 compare as negative, as control characters do: one
+// comparison marks them, and tabs and line ends with them.
+unsigned below_blank_or_beyond_ascii(__m128i bytes) {
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmplt_epi8(bytes, _mm_set1_epi8(0x20))));
+}
+#else
+constexpr std::nullptr_t below_blank_or_beyond_ascii = nullptr;
+#endif
+
 // True for a text of tabs, line ends and printable ASCII: XML holds it.
 bool is_plain_ascii(std::string_view text) {
-    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-    const auto plain = [](unsigned char b) { return beyond_plain_ascii[b] == 0; };
-#ifdef __SSE2__
-    // Bytes from 0x80 compare as negative, as control characters do; only
-    // those marked so are looked at (tabs and line ends among them).
-    const auto look = [&](__m128i bytes, unsigned lanes, std::size_t low, std::size_t high) {
-        for (unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmplt_epi8(bytes, _mm_set1_epi8(0x20)))) & lanes;
-             mask != 0; mask &= mask - 1) {
-            const auto lane = static_cast<std::size_t>(__builtin_ctz(mask));
-            if (!plain(p[lane < 8 ? low + lane : high + lane - 8])) return false;
-        }
-        return true;
-    };
-#else
-    const auto look = nullptr;
-#endif
-    return all_looks(text, look, plain);
+    return all_marked_bytes(text, below_blank_or_beyond_ascii,
+                            [](unsigned char b) { return beyond_plain_ascii[b] == 0; });
 }
 
 // The encoding of a value of tabs, line ends and printable ASCII, the usual
 // value, from what its bytes hold as a whole; false for any other value.
 bool ascii_encoding_of(std::string_view value, value_encoding& encoding) {
-    const auto* p = reinterpret_cast<const unsigned char*>(value.data());
     bool cdata = false;
     bool ends_section = false;  // a ">", which may end a "]]>"
     std::size_t escapes = 0;
@@ -470,24 +472,17 @@ bool ascii_encoding_of(std::string_view value, value_encoding& encoding) {
         }
     };
 #ifdef __SSE2__
-    // Marks the bytes the rule must look at (also tabs and line feeds, among
-    // the control characters), and looks at those.
-    const auto look = [&](__m128i bytes, unsigned lanes, std::size_t low, std::size_t high) {
+    // The bytes the rule must look at, and tabs and line feeds among them.
+    const auto marks = [](__m128i bytes) {
         const auto is = [bytes](char c) { return _mm_cmpeq_epi8(bytes, _mm_set1_epi8(c)); };
-        const __m128i marked =
-            _mm_or_si128(_mm_or_si128(_mm_or_si128(_mm_cmplt_epi8(bytes, _mm_set1_epi8(0x20)), is('&')),
-                                      _mm_or_si128(is('>'), is('<'))),
-                         _mm_or_si128(_mm_or_si128(is('\\'), is('/')), _mm_or_si128(is('\''), is('"'))));
-        for (unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(marked)) & lanes; mask != 0; mask &= mask - 1) {
-            const auto lane = static_cast<std::size_t>(__builtin_ctz(mask));
-            if (!byte(p[lane < 8 ? low + lane : high + lane - 8])) return false;
-        }
-        return true;
+        const __m128i markup = _mm_or_si128(_mm_or_si128(_mm_or_si128(is('&'), is('>')), _mm_or_si128(is('<'), is('\\'))),
+                                            _mm_or_si128(_mm_or_si128(is('/'), is('\'')), is('"')));
+        return static_cast<unsigned>(_mm_movemask_epi8(markup)) | below_blank_or_beyond_ascii(bytes);
     };
 #else
-    const auto look = nullptr;
+    const auto marks = nullptr;
 #endif
-    if (!all_looks(value, look, byte)) return false;
+    if (!all_marked_bytes(value, marks, byte)) return false;
     encoding = cdata ? cdata_encoding(value, ends_section ? cdata_cuts(value) : 0) : text_encoding(value, escapes);
     return true;
 }
