@@ -353,7 +353,9 @@ public:
             xml_safe_ = false;
             return;
         }
-        at_ = write_encoded(room(encoding.size), value, encoding);
+        // A plain value is its own bytes.
+        at_ = encoding.form == value_encoding::plain ? put(room(encoding.size), value)
+                                                     : write_encoded(room(encoding.size), value, encoding);
     }
 
     // A text node's text.

@@ -190,9 +190,17 @@ bool is_cased(UChar32 c) {
     return u_hasBinaryProperty(c, UCHAR_CASED);
 }
 
+// Eight bytes at a time: a byte from 0x80 has its top bit set.
 bool is_ascii(std::string_view text) {
-    for (char c : text)
-        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    constexpr std::uint64_t top_bits = 0x8080808080808080ULL;
+    std::size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, text.data() + i, 8);
+        if ((word & top_bits) != 0) return false;
+    }
+    for (; i < text.size(); ++i)
+        if (static_cast<unsigned char>(text[i]) >= 0x80) return false;
     return true;
 }
 
@@ -487,13 +495,17 @@ bool ascii_encoding_of(std::string_view value, value_encoding& encoding) {
     return true;
 }
 
-}  // namespace
-
-// One look at each byte decides between CDATA (as needs_cdata does), text
-// to escape, and text written as it is, the usual case, and whether XML can
-// hold the value at all (as is_xml_safe does); it counts the bytes on the way.
-value_encoding encoding_of(std::string_view value) {
-    if (value_encoding encoding; ascii_encoding_of(value, encoding)) return encoding;
+// The encoding of any other value. One look at each byte it must look at
+// decides between CDATA (as needs_cdata does), text to escape, and text
+// written as it is, and whether XML can hold the value at all (as
+// is_xml_safe does); it counts the bytes on the way. Kept out of
+// encoding_of, so that the usual value does not pay for what this needs.
+#if defined(_MSC_VER)
+__declspec(noinline)
+#else
+__attribute__((noinline))
+#endif
+value_encoding encoding_beyond_ascii(std::string_view value) {
     const auto* s = reinterpret_cast<const uint8_t*>(value.data());
     std::size_t escapes = 0;  // "&" and carriage returns: four bytes more each as text
     std::size_t i = first_to_encode(value, 0);
@@ -521,6 +533,13 @@ value_encoding encoding_of(std::string_view value) {
         }
     }
     return cdata_encoding(value, cuts);
+}
+
+}  // namespace
+
+value_encoding encoding_of(std::string_view value) {
+    if (value_encoding encoding; ascii_encoding_of(value, encoding)) return encoding;
+    return encoding_beyond_ascii(value);
 }
 
 char* write_encoded(char* at, std::string_view value, value_encoding encoding) {
@@ -555,8 +574,15 @@ bool is_white_space(UChar32 c) {
     return u_isUWhiteSpace(c);
 }
 
+// True for an ASCII character other than white space: a text that begins
+// and ends with one has no white space around it.
+bool is_ascii_non_blank(char c) {
+    return static_cast<unsigned char>(c) < 0x80 && !is_white_space(static_cast<unsigned char>(c));
+}
+
 // The text without the white space around it, as a view of it.
 std::string_view stripped(std::string_view text) {
+    if (text.empty() || (is_ascii_non_blank(text.front()) && is_ascii_non_blank(text.back()))) return text;
     const auto* s = reinterpret_cast<const uint8_t*>(text.data());
     auto length = static_cast<int32_t>(text.size());
     int32_t begin = 0;
