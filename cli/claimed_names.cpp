@@ -65,14 +65,24 @@ bool is_ascii(std::string_view text) {
     return true;
 }
 
+// same_file_key into `key`, whose memory an ASCII name's key reuses.
+void same_file_key_into(std::string& key, std::string_view name) {
+    if (!is_ascii(name)) {
+        key = same_file_key(name);
+        return;
+    }
+    key.assign(name);
+    for (char& c : key)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+}
+
 }  // namespace
 
 std::string same_file_key(std::string_view name) {
     // ASCII is its own NFC; its full case folding is its lower case.
     if (is_ascii(name)) {
-        std::string key(name);
-        for (char& c : key)
-            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        std::string key;
+        same_file_key_into(key, name);
         return key;
     }
     // Canonical caseless matching: decomposed, folded, then composed, so
@@ -134,33 +144,29 @@ claimed_names::claimant_info claimed_names::entry(std::uint32_t number) const {
     return {by, std::string(entries.substr(0, entries.find('\0')))};
 }
 
-std::uint64_t claimed_names::hash_of(std::string_view name, std::string& key) const {
+std::uint64_t claimed_names::hash_of(std::string_view name) const {
     if (name == hashed_name_) return hashed_;
-    key = same_file_key(name);
+    same_file_key_into(hashed_key_, name);
     hashed_name_ = name;
-    hashed_ = siphash(seed_, key);
+    hashed_ = siphash(seed_, hashed_key_);
     return hashed_;
 }
 
 claimed_names::claimant_info claimed_names::claimant(std::string_view name) const {
-    std::string key;
-    const std::uint64_t h = hash_of(name, key);
+    const std::uint64_t h = hash_of(name);
     const std::vector<slot>& slots = tables_[h >> 56].slots;
     if (slots.empty()) return {};
     const auto check = static_cast<std::uint32_t>(h);
     for (std::size_t i = home_slot(check, slots.size()); slots[i].number != 0; i = i + 1 == slots.size() ? 0 : i + 1) {
         if (slots[i].check != check) continue;
         claimant_info earlier = entry(slots[i].number - 1);
-        if (earlier.name == name) return earlier;
-        if (key.empty()) key = same_file_key(name);
-        if (same_file_key(earlier.name) == key) return earlier;
+        if (earlier.name == name || same_file_key(earlier.name) == hashed_key_) return earlier;
     }
     return {};
 }
 
 void claimed_names::claim(std::string_view name, place by) {
-    std::string key;
-    const std::uint64_t h = hash_of(name, key);
+    const std::uint64_t h = hash_of(name);
     const std::uint32_t number = count_++;
     table& t = tables_[h >> 56];
     // Up to nine tenths full, growing by a quarter: little memory is idle,

@@ -71,9 +71,9 @@ private:
         std::uint32_t raw_size = 0;
     };
 
-    // The keyed hash of the name's same_file_key; key is set to that key
-    // unless the hash was known (the name asked for just before).
-    std::uint64_t hash_of(std::string_view name, std::string& key) const;
+    // The keyed hash of the name's same_file_key, which hashed_key_ then
+    // holds (known without a look when the name was asked for just before).
+    std::uint64_t hash_of(std::string_view name) const;
     static void insert(std::vector<slot>& slots, const slot& item);
     // The place and name of the claim of this number.
     claimant_info entry(std::uint32_t number) const;
@@ -86,6 +86,7 @@ private:
     mutable std::string unpacked_;       // the last block decompressed ...
     mutable std::size_t unpacked_index_ = SIZE_MAX;  // ... and its index
     mutable std::string hashed_name_;    // the last name hashed ...
+    mutable std::string hashed_key_;     // ... its same_file_key ...
     mutable std::uint64_t hashed_ = 0;   // ... and its hash
     struct end_compressor {
         void operator()(z_stream_s* z) const;

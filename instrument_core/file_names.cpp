@@ -64,8 +64,10 @@ std::string file_name_safe(std::string_view text) {
 std::string shortened_file_name(std::string_view stem, std::size_t max_bytes, std::string_view suffix) {
     if (is_printable_ascii(stem) && is_printable_ascii(suffix)) {
         const std::size_t room = max_bytes > suffix.size() ? max_bytes - suffix.size() : 0;
-        std::string name(stem.substr(0, std::min(stem.size(), room)));
-        return name += suffix;
+        const std::size_t kept = std::min(stem.size(), room);
+        std::string name;
+        name.reserve(kept + suffix.size());
+        return name.append(stem.data(), kept).append(suffix);
     }
     const std::size_t suffix_units = utf16_units(suffix);
     std::size_t kept = 0;

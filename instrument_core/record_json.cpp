@@ -299,7 +299,11 @@ bool read_plain_record_into(std::string_view text, InstrumentRecord& record) {
         seen[index] = true;
         std::string_view text_value;
         if (value.get_string().get(text_value) == simdjson::SUCCESS) {
-            (record.*(field->member)).assign(text_value);
+            // Into the memory the value held before (the string's plain
+            // append costs less than its general assign).
+            std::string& kept = record.*(field->member);
+            kept.clear();
+            kept.append(text_value);
             continue;
         }
         std::optional<std::string> digits = is_year(field) ? year_digits(value) : std::nullopt;
