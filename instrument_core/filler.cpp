@@ -336,10 +336,12 @@ const value_pair* first_given(const value_pair* pairs, std::size_t count, const 
 // make, so growing it only zeroes what comes next and never moves it.
 class document_out {
 public:
-    // Writes from the string's start over what it held; `expected`, the
-    // usual document's size, is made room for at once.
+    // Writes from the string's start over what it held. An empty string is
+    // made `expected`, the usual document's size, at once; one that holds a
+    // document (a caller's, filled again) is grown only past it, so that
+    // only bytes past it are zeroed first.
     document_out(std::string& bytes, std::size_t expected) : bytes_(bytes) {
-        if (bytes_.size() < expected) bytes_.resize(expected);
+        if (bytes_.empty()) bytes_.resize(expected);
         at_ = bytes_.data();
         end_ = at_ + bytes_.size();
     }
@@ -382,7 +384,7 @@ private:
     // Room for `size` bytes more and some to spare, within the memory
     // reserved where it suffices.
     void grow(std::size_t size) {
-        constexpr std::size_t spare = 1024;
+        constexpr std::size_t spare = 256;
         const auto written = static_cast<std::size_t>(at_ - bytes_.data());
         const std::size_t needed = written + size;
         bytes_.resize(bytes_.capacity() >= needed ? std::min(needed + spare, bytes_.capacity()) : needed + spare);
