@@ -333,7 +333,8 @@ const value_pair* first_given(const value_pair* pairs, std::size_t count, const 
 // ahead of the cursor and cut to what was written at the end, so that each
 // run and value is one copy with no bookkeeping of the string's own. Its
 // memory is reserved beforehand for the largest document the values can
-// make, so growing it only zeroes what comes next and never moves it.
+// make, so that growing it only zeroes what comes next (where so much could
+// not be reserved, the string grows and moves as any does).
 class document_out {
 public:
     // Writes from the string's start over what it held. An empty string is

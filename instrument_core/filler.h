@@ -15,8 +15,9 @@
 // xml_parse_and_fill. The built-in template is compiled once into fixed byte
 // runs (libxml2's own text of the template, cut where fills write) and slots
 // (a value, an identifier and its review comment, the elements a repeated
-// block appends); a fill walks them and appends the runs and the encoded
-// values (text_rules.h) to one string sized once, with no libxml2 call. Any
+// block appends); a fill walks them and writes the runs and the encoded
+// values (text_rules.h) at a cursor into one string, its memory reserved
+// once, with no libxml2 call. Any
 // other template text takes the tree path: parsed into a libxml2 tree, values,
 // identifiers and review comments written into it by the helpers below,
 // repeated blocks appended, the root serialised by libxml2. The tree path

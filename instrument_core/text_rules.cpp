@@ -53,64 +53,68 @@ constexpr std::array<unsigned char, 256> beyond_plain_ascii = [] {
     return marks;
 }();
 
-// The first byte at or after `from` that `marks` marks, or the text's size.
-// The usual text has none: where SSE2 is there, may_hold(sixteen bytes)
-// gives a mask of those that may be marked, so that only they are looked up;
-// elsewhere the text is looked at eight bytes at a time.
-template <typename MayHold>
-std::size_t first_marked(std::string_view text, std::size_t from, const std::array<unsigned char, 256>& marks,
-                         [[maybe_unused]] MayHold may_hold) {
-    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+// Gives at(i) the index of each byte of the text that marks(sixteen bytes)
+// marks in its mask, in order, looking at the text sixteen bytes at a time:
+// the usual text has few such bytes, and no other byte is looked at alone.
+// A text shorter than sixteen takes one look, two loads of eight or four
+// bytes side by side; one shorter than four (and any text where there is no
+// SSE2) goes to at() byte by byte. Stops and gives false where at() does.
+template <typename Marks, typename At>
+bool all_marked_bytes(std::string_view text, [[maybe_unused]] Marks marks, At at) {
     const std::size_t size = text.size();
-    std::size_t i = from;
 #ifdef __SSE2__
-    // The bytes at `base` whose bits are set in mask, in order.
-    const auto first_in = [&](std::size_t base, unsigned mask) {
-        for (; mask != 0; mask &= mask - 1)
-            if (const std::size_t at = base + static_cast<std::size_t>(__builtin_ctz(mask)); marks[p[at]] != 0)
-                return at;
-        return size;
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    // `lanes` marks the bytes not looked at before, the first eight at byte
+    // `low` of the text and the others at byte `high`.
+    const auto look = [&](__m128i bytes, unsigned lanes, std::size_t low, std::size_t high) {
+        for (unsigned mask = marks(bytes) & lanes; mask != 0; mask &= mask - 1) {
+            const auto lane = static_cast<std::size_t>(__builtin_ctz(mask));
+            if (!at(lane < 8 ? low + lane : high + lane - 8)) return false;
+        }
+        return true;
     };
-    for (; i + 16 <= size; i += 16)
-        if (const std::size_t at = first_in(i, may_hold(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i))));
-            at != size)
-            return at;
-    if (i == size) return size;
-    // The last bytes (most values are shorter than sixteen) in one look too:
-    // the text's last sixteen bytes, of which those before i are not
-    // counted, or a short text copied into sixteen.
-    if (size >= 16) {
-        const std::size_t base = size - 16;
-        const unsigned before_i = (1u << (i - base)) - 1;
-        return first_in(base, may_hold(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + base))) & ~before_i);
-    }
-    // A short text: two loads of `width` bytes, one from i and one ending at
-    // the text's end (they may overlap), side by side in one vector.
-    const auto first_in_two = [&](auto width) {
+    const auto load = [p](std::size_t from) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + from)); };
+    // One load from the start and one ending at the end; the bytes the
+    // second repeats of the first are not looked at again.
+    const auto look_at_two = [&](auto width) {
         std::uint64_t head = 0;
         std::uint64_t tail = 0;
-        std::memcpy(&head, p + i, width);
+        std::memcpy(&head, p, width);
         std::memcpy(&tail, p + size - width, width);
-        const unsigned lanes = (1u << width) - 1;
-        unsigned mask = may_hold(_mm_set_epi64x(static_cast<long long>(tail), static_cast<long long>(head))) &
-                        (lanes | lanes << 8);
-        for (; mask != 0; mask &= mask - 1) {
-            const auto lane = static_cast<std::size_t>(__builtin_ctz(mask));
-            const std::size_t at = lane < 8 ? i + lane : size - width + (lane - 8);
-            if (marks[p[at]] != 0) return at;
-        }
-        return size;
+        const unsigned half = (1u << width) - 1;
+        const unsigned repeated = (1u << (2 * width - size)) - 1;
+        return look(_mm_set_epi64x(static_cast<long long>(tail), static_cast<long long>(head)),
+                    half | (half & ~repeated) << 8, std::size_t{0}, size - width);
     };
-    if (size - i >= 8) return first_in_two(std::integral_constant<std::size_t, 8>());
-    if (size - i >= 4) return first_in_two(std::integral_constant<std::size_t, 4>());
-    // Fewer than four bytes: the loop below looks at them one by one.
+    if (size >= 16) {
+        std::size_t i = 0;
+        for (; i + 16 <= size; i += 16)
+            if (!look(load(i), 0xFFFFu, i, i + 8)) return false;
+        const std::size_t last = size - 16;
+        return i == size || look(load(last), 0xFFFFu & ~((1u << (i - last)) - 1), last, last + 8);
+    }
+    if (size >= 8) return look_at_two(std::integral_constant<std::size_t, 8>());
+    if (size >= 4) return look_at_two(std::integral_constant<std::size_t, 4>());
 #endif
-    while (i + 8 <= size && (marks[p[i]] | marks[p[i + 1]] | marks[p[i + 2]] | marks[p[i + 3]] | marks[p[i + 4]] |
-                             marks[p[i + 5]] | marks[p[i + 6]] | marks[p[i + 7]]) == 0)
-        i += 8;
-    for (; i < size; ++i)
-        if (marks[p[i]] != 0) return i;
-    return size;
+    for (std::size_t i = 0; i < size; ++i)
+        if (!at(i)) return false;
+    return true;
+}
+
+// The first byte at or after `from` that `marks` marks, or the text's size.
+// The usual text has none: where SSE2 is there, may_hold(sixteen bytes)
+// gives a mask of those that may be marked, so that only they are looked up.
+template <typename MayHold>
+std::size_t first_marked(std::string_view text, std::size_t from, const std::array<unsigned char, 256>& marks,
+                         MayHold may_hold) {
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data()) + from;
+    std::size_t found = text.size();
+    all_marked_bytes(text.substr(from), may_hold, [&](std::size_t i) {
+        if (marks[p[i]] == 0) return true;
+        found = from + i;
+        return false;
+    });
+    return found;
 }
 
 // The first byte is_xml_safe must look at closely: a control character or
@@ -396,54 +400,6 @@ value_encoding text_encoding(std::string_view value, std::size_t escapes) {
     return {escapes != 0 ? value_encoding::escaped : value_encoding::plain, value.size() + 4 * escapes};
 }
 
-// Gives byte(b) each byte of the text that marks(sixteen bytes) marks in
-// its mask, in order, looking at the text sixteen bytes at a time: the
-// usual text has few such bytes, and no other byte is looked at alone. A
-// text shorter than sixteen takes one look, two loads of eight or four
-// bytes side by side; one shorter than four goes to byte() whole. Stops and
-// gives false where byte() does.
-template <typename Marks, typename Byte>
-bool all_marked_bytes(std::string_view text, [[maybe_unused]] Marks marks, Byte byte) {
-    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-    const std::size_t size = text.size();
-#ifdef __SSE2__
-    // `lanes` marks the bytes not looked at before, the first eight at byte
-    // `low` of the text and the others at byte `high`.
-    const auto look = [&](__m128i bytes, unsigned lanes, std::size_t low, std::size_t high) {
-        for (unsigned mask = marks(bytes) & lanes; mask != 0; mask &= mask - 1) {
-            const auto lane = static_cast<std::size_t>(__builtin_ctz(mask));
-            if (!byte(p[lane < 8 ? low + lane : high + lane - 8])) return false;
-        }
-        return true;
-    };
-    const auto load = [p](std::size_t at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at)); };
-    // One load from the start and one ending at the end; the bytes the
-    // second repeats of the first are not looked at again.
-    const auto look_at_two = [&](auto width) {
-        std::uint64_t head = 0;
-        std::uint64_t tail = 0;
-        std::memcpy(&head, p, width);
-        std::memcpy(&tail, p + size - width, width);
-        const unsigned half = (1u << width) - 1;
-        const unsigned repeated = (1u << (2 * width - size)) - 1;
-        return look(_mm_set_epi64x(static_cast<long long>(tail), static_cast<long long>(head)),
-                    half | (half & ~repeated) << 8, std::size_t{0}, size - width);
-    };
-    if (size >= 16) {
-        std::size_t i = 0;
-        for (; i + 16 <= size; i += 16)
-            if (!look(load(i), 0xFFFFu, i, i + 8)) return false;
-        const std::size_t last = size - 16;
-        return i == size || look(load(last), 0xFFFFu & ~((1u << (i - last)) - 1), last, last + 8);
-    }
-    if (size >= 8) return look_at_two(std::integral_constant<std::size_t, 8>());
-    if (size >= 4) return look_at_two(std::integral_constant<std::size_t, 4>());
-#endif
-    for (std::size_t i = 0; i < size; ++i)
-        if (!byte(p[i])) return false;
-    return true;
-}
-
 #ifdef __SSE2__
 // Bytes from 0x80 compare as negative, as control characters do: one
 // comparison marks them, and tabs and line ends with them.
@@ -456,8 +412,8 @@ constexpr std::nullptr_t below_blank_or_beyond_ascii = nullptr;
 
 // True for a text of tabs, line ends and printable ASCII: XML holds it.
 bool is_plain_ascii(std::string_view text) {
-    return all_marked_bytes(text, below_blank_or_beyond_ascii,
-                            [](unsigned char b) { return beyond_plain_ascii[b] == 0; });
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    return all_marked_bytes(text, below_blank_or_beyond_ascii, [p](std::size_t i) { return beyond_plain_ascii[p[i]] == 0; });
 }
 
 // The encoding of a value of tabs, line ends and printable ASCII, the usual
@@ -490,7 +446,8 @@ bool ascii_encoding_of(std::string_view value, value_encoding& encoding) {
 #else
     const auto marks = nullptr;
 #endif
-    if (!all_marked_bytes(value, marks, byte)) return false;
+    const auto* p = reinterpret_cast<const unsigned char*>(value.data());
+    if (!all_marked_bytes(value, marks, [&](std::size_t i) { return byte(p[i]); })) return false;
     encoding = cdata ? cdata_encoding(value, ends_section ? cdata_cuts(value) : 0) : text_encoding(value, escapes);
     return true;
 }
