@@ -21,15 +21,12 @@ bool is_year(const record_field* field) { return is_year_value(field->member); }
 
 // The field of a key. Records are mostly written in the order of the
 // record's fields, often without their empty values, so the fields after
-// the one read before (null: none yet) are tried first, then those before it.
+// the one read before (null: none yet) are tried before the whole list.
 const record_field* field_named(std::string_view name, const record_field* before) {
-    const record_field* next = before ? before + 1 : record_fields.data();
     const record_field* end = record_fields.data() + record_fields.size();
-    for (const record_field* field = next; field != end; ++field)
+    for (const record_field* field = before ? before + 1 : end; field != end; ++field)
         if (field->name == name) return field;
-    for (const record_field* field = record_fields.data(); field != next; ++field)
-        if (field->name == name) return field;
-    return nullptr;
+    return find_record_field(name);
 }
 
 // A key as JSON writes it; of a long key, the first characters only.

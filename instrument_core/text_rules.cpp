@@ -109,7 +109,7 @@ std::size_t first_marked(std::string_view text, std::size_t from, const std::arr
                          MayHold may_hold) {
     const auto* p = reinterpret_cast<const unsigned char*>(text.data()) + from;
     std::size_t found = text.size();
-    all_marked_bytes(text.substr(from), may_hold, [&](std::size_t i) {
+    all_marked_bytes(std::string_view(text.data() + from, text.size() - from), may_hold, [&](std::size_t i) {
         if (marks[p[i]] == 0) return true;
         found = from + i;
         return false;
@@ -117,18 +117,21 @@ std::size_t first_marked(std::string_view text, std::size_t from, const std::arr
     return found;
 }
 
+#ifdef __SSE2__
+// Bytes from 0x80 compare as negative, as control characters do: one
+// comparison marks them, and tabs and line ends with them. (A lambda, so
+// that the scans it is handed to take it inline.)
+constexpr auto below_blank_or_beyond_ascii = [](__m128i bytes) {
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmplt_epi8(bytes, _mm_set1_epi8(0x20))));
+};
+#else
+constexpr std::nullptr_t below_blank_or_beyond_ascii = nullptr;
+#endif
+
 // The first byte is_xml_safe must look at closely: a control character or
 // any byte of a character beyond ASCII.
 std::size_t first_beyond_plain_ascii(std::string_view text, std::size_t from) {
-#ifdef __SSE2__
-    // Bytes from 0x80 compare as negative: one comparison finds both.
-    const auto may_hold = [](__m128i bytes) {
-        return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmplt_epi8(bytes, _mm_set1_epi8(0x20))));
-    };
-#else
-    const auto may_hold = nullptr;
-#endif
-    return first_marked(text, from, beyond_plain_ascii, may_hold);
+    return first_marked(text, from, beyond_plain_ascii, below_blank_or_beyond_ascii);
 }
 
 constexpr bool is_removed(char c) { return byte_classes[static_cast<unsigned char>(c)] & removed; }
@@ -398,22 +401,6 @@ value_encoding cdata_encoding(std::string_view value, std::size_t cuts) {
 
 value_encoding text_encoding(std::string_view value, std::size_t escapes) {
     return {escapes != 0 ? value_encoding::escaped : value_encoding::plain, value.size() + 4 * escapes};
-}
-
-#ifdef __SSE2__
-// Bytes from 0x80 compare as negative, as control characters do: one
-// comparison marks them, and tabs and line ends with them.
-unsigned below_blank_or_beyond_ascii(__m128i bytes) {
-    return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmplt_epi8(bytes, _mm_set1_epi8(0x20))));
-}
-#else
-constexpr std::nullptr_t below_blank_or_beyond_ascii = nullptr;
-#endif
-
-// True for a text of tabs, line ends and printable ASCII: XML holds it.
-bool is_plain_ascii(std::string_view text) {
-    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-    return all_marked_bytes(text, below_blank_or_beyond_ascii, [p](std::size_t i) { return beyond_plain_ascii[p[i]] == 0; });
 }
 
 // The encoding of a value of tabs, line ends and printable ASCII, the usual
@@ -756,7 +743,11 @@ std::string publication_later_uid(std::string_view author, std::string_view year
 }
 
 bool is_xml_safe(std::string_view text) {
-    if (is_plain_ascii(text)) return true;
+    // The usual text (tabs, line ends and printable ASCII) in one inlined
+    // walk, which no search for its first other byte needs to set up for.
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    if (all_marked_bytes(text, below_blank_or_beyond_ascii, [p](std::size_t i) { return beyond_plain_ascii[p[i]] == 0; }))
+        return true;
     const auto* s = reinterpret_cast<const uint8_t*>(text.data());
     auto length = static_cast<int32_t>(text.size());
     for (auto i = static_cast<int32_t>(first_beyond_plain_ascii(text, 0)); i < length;
