@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/atomic_write.h"
+#include "instrument_core/atomic_write.h"
 #include "cli/claimed_names.h"
 #include "cli/csv_records.h"
 #include "cli/interruption.h"

@@ -17,8 +17,8 @@
 // the core's record_json.h, which also writes records; each record is cleaned
 // once (xml_safe_record) for its validation, file name and document;
 // documents are made by the core's checked filler, read back by its reader
-// and written by atomic_write.h. Errors go to standard error, one line each,
-// naming the input and the reason (messages.h).
+// and written by the core's atomic_write.h. Errors go to standard error, one
+// line each, naming the input and the reason (messages.h).
 #pragma once
 
 namespace tavimor::cli {

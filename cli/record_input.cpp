@@ -6,7 +6,7 @@
 #include <cstring>
 #include <new>
 
-#include "cli/atomic_write.h"
+#include "instrument_core/atomic_write.h"
 #include "cli/interruption.h"
 
 namespace tavimor::cli {

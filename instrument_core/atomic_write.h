@@ -9,13 +9,16 @@
 // when asked, and only if the user may write it; it keeps its permission
 // bits. Keeping an existing file is checked by the link or rename itself, so
 // no file that appears meanwhile is overwritten. A folder is never replaced.
+//
+// The command-line tool writes its documents this way, and the form its
+// drafts, documents and recovery drafts; nothing here needs Qt.
 #pragma once
 
 #include <cstddef>
 #include <string>
 #include <string_view>
 
-namespace tavimor::cli {
+namespace tavimor {
 
 // The longest file name assumed where the file system does not tell.
 inline constexpr std::size_t longest_name = 255;
@@ -97,4 +100,4 @@ std::wstring to_wide(std::string_view utf8);
 std::string to_utf8(std::wstring_view wide);
 #endif
 
-}  // namespace tavimor::cli
+}  // namespace tavimor

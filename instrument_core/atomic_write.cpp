@@ -1,15 +1,30 @@
-#include "cli/atomic_write.h"
+#include "instrument_core/atomic_write.h"
 
-#include "cli/platform.h"
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+#else
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
-#include "cli/messages.h"
+#include "instrument_core/shown_text.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
-namespace tavimor::cli {
+namespace tavimor {
 namespace {
 
 // Characters that end a folder name in a path, and those a plain file name
@@ -416,4 +431,4 @@ write_result write_file_atomically(const std::string& path, std::string_view byt
     return result;
 }
 
-}  // namespace tavimor::cli
+}  // namespace tavimor
