@@ -9,7 +9,6 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <memory>
@@ -22,6 +21,7 @@
 #include "instrument_GUI/form_state.h"
 #include "instrument_GUI/message_boxes.h"
 #include "instrument_GUI/recent_files.h"
+#include "instrument_core/atomic_write.h"
 #include "instrument_core/file_names.h"
 #include "instrument_core/filler.h"
 #include "instrument_core/record.h"
@@ -69,15 +69,32 @@ QString wrappable_path(const QString& path) {
     return shown;
 }
 
-QString save_document(const QString& path, const std::string& bytes) {
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly) &&
-        file.write(bytes.data(), static_cast<qint64>(bytes.size())) == static_cast<qint64>(bytes.size()) &&
-        file.commit())
-        return {};
-    const QString shown_path = QDir::toNativeSeparators(path);
-    const QString reason = file.errorString();
-    return reason.contains(shown_path) ? reason : shown_path + QLatin1String(": ") + reason;
+QString save_document(const QString& path, std::string_view bytes) {
+    // A link is followed to the file it names, which is replaced; the link stays.
+    QString target = QFileInfo(path).absoluteFilePath();
+    for (int depth = 0; depth < 40 && QFileInfo(target).isSymLink(); ++depth)
+        target = QFileInfo(target).symLinkTarget();
+    const QFileInfo written(target);
+#ifdef Q_OS_WIN
+    const auto native = [](const QString& text) { return QDir::toNativeSeparators(text).toStdString(); };
+    const auto shown = [](const std::string& text) { return QString::fromStdString(text); };
+#else
+    const auto native = [](const QString& text) { return QFile::encodeName(text).toStdString(); };
+    const auto shown = [](const std::string& text) { return QFile::decodeName(QByteArray::fromStdString(text)); };
+#endif
+    // Replacing is what the user chose; a read-only file is still refused.
+    const tavimor::write_result result = tavimor::write_file_atomically(native(target), bytes, true);
+    if (result.ok()) return {};
+    // The writer names the file or its folder; the message names the path
+    // the user chose, then the reason.
+    std::string_view reason = result.error;
+    for (const std::string& named : {native(target), native(written.absolutePath())}) {
+        if (reason.substr(0, named.size() + 2) == named + ": ") {
+            reason.remove_prefix(named.size() + 2);
+            break;
+        }
+    }
+    return QDir::toNativeSeparators(path) + QLatin1String(": ") + shown(std::string(reason));
 }
 
 int max_file_name_bytes(const QString& folder) {

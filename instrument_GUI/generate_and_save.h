@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <string>
+#include <string_view>
 
 #include "instrument_core/record.h"
 
@@ -26,10 +27,15 @@ inline constexpr int default_name_max = 255;
 // that a long path wraps in a message box instead of being cut.
 QString wrappable_path(const QString& path);
 
-// Writes the bytes unchanged to `path` through a temporary file renamed over
-// it, so a failed write never truncates or damages a file already there.
-// Returns the empty text on success, else the system's reason with the path.
-QString save_document(const QString& path, const std::string& bytes);
+// Writes the bytes unchanged to `path`, replacing any file there, as the
+// command-line tool writes (the core's atomic_write.h): the new file is
+// written and synced in full before it takes the name, so a failed write
+// (full disk, quota, I/O error) leaves a file already there byte for byte.
+// A read-only file is not replaced, also for root; a replaced file keeps its
+// permission bits; a link is followed. The form writes its drafts, documents
+// and recovery drafts through this. Returns the empty text on success, else
+// "<path>: <reason>".
+QString save_document(const QString& path, std::string_view bytes);
 
 // The longest file name, in bytes, that the file system of `folder` takes.
 int max_file_name_bytes(const QString& folder);

@@ -7,12 +7,12 @@
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 #include <atomic>
 
 #include "instrument_GUI/form_state.h"
+#include "instrument_GUI/generate_and_save.h"
 #include "instrument_core/record_json.h"
 
 namespace {
@@ -38,13 +38,7 @@ QString unique_id() {
 
 } // namespace
 
-QString write_recovery_file(const QString& path, const std::string& bytes) {
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly) &&
-        file.write(bytes.data(), qint64(bytes.size())) == qint64(bytes.size()) && file.commit())
-        return {};
-    return QDir::toNativeSeparators(path) + QLatin1String(": ") + file.errorString();
-}
+QString write_recovery_file(const QString& path, const std::string& bytes) { return save_document(path, bytes); }
 
 orphan_recovery find_orphan_recovery(const QString& folder) {
     const QFileInfoList drafts = QDir(folder).entryInfoList({QLatin1String("*") + QLatin1String(draft_suffix)},

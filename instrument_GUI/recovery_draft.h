@@ -31,9 +31,9 @@
 class QMainWindow;
 class form_state;
 
-// Writes the bytes as a recovery draft at `path` through a temporary file
-// flushed to disk and renamed over it. Returns the empty text on success,
-// else the reason.
+// Writes the bytes as a recovery draft at `path` as every file of the form
+// is written (save_document): synced in full before it replaces the last
+// one. Returns the empty text on success, else the path and the reason.
 QString write_recovery_file(const QString& path, const std::string& bytes);
 
 // A recovery draft left by a form that is no longer running.

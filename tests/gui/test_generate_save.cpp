@@ -182,14 +182,15 @@ private:
     QElapsedTimer clock;
 };
 
-// Makes an existing file unwritable, also for root (immutable flag), and
-// undoes it on destruction so the temporary directory can be removed.
+// Makes an existing file unwritable: no write bit and, where that does not
+// stop the user (root), also the immutable flag when `immutable` is asked.
+// Undone on destruction so the temporary directory can be removed.
 struct read_only_file {
     QString path;
     bool immutable = false;
-    explicit read_only_file(QString p) : path(std::move(p)) {
+    read_only_file(QString p, bool make_immutable) : path(std::move(p)) {
         QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
-        if (QFileInfo(path).isWritable())
+        if (make_immutable && QFileInfo(path).isWritable())
             immutable = QProcess::execute("chattr", {"+i", path}) == 0;
     }
     ~read_only_file() {
@@ -252,7 +253,8 @@ class test_generate_save : public QObject {
         return focus ? focus->objectName() : QString();
     }
 
-    QStringList files() { return QDir(dir->path()).entryList(QDir::Files | QDir::NoDotAndDotDot); }
+    // The files of the folder, hidden ones too: a temporary left behind shows.
+    QStringList files() { return QDir(dir->path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot); }
 
 private slots:
     void init() { QVERIFY(open_window_in_temp_folder(dir, window)); }
@@ -631,13 +633,18 @@ private slots:
         QCOMPARE(focused(), QString("pub_name_1"));
     }
 
+    // A file without any write bit is read-only also for root, whom the
+    // system alone would let replace it.
     void unwritable_target_data() {
         QTest::addColumn<bool>("old_file");
-        QTest::newRow("parent is a file") << false;
-        QTest::newRow("read-only file") << true;
+        QTest::addColumn<bool>("immutable");
+        QTest::newRow("parent is a file") << false << false;
+        QTest::newRow("read-only file") << true << true;
+        QTest::newRow("no write bit") << true << false;
     }
     void unwritable_target() {
         QFETCH(bool, old_file);
+        QFETCH(bool, immutable);
         apply(valid_form);
         const QByteArray old = "old content\n";
         QString path = dir->filePath("plain.txt");
@@ -645,8 +652,8 @@ private slots:
         std::unique_ptr<read_only_file> guard;
         QStringList expected_seen = {"save: INSTRU_VERTEX_70V_TRANSMISSION_LAB.xml"};
         if (old_file) {
-            guard = std::make_unique<read_only_file>(path);
-            if (!guard->unwritable()) QSKIP("cannot make a file unwritable here");
+            guard = std::make_unique<read_only_file>(path, immutable);
+            if (immutable && !guard->unwritable()) QSKIP("cannot make a file unwritable here");
             expected_seen << "overwrite";
         } else {
             path += "/out.xml";
@@ -782,38 +789,54 @@ private slots:
         QCOMPARE(::suggested_file_name(uid, max_bytes), expected);
     }
 
-    // The writer alone, including targets the save dialog never returns.
+    // The writer alone, including targets the save dialog never returns. The
+    // folder holds a file, a read-only file (no write bit: refused also for
+    // root), a link to the file, a file whose name takes 255 bytes (the
+    // replacement's temporary name must not be longer) and a folder.
     void save_document_data() {
         QTest::addColumn<QString>("target");  // relative to the temporary directory
-        QTest::addColumn<bool>("saved");
-        QTest::newRow("new file") << "new.xml" << true;
-        QTest::newRow("replaced file") << "existing.xml" << true;
-        QTest::newRow("directory") << "folder" << false;
-        QTest::newRow("parent is a file") << "existing.xml/x.xml" << false;
-        QTest::newRow("missing folder") << "missing/x.xml" << false;
+        QTest::addColumn<QString>("replaced"); // the file that then holds the bytes; empty: not saved
+        const QString long_name = QString(251, 'n') + ".xml";
+        QTest::newRow("new file") << "new.xml" << "new.xml";
+        QTest::newRow("replaced file") << "existing.xml" << "existing.xml";
+        QTest::newRow("name of 255 bytes") << long_name << long_name;
+        QTest::newRow("link followed") << "link.xml" << "existing.xml";
+        QTest::newRow("read-only file") << "read-only.xml" << "";
+        QTest::newRow("directory") << "folder" << "";
+        QTest::newRow("parent is a file") << "existing.xml/x.xml" << "";
+        QTest::newRow("missing folder") << "missing/x.xml" << "";
     }
     void save_document() {
         QFETCH(QString, target);
-        QFETCH(bool, saved);
+        QFETCH(QString, replaced);
         const QByteArray old = "old\n";
-        QVERIFY(write_file(dir->filePath("existing.xml"), old));
+        QStringList before = {"existing.xml", "read-only.xml", "link.xml", QString(251, 'n') + ".xml"};
+        for (const QString& name : before.mid(0, 2) + before.mid(3)) QVERIFY(write_file(dir->filePath(name), old));
+        QVERIFY(QFile::link("existing.xml", dir->filePath("link.xml")));
+        QVERIFY(QFile::setPermissions(dir->filePath("read-only.xml"), QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+        QVERIFY(QFile::setPermissions(dir->filePath("existing.xml"), QFileDevice::ReadOwner | QFileDevice::WriteOwner));
         QVERIFY(QDir(dir->path()).mkdir("folder"));
         const std::string bytes = "<?xml version='1.0'?>\r\n<a>\xc3\xa9\x01</a>\n";
         const QString path = dir->filePath(target);
         const QString reason = ::save_document(path, bytes);
-        if (saved) {
+        if (!replaced.isEmpty()) {
             QCOMPARE(reason, QString());
-            QCOMPARE(file_bytes(path), QByteArray::fromStdString(bytes));
+            QCOMPARE(file_bytes(dir->filePath(replaced)), QByteArray::fromStdString(bytes));
         } else {
-            QVERIFY2(reason.contains(QDir::toNativeSeparators(path)), qPrintable(reason));
+            QVERIFY2(reason.startsWith(QDir::toNativeSeparators(path) + ": "), qPrintable(reason));
             QVERIFY(reason.size() > path.size() + 2);
-            QCOMPARE(file_bytes(dir->filePath("existing.xml")), old);
         }
+        for (const QString& name : before)
+            if (name != replaced && name != "link.xml") QCOMPARE(file_bytes(dir->filePath(name)), old);
+        // The link is still a link, and a replaced file keeps its permission bits.
+        QCOMPARE(QFileInfo(dir->filePath("link.xml")).symLinkTarget(), dir->filePath("existing.xml"));
+        const QFileDevice::Permissions owner_group_other(0x7077);
+        QCOMPARE(QFileInfo(dir->filePath("existing.xml")).permissions() & owner_group_other,
+                 QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         // No temporary file is left behind.
-        QStringList expected = {"existing.xml"};
-        if (saved && target != "existing.xml") expected << target;
-        expected.sort();
-        QCOMPARE(files(), expected);
+        if (replaced == target && !before.contains(target)) before << target;
+        before.sort();
+        QCOMPARE(files(), before);
     }
 };
 
