@@ -47,12 +47,30 @@ enum class unknown_keys {
     collect,  // its value, whatever it holds, is skipped and the key listed
 };
 
+// True when the text ends in the digits of a key's number value.
+bool ends_in_number(std::string_view text) {
+    const std::size_t before_digits = text.find_last_not_of("0123456789");
+    if (text.empty() || before_digits == text.size() - 1 || before_digits == std::string_view::npos) return false;
+    std::string_view before = text.substr(0, before_digits + 1);
+    if (before.back() == '-') before.remove_suffix(1);
+    const std::size_t last = before.find_last_not_of(" \t\r\n");
+    return last != std::string_view::npos && before[last] == ':';
+}
+
+// What the reader does with a value of a known key that breaks its rules
+// (another type, the key given twice).
+enum class broken_values {
+    refuse,  // the first one is the error and reading stops
+    skip,    // the first one is the error; it and any later ones are skipped
+};
+
 // Builds the record while the parser reads, so that an error can name the
 // key it concerns and no document tree is kept.
 class record_reader final : public nlohmann::json_sax<json> {
 public:
-    record_reader(std::string_view text, bool one_line, unknown_keys unknown)
-        : text_(text), one_line_(one_line), unknown_(unknown) {}
+    record_reader(std::string_view text, bool one_line, unknown_keys unknown,
+                  broken_values broken = broken_values::refuse)
+        : text_(text), one_line_(one_line), unknown_(unknown), broken_(broken) {}
 
     InstrumentRecord record;
     std::string error;
@@ -84,6 +102,7 @@ public:
         // next one; taking it would make the parser grow a new buffer a byte
         // at a time. A long value is taken, not held twice.
         std::string& member = record.*(field_->member);
+        last_number_ = nullptr;
         if (value.size() <= copied_value_limit)
             member.assign(value);
         else
@@ -93,12 +112,13 @@ public:
 
     bool start_object(std::size_t) override {
         if (skipping_) return ++skip_depth_, true;
-        if (in_record_) return value_of_wrong_type("an object");
+        if (in_record_) return value_of_wrong_type("an object") && skip_nested();
         in_record_ = true;
         return true;
     }
 
     bool key(string_t& name) override {
+        last_number_ = nullptr;
         if (skipping_) return true;
         field_ = field_named(name, field_);
         if (!field_ && unknown_ == unknown_keys::collect) {
@@ -109,7 +129,13 @@ public:
         }
         if (!field_) return fail("unknown key " + json_quoted(name));
         const auto index = static_cast<std::size_t>(field_ - record_fields.data());
-        if (seen_[index]) return fail("key " + json_quoted(name) + " given twice");
+        if (seen_[index]) {
+            // The first value stays; the second is skipped like an unknown key's.
+            fail("key " + json_quoted(name) + " given twice");
+            if (broken_ == broken_values::refuse) return false;
+            skipping_ = true;
+            return true;
+        }
         seen_[index] = true;
         return true;
     }
@@ -117,11 +143,14 @@ public:
     bool end_object() override { return end_skipped(), true; }
     bool start_array(std::size_t) override {
         if (skipping_) return ++skip_depth_, true;
-        return value_of_wrong_type("an array");
+        return value_of_wrong_type("an array") && skip_nested();
     }
     bool end_array() override { return end_skipped(), true; }
 
     bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& ex) override {
+        // A text cut right after a year's digits delivered what was left of
+        // the number: it may be short of digits, so nothing of it is kept.
+        if (broken_ == broken_values::skip && last_number_ != nullptr && ends_in_number(text_)) last_number_->clear();
         // The library's text reads "[json.exception...] parse error at line L,
         // column C: reason"; keep the position and the reason.
         const std::string what = ex.what();
@@ -160,8 +189,16 @@ private:
     void end_skipped() {
         if (skipping_ && --skip_depth_ == 0) skipping_ = false;
     }
+    // A broken value that is an object or array just begun is skipped to its end.
+    bool skip_nested() {
+        skipping_ = true;
+        skip_depth_ = 1;
+        return true;
+    }
 
     bool malformed_at(std::size_t line, std::size_t column, const std::string& reason) {
+        // A value skipped before may have been the first reason already.
+        if (!error.empty()) return false;
         this->line = line;
         this->column = column;
         if (one_line_) return fail("malformed JSON at column " + std::to_string(column) + ": " + reason);
@@ -177,22 +214,27 @@ private:
     bool whole_number(std::string digits) {
         if (!in_record_ || !is_year(field_)) return value_of_wrong_type("a whole number");
         record.*(field_->member) = std::move(digits);
+        last_number_ = &(record.*(field_->member));
         return true;
     }
 
     bool value_of_wrong_type(const char* what) {
         if (!in_record_) return fail(std::string("a record must be a JSON object, not ") + what);
         const char* wanted = is_year(field_) ? "a string or a whole number" : "a string";
-        return fail("value of " + json_quoted(field_->name) + " must be " + wanted + ", not " + what);
+        fail("value of " + json_quoted(field_->name) + " must be " + wanted + ", not " + what);
+        return broken_ == broken_values::skip;
     }
 
     std::string_view text_;
     bool one_line_;
     unknown_keys unknown_;
+    broken_values broken_;
     bool skipping_ = false;
     int skip_depth_ = 0;
     bool in_record_ = false;
     const record_field* field_ = nullptr;
+    // The value the last number read went into, while it is the last value read.
+    std::string* last_number_ = nullptr;
     std::bitset<record_fields.size()> seen_;
 };
 
@@ -264,7 +306,7 @@ std::optional<std::string> year_digits(simdjson::dom::element value) {
 void read_record(record_reader& reader, std::string_view text, bool one_line) {
     const bool parsed = json::sax_parse(text.begin(), text.end(), &reader);
     if (!parsed && reader.error.empty()) reader.error = "malformed JSON";
-    if (parsed) reader.error = nul_after_record(text, one_line);
+    if (parsed && reader.error.empty()) reader.error = nul_after_record(text, one_line);
 }
 
 // read_plain_record into a record, whose values it replaces; false, the
@@ -346,8 +388,10 @@ record_parse_result parse_record_json_fully(std::string_view text, bool one_line
     return {std::move(reader.record), std::move(reader.error)};
 }
 
-record_draft_result parse_record_draft(std::string_view text) {
-    record_reader reader(text, false, unknown_keys::collect);
+namespace {
+
+record_draft_result read_draft(std::string_view text, broken_values broken) {
+    record_reader reader(text, false, unknown_keys::collect, broken);
     read_record(reader, text, false);
     record_draft_result result;
     result.parsed = {std::move(reader.record), std::move(reader.error)};
@@ -356,6 +400,12 @@ record_draft_result parse_record_draft(std::string_view text) {
     result.unknown_keys = std::move(reader.unknown_key_names);
     return result;
 }
+
+}  // namespace
+
+record_draft_result parse_record_draft(std::string_view text) { return read_draft(text, broken_values::refuse); }
+
+record_draft_result salvage_record_draft(std::string_view text) { return read_draft(text, broken_values::skip); }
 
 bool is_blank_json(std::string_view text) {
     return text.find_first_not_of(" \t\r\n") == std::string_view::npos;

@@ -69,6 +69,14 @@ struct record_draft_result {
 // that a key that is no value of the record is listed instead of refused.
 record_draft_result parse_record_draft(std::string_view text);
 
+// What can be read of a draft that parse_record_draft refuses (cut short,
+// followed by other bytes, a value of another type): every value read before
+// the text stops being JSON, except those that break their key's rules (of
+// another type, or given again), which are skipped. The error, line and
+// column are those of the first reason the draft is refused for; a draft
+// parse_record_draft reads gives the same result as there.
+record_draft_result salvage_record_draft(std::string_view text);
+
 // True when text holds nothing but JSON white space (a blank line).
 bool is_blank_json(std::string_view text);
 

@@ -213,6 +213,66 @@ TEST(record_json, collects_unknown_keys_and_skips_their_values) {
     EXPECT_EQ(broken.column, 1u);
 }
 
+// A draft the reader refuses still gives what can be read of it: the values
+// before the text stops being JSON, without those that break their key's rules.
+TEST(record_json, salvages_what_a_refused_draft_holds) {
+    struct salvage_case {
+        std::string json;
+        std::vector<std::pair<const char*, const char*>> values;  // every value not empty
+        const char* error;
+    };
+    const salvage_case cases[] = {
+        {R"({"name": "x", "technique": "Ram)", {{"name", "x"}}, "malformed JSON at line 1, column 32: "},
+        {R"({"name": "x"} {"name": "y"})", {{"name", "x"}}, "malformed JSON at line 1, column 15: "},
+        {R"({"pub_year_1": 2000.5, "name": "x", "pub_year_2": 2001})", {{"name", "x"}, {"pub_year_2", "2001"}},
+         R"(value of "pub_year_1" must be a string or a whole number, not a number with a fraction or exponent)"},
+        {R"({"name": {"a": [1, {"name": "y"}]}, "source": "s", "technique": [["t"]], "detector_1": "d"})",
+         {{"source", "s"}, {"detector_1", "d"}}, R"(value of "name" must be a string, not an object)"},
+        {R"({"name": "x", "name": {"b": 1}, "source": null, "detector_1": "d", "serial": [2]})",
+         {{"name", "x"}, {"detector_1", "d"}}, R"(key "name" given twice)"},
+        // A cut year may have lost digits; a complete one stays.
+        {"{\"pub_year_1\": 2001, \"pub_year_2\": 20", {{"pub_year_1", "2001"}}, "malformed JSON at line 1, column 38: "},
+        {"{\"pub_year_1\": 2001, \"x2", {{"pub_year_1", "2001"}}, "malformed JSON at line 1, column 25: "},
+        {"{\"pub_year_1\": 2001\n", {{"pub_year_1", "2001"}}, "malformed JSON at line 2, column 1: "},
+        {R"({"source": true, "name": "x", "detector_1": )", {{"name", "x"}},
+         R"(value of "source" must be a string, not a boolean)"},
+        {"[{\"name\": \"x\"}]", {}, "a record must be a JSON object, not an array"},
+        {"", {}, "malformed JSON at line 1, column 1: "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.json);
+        const record_draft_result salvaged = salvage_record_draft(c.json);
+        EXPECT_FALSE(salvaged);
+        EXPECT_EQ(salvaged.parsed.error.rfind(c.error, 0), 0u) << salvaged.parsed.error;
+        EXPECT_EQ(salvaged.parsed.error, parse_record_draft(c.json).parsed.error);
+        InstrumentRecord expected;
+        for (const auto& [name, value] : c.values) expected.*(find_record_field(name)->member) = value;
+        for (const auto& field : record_fields)
+            EXPECT_EQ(salvaged.parsed.record.*field.member, expected.*field.member) << field.name;
+    }
+    // A draft the reader takes is read the same, and every prefix of one
+    // keeps each value whole or leaves it out, more of them the longer it is.
+    const std::string text = read_file(examples / "sample_record.json");
+    const record_draft_result whole = salvage_record_draft(text);
+    ASSERT_TRUE(whole);
+    const InstrumentRecord strict = parse_record_draft(text).parsed.record;
+    for (const auto& field : record_fields) EXPECT_EQ(whole.parsed.record.*field.member, strict.*field.member);
+    std::size_t kept_before = 0;
+    for (std::size_t length = 0; length < text.size(); ++length) {
+        const InstrumentRecord cut = salvage_record_draft(std::string_view(text).substr(0, length)).parsed.record;
+        std::size_t kept = 0;
+        for (const auto& field : record_fields) {
+            const std::string& value = cut.*field.member;
+            ASSERT_TRUE(value.empty() || value == whole.parsed.record.*field.member)
+                << length << " bytes: " << field.name << " = " << value;
+            kept += !value.empty();
+        }
+        ASSERT_GE(kept, kept_before) << length << " bytes";
+        kept_before = kept;
+    }
+    EXPECT_GT(kept_before, 20u);
+}
+
 TEST(record_json, errors_quote_a_bounded_part_of_the_input) {
     const std::string long_text(1 << 20, 'k');
     for (const std::string& json : {"{\"" + long_text + "\": \"x\"}", "{\"name\": \"" + long_text}) {
