@@ -164,6 +164,8 @@ TavimorMainW::TavimorMainW() : QMainWindow(nullptr), ui(std::make_unique<Ui_Main
     build_fields();
     model_ = new form_state(binding, this);
     recovery_ = new recovery_draft(this, *model_);
+    // Above the tabs, below the window's header.
+    add_recovery_notice(this, ui->verticalLayout, 2, *recovery_);
     add_control_styles(this);
     make_pages_scroll(ui->tabWidget);
     add_keyboard_paths(ui->tabWidget);

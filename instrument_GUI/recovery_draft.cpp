@@ -1,15 +1,22 @@
 #include "instrument_GUI/recovery_draft.h"
 
+#include <QBoxLayout>
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLocale>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QStatusBar>
 
+#include <algorithm>
 #include <atomic>
+#include <filesystem>
+#include <system_error>
 
 #include "instrument_GUI/form_state.h"
 #include "instrument_GUI/generate_and_save.h"
@@ -19,6 +26,35 @@ namespace {
 
 constexpr const char* draft_suffix = ".json";
 constexpr const char* lock_suffix = ".lock";
+
+// The form's clock: the steady clock of Qt's timers and one timer of the form's thread.
+class steady_clock final : public recovery_clock {
+public:
+    steady_clock() {
+        started_.start();
+        timer_.setSingleShot(true);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            // Taken first: the call may set the next one.
+            std::function<void()> due = std::move(due_);
+            due_ = nullptr;
+            if (due) due();
+        });
+    }
+    qint64 now_ms() const override { return started_.elapsed(); }
+    void call_at(qint64 when_ms, std::function<void()> due) override {
+        due_ = std::move(due);
+        timer_.start(int(std::max<qint64>(0, when_ms - now_ms())));
+    }
+    void cancel() override {
+        timer_.stop();
+        due_ = nullptr;
+    }
+
+private:
+    QElapsedTimer started_;
+    QTimer timer_;
+    std::function<void()> due_;
+};
 
 // A lock is stale only when its owner is gone, however long it has run.
 std::unique_ptr<QLockFile> lock_at(const QString& path) {
@@ -59,45 +95,103 @@ QString recovery_draft::default_folder() {
 }
 
 recovery_draft::recovery_draft(QMainWindow* window, form_state& model, const QString& folder)
-    : QObject(window), window_(window), model_(model), folder_(folder) {
+    : QObject(window),
+      window_(window),
+      model_(model),
+      folder_(folder),
+      own_clock_(std::make_unique<steady_clock>()),
+      clock_(own_clock_.get()) {
     const QString id = unique_id();
     path_ = folder_ + QLatin1Char('/') + id + QLatin1String(draft_suffix);
     writer_.setMaxThreadCount(1);
-    timer_.setSingleShot(true);
-    timer_.setInterval(write_delay_ms);
-    connect(&timer_, &QTimer::timeout, this, &recovery_draft::write_now);
-    // Each edit, or each new file state, starts the delay again.
+    // Each edit, or each new file state, sets the write's time again.
     connect(&model_, &form_state::updated, this, &recovery_draft::follow_file_state);
     connect(&model_, &form_state::file_changed, this, &recovery_draft::follow_file_state);
+    connect(this, &recovery_draft::written, this, &recovery_draft::note_result);
 }
 
-recovery_draft::~recovery_draft() { remove_file(); }
+recovery_draft::~recovery_draft() {
+    clock_->cancel();
+    remove_file();
+}
 
 void recovery_draft::wait_for_writes() { writer_.waitForDone(); }
 
+void recovery_draft::set_clock(recovery_clock* clock) {
+    clock_->cancel();
+    clock_ = clock != nullptr ? clock : own_clock_.get();
+    first_unwritten_.reset();
+    if (model_.file().modified) schedule();
+}
+
+void recovery_draft::set_folder(const QString& folder) {
+    remove_file();
+    folder_ = folder;
+    path_ = folder_ + QLatin1Char('/') + QFileInfo(path_).fileName();
+}
+
 void recovery_draft::follow_file_state() {
     if (model_.file().modified) {
-        timer_.start();
+        schedule();
     } else {
-        timer_.stop();
+        clock_->cancel();
+        first_unwritten_.reset();
         remove_file();
     }
 }
 
+void recovery_draft::schedule() {
+    const qint64 now = clock_->now_ms();
+    if (!first_unwritten_) first_unwritten_ = now;
+    clock_->call_at(std::min(now + write_delay_ms, *first_unwritten_ + max_write_delay_ms), [this] { write_now(); });
+}
+
+void recovery_draft::note_result(const QString& reason) {
+    QString notice;
+    if (!reason.isEmpty()) {
+        // The reason may begin with the path, which the notice names already.
+        QString why = reason;
+        for (const QString& named : {path_, folder_}) {
+            const QString prefix = QDir::toNativeSeparators(named) + QLatin1String(": ");
+            if (why.startsWith(prefix)) why.remove(0, prefix.size());
+        }
+        notice = QCoreApplication::translate("MainWindow", "Recovery copies cannot be written to %1: %2")
+                     .arg(QDir::toNativeSeparators(folder_), why);
+        // Tried again later, unless an edit waits for its write already.
+        if (model_.file().modified && !first_unwritten_) {
+            first_unwritten_ = clock_->now_ms();
+            clock_->call_at(*first_unwritten_ + retry_delay_ms, [this] { write_now(); });
+        }
+    }
+    if (notice == failure_) return;
+    failure_ = notice;
+    emit failure_changed();
+}
+
 void recovery_draft::write_now() {
-    timer_.stop();
+    clock_->cancel();
+    first_unwritten_.reset();
     if (!model_.file().modified) return;
     if (!lock_) {
         // Taken at the first write, so a form that is never edited leaves nothing.
-        if (!QDir().mkpath(folder_)) {
-            emit written(QDir::toNativeSeparators(folder_) + QLatin1String(": cannot be created"));
+        std::error_code error;
+        std::filesystem::create_directories(std::filesystem::u8path(folder_.toStdString()), error);
+        if (error) {
+            emit written(QDir::toNativeSeparators(folder_) + QLatin1String(": ") +
+                         QString::fromLocal8Bit(error.message().c_str()));
             return;
         }
         lock_ = lock_at(folder_ + QLatin1Char('/') + QFileInfo(path_).completeBaseName() +
                         QLatin1String(lock_suffix));
         if (!lock_->tryLock(0)) {
+            const QLockFile::LockError why = lock_->error();
             lock_.reset();
-            emit written(QDir::toNativeSeparators(path_) + QLatin1String(": its lock is held"));
+            emit written(
+                why == QLockFile::LockFailedError
+                    ? QCoreApplication::translate("MainWindow", "the lock of this form's copy is held by another")
+                : why == QLockFile::PermissionError
+                    ? QCoreApplication::translate("MainWindow", "no permission to create a file there")
+                    : QCoreApplication::translate("MainWindow", "its lock file cannot be created"));
             return;
         }
     }
@@ -160,4 +254,28 @@ bool recovery_draft::offer_orphan() {
     }
     forget();
     return recovered;
+}
+
+QLabel* add_recovery_notice(QMainWindow* window, QBoxLayout* layout, int index, const recovery_draft& draft) {
+    auto* notice = new QLabel(window);
+    notice->setObjectName(QStringLiteral("recovery_notice"));
+    notice->setTextFormat(Qt::PlainText);
+    notice->setWordWrap(true);
+    notice->setStyleSheet(
+        QStringLiteral("QLabel { color: #7a0000; background: #fff0f0; border: 1px solid #7a0000; padding: 4px; }"));
+    notice->hide();
+    layout->insertWidget(index, notice);
+    QObject::connect(&draft, &recovery_draft::failure_changed, notice, [window, notice, &draft] {
+        const QString text = draft.failure();
+        if (text.isEmpty()) {
+            notice->hide();
+            notice->clear();
+            return;
+        }
+        // Said once in the status bar when writes begin to fail; the line stays while they do.
+        if (notice->isHidden()) window->statusBar()->showMessage(text, 10000);
+        notice->setText(text);
+        notice->show();
+    });
+    return notice;
 }

@@ -1504,5 +1504,21 @@ Do you want to replace it?</source>
         <source>&amp;Clear list</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Recovery copies cannot be written to %1: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the lock of this form&apos;s copy is held by another</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>no permission to create a file there</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>its lock file cannot be created</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 </TS>

@@ -1,26 +1,38 @@
 // Recovery after a crash: a form killed with unsaved input leaves a draft
 // that the next form offers and shows, modified and unsaved, exactly as it
 // was; a clean end leaves nothing; two forms at once never take each
-// other's draft. Runs in Qt's test mode, never in the user's folders.
+// other's draft. Typing with short pauses is written within the longest
+// delay; a folder that takes no draft is said in the window until it does.
+// Runs in Qt's test mode, never in the user's folders.
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStandardPaths>
+#include <QStatusBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
 #include <cstring>
+#include <functional>
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "form_records.h"
 #include "form_window.h"
 #include "instrument_GUI/form_binding.h"
 #include "instrument_GUI/main_window.h"
 #include "instrument_GUI/recovery_draft.h"
+#include "instrument_core/record_json.h"
+
+Q_DECLARE_METATYPE(std::vector<qint64>)
 
 namespace {
 
@@ -39,6 +51,42 @@ void answer_recovery(const QString& answer, QString* seen) {
         for (QAbstractButton* button : box->buttons())
             if (button->text() == answer) return button->click();
     });
+}
+
+// A clock that moves only when told, and keeps when each call it was set for ran.
+struct fake_clock final : recovery_clock {
+    qint64 now = 0;
+    std::optional<qint64> due;
+    std::function<void()> call;
+    std::vector<qint64> ran;
+
+    qint64 now_ms() const override { return now; }
+    void call_at(qint64 when_ms, std::function<void()> what) override {
+        due = std::max(when_ms, now);
+        call = std::move(what);
+    }
+    void cancel() override {
+        due.reset();
+        call = nullptr;
+    }
+    // Moves the time on by `ms`, running each call that falls due meanwhile at its time.
+    void advance(qint64 ms) {
+        const qint64 end = now + ms;
+        while (due && *due <= end) {
+            now = *due;
+            due.reset();
+            std::function<void()> what = std::move(call);
+            ran.push_back(now);
+            what();
+        }
+        now = end;
+    }
+};
+
+// Lets the writes begun end and their results reach the form.
+void settle(TavimorMainW& window) {
+    window.recovery().wait_for_writes();
+    QCoreApplication::processEvents();
 }
 
 } // namespace
@@ -118,6 +166,117 @@ private slots:
         QVERIFY(!second.offer_recovery());
         first.reset();
         QCOMPARE(drafts(), QStringList{QFileInfo(second.recovery().path()).fileName()});
+    }
+
+    // The draft is written two seconds after the last edit, and however
+    // fast the typing at most five seconds after the first edit not yet
+    // written; each write holds what was typed until then.
+    void write_delays_data() {
+        QTest::addColumn<int>("gap_ms");
+        QTest::addColumn<int>("edits");
+        QTest::addColumn<std::vector<qint64>>("writes");
+        QTest::newRow("one edit") << 0 << 1 << std::vector<qint64>{2000};
+        QTest::newRow("every 3 s") << 3000 << 3 << std::vector<qint64>{2000, 5000, 8000};
+        QTest::newRow("every 1.9 s") << 1900 << 6 << std::vector<qint64>{5000, 10700};
+        QTest::newRow("every 0.5 s for 26 s")
+            << 500 << 53 << std::vector<qint64>{5000, 10000, 15000, 20000, 25000, 28000};
+    }
+    void write_delays() {
+        QFETCH(int, gap_ms);
+        QFETCH(int, edits);
+        QFETCH(std::vector<qint64>, writes);
+        fake_clock clock;
+        TavimorMainW window;
+        window.show();
+        window.recovery().set_clock(&clock);
+        QSignalSpy written(&window.recovery(), &recovery_draft::written);
+        auto* name = window.findChild<QLineEdit*>(QStringLiteral("name"));
+        for (int i = 0; i < edits; ++i) {
+            if (i > 0) clock.advance(gap_ms);
+            QTest::keyClick(name, Qt::Key_A);
+            window.model().flush();
+        }
+        clock.advance(60000);
+        QCOMPARE(clock.ran, writes);
+        settle(window);
+        QCOMPARE(written.count(), int(writes.size()));
+        for (const QList<QVariant>& result : written) QCOMPARE(result.first().toString(), QString());
+        QFile draft(window.recovery().path());
+        QVERIFY(draft.open(QIODevice::ReadOnly));
+        QCOMPARE(tavimor::parse_record_draft(draft.readAll().toStdString()).parsed.record.name,
+                 std::string(std::size_t(edits), 'a'));
+    }
+
+    // A folder that takes no draft is said once in the status bar and in a
+    // line of the window that stays; the write is tried again without an
+    // edit, and the line goes once a write works.
+    void unwritable_folder_data() {
+        QTest::addColumn<bool>("draft_blocked");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("folder under a file") << false << "Not a directory";
+        QTest::newRow("a folder in the draft's place") << true << "";
+    }
+    void unwritable_folder() {
+        QFETCH(bool, draft_blocked);
+        QFETCH(QString, reason);
+        QTemporaryDir root;
+        QVERIFY(root.isValid());
+        fake_clock clock;
+        TavimorMainW window;
+        window.show();
+        recovery_draft& recovery = window.recovery();
+        recovery.set_clock(&clock);
+        const QString blocker = draft_blocked ? root.filePath(QStringLiteral("recovery/")) +
+                                                    QFileInfo(recovery.path()).fileName()
+                                              : root.filePath(QStringLiteral("file"));
+        if (draft_blocked) {
+            QVERIFY(QDir().mkpath(blocker + QLatin1String("/inside")));
+        } else {
+            QFile file(blocker);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        const QString folder = draft_blocked ? root.filePath(QStringLiteral("recovery"))
+                                             : blocker + QLatin1String("/recovery");
+        recovery.set_folder(folder);
+        auto* notice = window.findChild<QLabel*>(QStringLiteral("recovery_notice"));
+        QVERIFY(notice != nullptr);
+        QVERIFY(notice->isHidden());
+
+        // Typed into a field, as the user does: the tabs, not focused, keep their gaps out of the status bar.
+        QApplication::setActiveWindow(&window);
+        auto* name = window.findChild<QLineEdit*>(QStringLiteral("name"));
+        name->setFocus();
+        QTest::keyClicks(name, QStringLiteral("Vertex"));
+        window.model().flush();
+        clock.advance(recovery_draft::write_delay_ms);
+        settle(window);
+        const QString said = recovery.failure();
+        const QString start = "Recovery copies cannot be written to " + QDir::toNativeSeparators(folder) + ": ";
+        QVERIFY2(said.startsWith(start) && said.size() > start.size() && said.endsWith(reason), qPrintable(said));
+        QVERIFY(notice->isVisible());
+        QCOMPARE(notice->text(), said);
+        QCOMPARE(window.statusBar()->currentMessage(), said);
+        QVERIFY(window.file_state().modified);
+
+        // Tried again with no edit; said in the status bar only once.
+        window.statusBar()->clearMessage();
+        clock.advance(recovery_draft::retry_delay_ms);
+        settle(window);
+        QCOMPARE(clock.ran.size(), std::size_t(2));
+        QCOMPARE(recovery.failure(), said);
+        QVERIFY(notice->isVisible());
+        QCOMPARE(window.statusBar()->currentMessage(), QString());
+
+        if (draft_blocked) {
+            QVERIFY(QDir(blocker).removeRecursively());
+        } else {
+            QVERIFY(QFile::remove(blocker));
+        }
+        clock.advance(recovery_draft::retry_delay_ms);
+        settle(window);
+        QCOMPARE(recovery.failure(), QString());
+        QVERIFY(notice->isHidden());
+        QVERIFY(QFile::exists(recovery.path()));
     }
 
     // The draft follows the file state: written some time after an edit,
