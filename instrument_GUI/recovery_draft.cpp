@@ -26,6 +26,9 @@ namespace {
 
 constexpr const char* draft_suffix = ".json";
 constexpr const char* lock_suffix = ".lock";
+// Beside the drafts: those that could not be read, each with its reason.
+constexpr const char* damaged_folder = "damaged";
+constexpr const char* reason_suffix = ".reason.txt";
 
 // The form's clock: the steady clock of Qt's timers and one timer of the form's thread.
 class steady_clock final : public recovery_clock {
@@ -219,20 +222,31 @@ bool recovery_draft::offer_orphan() {
     // Held while the question is open, so a second form started meanwhile does not offer it too.
     std::unique_ptr<QLockFile> lock = lock_at(orphan.lock_path);
     if (!lock->tryLock(0)) return false;
-
-    QFile file(orphan.path);
-    const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    const tavimor::record_draft_result draft =
-        tavimor::parse_record_draft(std::string_view(bytes.constData(), std::size_t(bytes.size())));
-    const auto forget = [&] {
-        QFile::remove(orphan.path);
+    const auto release = [&] {
         lock->unlock();
         QFile::remove(orphan.lock_path);
     };
-    if (!draft) {
-        // Cut short by the crash itself: nothing in it can be shown.
-        forget();
-        return false;
+
+    QByteArray bytes;
+    QString read_error;
+    {
+        // Closed before the draft is removed or moved: some systems refuse either for an open file.
+        QFile file(orphan.path);
+        if (file.open(QIODevice::ReadOnly)) bytes = file.readAll();
+        if (file.error() != QFileDevice::NoError) read_error = file.errorString();
+    }
+    const std::string_view text(bytes.constData(), std::size_t(bytes.size()));
+    const tavimor::record_draft_result draft = tavimor::parse_record_draft(text);
+    if (!draft || !read_error.isEmpty()) {
+        const QString reason = !read_error.isEmpty() ? read_error
+                               : tavimor::is_blank_json(text)
+                                   ? QCoreApplication::translate("MainWindow", "the file is empty")
+                                   : QString::fromStdString(draft.parsed.error);
+        const bool recovered = offer_damaged(
+            orphan, reason,
+            read_error.isEmpty() ? tavimor::salvage_record_draft(text).parsed.record : tavimor::InstrumentRecord());
+        release();
+        return recovered;
     }
 
     QMessageBox box(QMessageBox::Question, QCoreApplication::translate("MainWindow", "Recovery"),
@@ -252,8 +266,68 @@ bool recovery_draft::offer_orphan() {
         // This form's own draft holds it from now on.
         write_now();
     }
-    forget();
+    QFile::remove(orphan.path);
+    release();
     return recovered;
+}
+
+bool recovery_draft::offer_damaged(const orphan_recovery& orphan, const QString& reason,
+                                   const tavimor::InstrumentRecord& readable) {
+    // Moved aside with its reason, so that it is kept but not offered again.
+    const QString aside_folder = folder_ + QLatin1Char('/') + QLatin1String(damaged_folder);
+    const QFileInfo draft_file(orphan.path);
+    const QString aside = aside_folder + QLatin1Char('/') + draft_file.fileName();
+    const QString written = QLocale().toString(orphan.written, QLocale::ShortFormat);
+    QString kept = orphan.path;
+    if (QDir().mkpath(aside_folder) && !QFileInfo::exists(aside) && QFile::rename(orphan.path, aside)) {
+        kept = aside;
+        const QString note =
+            QCoreApplication::translate("MainWindow",
+                                        "The input from %1 that was not saved, moved here from %2 on %3 because it "
+                                        "cannot be read whole: %4")
+                .arg(written, QDir::toNativeSeparators(orphan.path),
+                     QLocale().toString(QDateTime::currentDateTime(), QLocale::ShortFormat), reason) +
+            QLatin1Char('\n');
+        write_recovery_file(
+            aside_folder + QLatin1Char('/') + draft_file.completeBaseName() + QLatin1String(reason_suffix),
+            note.toStdString());
+    }
+
+    int values = 0;
+    for (const tavimor::record_field& field : tavimor::record_fields) values += !(readable.*field.member).empty();
+    const QString kept_text =
+        QCoreApplication::translate("MainWindow", "The file is kept in %1.").arg(QDir::toNativeSeparators(kept));
+    if (values == 0) {
+        QMessageBox box(
+            QMessageBox::Warning, QCoreApplication::translate("MainWindow", "Recovery"),
+            QCoreApplication::translate("MainWindow", "The input from %1 that was not saved cannot be read: %2")
+                .arg(written, reason),
+            QMessageBox::Ok, window_);
+        box.setInformativeText(QCoreApplication::translate("MainWindow", "Nothing in it can be recovered.") +
+                               QLatin1Char(' ') + kept_text);
+        box.exec();
+        return false;
+    }
+    QMessageBox box(
+        QMessageBox::Question, QCoreApplication::translate("MainWindow", "Recovery"),
+        QCoreApplication::translate("MainWindow", "The input from %1 that was not saved cannot be read whole: %2")
+            .arg(written, reason),
+        QMessageBox::NoButton, window_);
+    box.setInformativeText(
+        QCoreApplication::translate("MainWindow", "Recover what can be read (%1 of %2 values)?")
+                .arg(values)
+                .arg(tavimor::record_fields.size()) +
+        QLatin1Char(' ') + kept_text);
+    QPushButton* recover = box.addButton(QCoreApplication::translate("MainWindow", "Recover"), QMessageBox::AcceptRole);
+    box.addButton(QCoreApplication::translate("MainWindow", "Do Not Recover"), QMessageBox::RejectRole);
+    box.setDefaultButton(recover);
+    box.exec();
+    if (box.clickedButton() != recover) return false;
+    form_file_state unsaved;
+    unsaved.modified = true;
+    model_.load(readable, unsaved);
+    write_now();
+    return true;
 }
 
 QLabel* add_recovery_notice(QMainWindow* window, QBoxLayout* layout, int index, const recovery_draft& draft) {

@@ -17,7 +17,9 @@
 // removed, so drafts never pile up. At start, a draft whose lock is free (its
 // owner is gone) is offered: "Recover the input from <date time> that was not
 // saved?" Recover loads it as a modified, unsaved form; Discard removes it.
-// The delays run on a recovery_clock, which a test replaces.
+// A draft that cannot be read whole is never removed: it is moved with the
+// reason into damaged/ beside the drafts, and what can be read of it is
+// offered. The delays run on a recovery_clock, which a test replaces.
 #pragma once
 
 #include <QDateTime>
@@ -124,6 +126,8 @@ private:
     void schedule();
     void note_result(const QString& reason);
     void remove_file();
+    // Moves a draft that cannot be read aside with its reason and offers what can be read of it.
+    bool offer_damaged(const orphan_recovery& orphan, const QString& reason, const tavimor::InstrumentRecord& readable);
 
     QMainWindow* window_;
     form_state& model_;

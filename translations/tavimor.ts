@@ -1520,5 +1520,33 @@ Do you want to replace it?</source>
         <source>its lock file cannot be created</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>The input from %1 that was not saved, moved here from %2 on %3 because it cannot be read whole: %4</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The file is kept in %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The input from %1 that was not saved cannot be read: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Nothing in it can be recovered.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The input from %1 that was not saved cannot be read whole: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Recover what can be read (%1 of %2 values)?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Do Not Recover</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 </TS>

@@ -2,7 +2,8 @@
 // that the next form offers and shows, modified and unsaved, exactly as it
 // was; a clean end leaves nothing; two forms at once never take each
 // other's draft. Typing with short pauses is written within the longest
-// delay; a folder that takes no draft is said in the window until it does.
+// delay; a folder that takes no draft is said in the window until it does;
+// a draft that cannot be read whole is kept aside and what it holds offered.
 // Runs in Qt's test mode, never in the user's folders.
 #include <QDir>
 #include <QFile>
@@ -45,11 +46,12 @@ void answer_recovery(const QString& answer, QString* seen) {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (box == nullptr) return answer_recovery(answer, seen);
         *seen = box->text();
+        if (!box->informativeText().isEmpty()) *seen += QLatin1Char('\n') + box->informativeText();
         // scripts/screenshots.sh keeps a picture of the question.
         if (qEnvironmentVariableIsSet("TAVIMOR_SHOTS_DIR"))
             box->grab().save(qEnvironmentVariable("TAVIMOR_SHOTS_DIR") + QLatin1String("/recovery_question.png"));
         for (QAbstractButton* button : box->buttons())
-            if (button->text() == answer) return button->click();
+            if (button->text().remove(QLatin1Char('&')) == answer) return button->click();
     });
 }
 
@@ -277,6 +279,77 @@ private slots:
         QCOMPARE(recovery.failure(), QString());
         QVERIFY(notice->isHidden());
         QVERIFY(QFile::exists(recovery.path()));
+    }
+
+    // A draft that cannot be read whole is never removed: it is moved into
+    // damaged/ with its reason, and the question names both and offers the
+    // values that can be read. It is not offered again.
+    void damaged_draft_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("reason");
+        QTest::addColumn<tavimor::InstrumentRecord>("readable");
+        QTest::addColumn<QString>("answer");
+        const std::string whole = tavimor::record_to_json(typed_record());
+        const std::size_t source = whole.find("\"source\": \"") + 14;
+        tavimor::InstrumentRecord before_source = typed_record();
+        for (std::size_t i = tavimor::value_index(&tavimor::InstrumentRecord::source); i < tavimor::record_fields.size();
+             ++i)
+            before_source.*(tavimor::record_fields[i].member) = std::string();
+        const std::string year = "\"pub_year_1\": " + typed_record().pub_year_1;
+        std::string wrong_type = whole;
+        wrong_type.replace(wrong_type.find(year), year.size(), "\"pub_year_1\": 2000.5");
+        QTest::newRow("cut short") << QByteArray::fromStdString(whole.substr(0, source + 3))
+                                   << "malformed JSON at line " << before_source << "Recover";
+        QTest::newRow("trailing bytes") << QByteArray::fromStdString(whole + "}\n") << "malformed JSON at line "
+                                        << typed_record() << "Do Not Recover";
+        QTest::newRow("wrong type") << QByteArray::fromStdString(wrong_type)
+                                    << "value of \"pub_year_1\" must be a string or a whole number, not a number "
+                                       "with a fraction or exponent"
+                                    << form_records::with(typed_record(), {{"pub_year_1", ""}}) << "Recover";
+        QTest::newRow("empty") << QByteArray() << "the file is empty" << tavimor::InstrumentRecord() << "OK";
+    }
+    void damaged_draft() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, reason);
+        QFETCH(tavimor::InstrumentRecord, readable);
+        QFETCH(QString, answer);
+        QVERIFY(QDir().mkpath(folder()));
+        const QString orphan = folder() + QLatin1String("/4242-1-0.json");
+        const QString aside = folder() + QLatin1String("/damaged/4242-1-0.json");
+        {
+            QFile file(orphan);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QCOMPARE(file.write(bytes), qint64(bytes.size()));
+        }
+
+        TavimorMainW window;
+        window.show();
+        QString seen;
+        answer_recovery(answer, &seen);
+        const bool recovered = window.offer_recovery();
+        QCOMPARE(recovered, answer == QLatin1String("Recover"));
+        QVERIFY2(seen.contains(": " + reason) && seen.contains(QDir::toNativeSeparators(aside)), qPrintable(seen));
+        QCOMPARE(seen.contains("Nothing in it can be recovered."), answer == QLatin1String("OK"));
+
+        QVERIFY(!QFile::exists(orphan));
+        QFile kept(aside);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), bytes);
+        QFile why(folder() + QLatin1String("/damaged/4242-1-0.reason.txt"));
+        QVERIFY(why.open(QIODevice::ReadOnly));
+        QVERIFY2(QString::fromUtf8(why.readAll()).contains(": " + reason), qPrintable(why.fileName()));
+
+        // What was not read shows as in a new form.
+        const TavimorMainW fresh;
+        tavimor::InstrumentRecord shown = fresh.snapshot().typed;
+        for (const tavimor::record_field& field : tavimor::record_fields)
+            if (recovered && !(readable.*field.member).empty()) shown.*field.member = readable.*field.member;
+        const QStringList differences = form_records::differences(window.snapshot().typed, shown);
+        QVERIFY2(differences.isEmpty(), qPrintable(differences.join(QLatin1Char('\n'))));
+        QCOMPARE(window.file_state().modified, recovered);
+        window.recovery().wait_for_writes();
+        QCOMPARE(drafts(), recovered ? QStringList{QFileInfo(window.recovery().path()).fileName()} : QStringList());
+        QVERIFY(!window.offer_recovery());
     }
 
     // The draft follows the file state: written some time after an edit,
