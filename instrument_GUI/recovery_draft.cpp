@@ -36,6 +36,8 @@ public:
     steady_clock() {
         started_.start();
         timer_.setSingleShot(true);
+        // A coarse timer may fire 5 % late, a quarter of a second of the longest delay.
+        timer_.setTimerType(Qt::PreciseTimer);
         QObject::connect(&timer_, &QTimer::timeout, [this] {
             // Taken first: the call may set the next one.
             std::function<void()> due = std::move(due_);
