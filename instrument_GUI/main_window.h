@@ -25,7 +25,8 @@
 //   preview_panel.h shows the document it would write; both sit in docks,
 //   whose layout the settings (form_settings.h) keep from one start to the next.
 // - recovery_draft (recovery_draft.h) observes the model too and keeps the
-//   unsaved input on disk, to be offered again after a crash.
+//   unsaved input on disk, to be offered again after a crash; its notice
+//   (add_recovery_notice), a line above the tabs, says when it cannot.
 // - fill_xml_function calls generate_and_save (generate_and_save.h), which
 //   takes the model's facts, asks and saves. The File menu's entries call
 //   the functions of form_files.h, which read and write files and load the
