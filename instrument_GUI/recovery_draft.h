@@ -27,7 +27,6 @@
 #include <QObject>
 #include <QString>
 #include <QThreadPool>
-#include <QTimer>
 
 #include <functional>
 #include <memory>
