@@ -372,8 +372,18 @@ private slots:
 // `--hold-recovery`: the form that gets killed. It types the record, writes
 // its recovery draft, says so and waits.
 int main(int argc, char** argv) {
+    const bool holding = argc > 1 && std::strcmp(argv[1], "--hold-recovery") == 0;
+    // Qt's test mode keeps data under the home folder whatever XDG says; a
+    // home of this run's own keeps its drafts (and its cleanup) from those of
+    // runs beside it. The killed form inherits it.
+    std::optional<QTemporaryDir> home;
+    if (!holding) {
+        home.emplace();
+        if (!home->isValid()) qFatal("no temporary home folder");
+        qputenv("HOME", QFile::encodeName(home->path()));
+    }
     QApplication app(argc, argv);
-    if (argc > 1 && std::strcmp(argv[1], "--hold-recovery") == 0) {
+    if (holding) {
         QStandardPaths::setTestModeEnabled(true);
         TavimorMainW window;
         window.show();
