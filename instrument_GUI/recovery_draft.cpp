@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QStatusBar>
+#include <QTemporaryFile>
 #include <QTimer>
 
 #include <algorithm>
@@ -61,6 +62,15 @@ private:
     QTimer timer_;
     std::function<void()> due_;
 };
+
+// Why no file can be written in `folder`, in the system's words (a full
+// disk, no permission); empty when one can. QLockFile tells no reason.
+QString why_not_writable(const QString& folder) {
+    QTemporaryFile probe(folder + QLatin1String("/.probe-XXXXXX"));
+    if (!probe.open()) return probe.errorString();
+    if (probe.write("x", 1) != 1 || !probe.flush()) return probe.errorString();
+    return {};
+}
 
 // A lock is stale only when its owner is gone, however long it has run.
 std::unique_ptr<QLockFile> lock_at(const QString& path) {
@@ -190,14 +200,12 @@ void recovery_draft::write_now() {
         lock_ = lock_at(folder_ + QLatin1Char('/') + QFileInfo(path_).completeBaseName() +
                         QLatin1String(lock_suffix));
         if (!lock_->tryLock(0)) {
-            const QLockFile::LockError why = lock_->error();
+            const bool held = lock_->error() == QLockFile::LockFailedError;
             lock_.reset();
-            emit written(
-                why == QLockFile::LockFailedError
-                    ? QCoreApplication::translate("MainWindow", "the lock of this form's copy is held by another")
-                : why == QLockFile::PermissionError
-                    ? QCoreApplication::translate("MainWindow", "no permission to create a file there")
-                    : QCoreApplication::translate("MainWindow", "its lock file cannot be created"));
+            const QString why = held ? QString() : why_not_writable(folder_);
+            emit written(held ? QCoreApplication::translate("MainWindow", "the lock of this form's copy is held by another")
+                         : !why.isEmpty() ? why
+                                          : QCoreApplication::translate("MainWindow", "its lock file cannot be created"));
             return;
         }
     }

@@ -1513,10 +1513,6 @@ Do you want to replace it?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>no permission to create a file there</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>its lock file cannot be created</source>
         <translation type="unfinished"></translation>
     </message>
