@@ -202,10 +202,11 @@ void recovery_draft::write_now() {
         if (!lock_->tryLock(0)) {
             const bool held = lock_->error() == QLockFile::LockFailedError;
             lock_.reset();
-            const QString why = held ? QString() : why_not_writable(folder_);
-            emit written(held ? QCoreApplication::translate("MainWindow", "the lock of this form's copy is held by another")
-                         : !why.isEmpty() ? why
-                                          : QCoreApplication::translate("MainWindow", "its lock file cannot be created"));
+            QString why = held ? QCoreApplication::translate("MainWindow",
+                                                             "the lock of this form's copy is held by another")
+                               : why_not_writable(folder_);
+            if (why.isEmpty()) why = QCoreApplication::translate("MainWindow", "its lock file cannot be created");
+            emit written(why);
             return;
         }
     }

@@ -231,7 +231,8 @@ TEST(record_json, salvages_what_a_refused_draft_holds) {
         {R"({"name": "x", "name": {"b": 1}, "source": null, "detector_1": "d", "serial": [2]})",
          {{"name", "x"}, {"detector_1", "d"}}, R"(key "name" given twice)"},
         // A cut year may have lost digits; a complete one stays.
-        {"{\"pub_year_1\": 2001, \"pub_year_2\": 20", {{"pub_year_1", "2001"}}, "malformed JSON at line 1, column 38: "},
+        {"{\"pub_year_1\": 2001, \"pub_year_2\": 20", {{"pub_year_1", "2001"}},
+         "malformed JSON at line 1, column 38: "},
         {"{\"pub_year_1\": 2001, \"x2", {{"pub_year_1", "2001"}}, "malformed JSON at line 1, column 25: "},
         {"{\"pub_year_1\": 2001\n", {{"pub_year_1", "2001"}}, "malformed JSON at line 2, column 1: "},
         {R"({"source": true, "name": "x", "detector_1": )", {{"name", "x"}},

@@ -291,9 +291,10 @@ private slots:
         QTest::addColumn<QString>("answer");
         const std::string whole = tavimor::record_to_json(typed_record());
         const std::size_t source = whole.find("\"source\": \"") + 14;
+        // Cut inside the source's value: it and every value after it are lost.
         tavimor::InstrumentRecord before_source = typed_record();
-        for (std::size_t i = tavimor::value_index(&tavimor::InstrumentRecord::source); i < tavimor::record_fields.size();
-             ++i)
+        const std::size_t first_lost = tavimor::value_index(&tavimor::InstrumentRecord::source);
+        for (std::size_t i = first_lost; i < tavimor::record_fields.size(); ++i)
             before_source.*(tavimor::record_fields[i].member) = std::string();
         const std::string year = "\"pub_year_1\": " + typed_record().pub_year_1;
         std::string wrong_type = whole;
