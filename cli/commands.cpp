@@ -141,13 +141,6 @@ validation_result validate_for_writing(const InstrumentRecord& record) {
     return verification_function(record);
 }
 
-// Flushes standard output; a failed write (full disk, closed pipe) is reported.
-int flush_stdout() {
-    if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return exit_ok;
-    print_error(std::string("<stdout>: cannot write: ") + std::strerror(errno));
-    return exit_file_system;
-}
-
 int write_failure_code(const write_result& result) {
     print_error(result.error);
     return exit_file_system;
@@ -166,8 +159,7 @@ int write_output(const single_options& options, std::string_view bytes) {
         const write_result written = write_file_atomically(options.output, bytes, options.force);
         return written.ok() ? exit_ok : write_failure_code(written);
     }
-    std::fwrite(bytes.data(), 1, bytes.size(), stdout);
-    return flush_stdout();
+    return print_output(bytes);
 }
 
 int fill_record(const single_options& options) {
@@ -191,10 +183,10 @@ struct validate_options {
 
 // validate's JSON line; a message quoting an input holds no raw control or
 // bidirectional character: all but ASCII is written as \u escapes.
-void print_validation_json(int ok, const std::string& message, const std::string& key) {
-    std::printf("{\"ok\": %d, \"message\": %s, \"key\": %s}\n", ok,
-                nlohmann::json(message).dump(-1, ' ', true, nlohmann::json::error_handler_t::replace).c_str(),
-                nlohmann::json(key).dump().c_str());
+int print_validation_json(int ok, const std::string& message, const std::string& key) {
+    return print_output("{\"ok\": " + std::to_string(ok) + ", \"message\": " +
+                        nlohmann::json(message).dump(-1, ' ', true, nlohmann::json::error_handler_t::replace) +
+                        ", \"key\": " + nlohmann::json(key).dump() + "}\n");
 }
 
 int validate_record(const validate_options& options) {
@@ -203,15 +195,15 @@ int validate_record(const validate_options& options) {
         // The JSON a script waits for comes also for a record that cannot
         // be read; the reason goes to standard error as for any command.
         print_error(loaded.error);
-        if (options.json) print_validation_json(0, loaded.error, {});
-        return std::max(loaded.code, flush_stdout());
+        return std::max(loaded.code, options.json ? print_validation_json(0, loaded.error, {}) : exit_ok);
     }
     const validation_result result = validate_for_writing(loaded.record);
+    int written = exit_ok;
     if (options.json)
-        print_validation_json(result.ok, result.message, result.key);
+        written = print_validation_json(result.ok, result.message, result.key);
     else if (!result)
-        std::printf("%s\n", report_line(result).c_str());
-    if (const int code = flush_stdout()) return code;
+        written = print_output(report_line(result) + "\n");
+    if (written != exit_ok) return written;
     return result ? exit_ok : exit_invalid_record;
 }
 
@@ -219,7 +211,7 @@ int run_sample(const std::string& folder_path) {
     const InstrumentRecord record = sample_record();
     const validation_result result = verification_function(record);
     if (!result) {
-        std::printf("%s\n", report_line(result).c_str());
+        print_output(report_line(result) + "\n");
         return exit_invalid_record;
     }
     output_folder folder(folder_path);
@@ -330,18 +322,16 @@ public:
     // Ends the batch: makes the new names durable and prints the summary.
     int finish() {
         flush();
-        if (shown_progress_) std::fputs("\r\033[K", stderr);
+        if (shown_progress_) print_error_text("\r\033[K");
         if (!folder_.sync()) {
             print_error(folder_.error());
             worst_ = std::max(worst_, static_cast<int>(exit_file_system));
         }
         if (interruption()) {
-            std::printf("%s; %s, later records not read\n", counts().c_str(), interruption_text().c_str());
-            flush_stdout();
+            print_output(counts() + "; " + interruption_text() + ", later records not read\n");
             return interrupted_exit_code();
         }
-        std::printf("%s\n", counts().c_str());
-        worst_ = std::max(worst_, flush_stdout());
+        worst_ = std::max(worst_, print_output(counts() + "\n"));
         return worst_;
     }
 
@@ -416,7 +406,7 @@ private:
     }
 
     void report_failure(const std::string& message, int code) {
-        if (shown_progress_) std::fputs("\r\033[K", stderr);
+        if (shown_progress_) print_error_text("\r\033[K");
         print_error(message);
         ++failed_;
         worst_ = std::max(worst_, code);
@@ -464,7 +454,7 @@ private:
 
     // A message about a record that does not fail it.
     void note(const std::string& message) {
-        if (shown_progress_) std::fputs("\r\033[K", stderr);
+        if (shown_progress_) print_error_text("\r\033[K");
         print_error(message);
     }
 
@@ -508,7 +498,7 @@ private:
     void step() {
         const std::size_t done = written_ + skipped_ + failed_;
         if (!terminal_ || done <= progress_after || (done != progress_after + 1 && done % progress_every != 0)) return;
-        std::fprintf(stderr, "\r%zu records done (%s)", done, counts().c_str());
+        print_error_text("\r" + std::to_string(done) + " records done (" + counts() + ")");
         shown_progress_ = true;
     }
 
@@ -690,8 +680,7 @@ int run_template(bool csv, char separator) {
     const InstrumentRecord example = worked_example_record();
     const std::string text =
         csv ? csv_header(separator) + csv_row_of(example, separator) : record_to_json(example);
-    std::fwrite(text.data(), 1, text.size(), stdout);
-    return flush_stdout();
+    return print_output(text);
 }
 
 int run_subcommand(int argc, char** argv) {

@@ -88,6 +88,8 @@ started start(const std::vector<std::string>& args, const run_options& options) 
         if (::dup2(in, 0) < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0) child_fail();
         if (closed_pipe[1] >= 0 && (::dup2(closed_pipe[1], 1) < 0 || ::dup2(closed_pipe[1], 2) < 0)) child_fail();
         if (closed_pipe[1] >= 0) ::signal(SIGPIPE, SIG_DFL);  // as a shell starts it
+        if (options.stdout_fd >= 0 && ::dup2(options.stdout_fd, 1) < 0) child_fail();
+        if (options.stderr_fd >= 0 && ::dup2(options.stderr_fd, 2) < 0) child_fail();
         if (options.stdin_closed) ::close(0);
         if (terminal >= 0) ::close(terminal);
         if (!folder.empty() && ::chdir(folder.c_str()) != 0) child_fail();
@@ -107,8 +109,9 @@ started start(const std::vector<std::string>& args, const run_options& options) 
     }
     if (terminal_child >= 0) ::close(terminal_child);
     if (closed_pipe[1] >= 0) ::close(closed_pipe[1]);
-    return {{pid, options.stdout_path.empty() ? out_path : std::string(), options.stderr_terminal ? "" : err_path},
-            terminal};
+    const bool out_captured = options.stdout_path.empty() && options.stdout_fd < 0;
+    const bool err_captured = !options.stderr_terminal && options.stderr_fd < 0;
+    return {{pid, out_captured ? out_path : std::string(), err_captured ? err_path : std::string()}, terminal};
 }
 
 int exit_code_of(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status); }

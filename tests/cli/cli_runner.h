@@ -27,6 +27,8 @@ struct run_options {
     bool stderr_terminal = false;                // standard error on a pseudo-terminal
     bool outputs_to_closed_pipe = false;         // standard output and error into a pipe nobody reads
                                                  // (as in `... 2>&1 | head -1` once head is gone)
+    int stdout_fd = -1;                          // standard output into this descriptor of the test's
+    int stderr_fd = -1;                          // ... and standard error (a pipe it holds); not captured
 };
 
 // What the process did.

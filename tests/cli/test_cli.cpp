@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -787,6 +788,79 @@ TEST_F(cli, signals_end_the_run_after_the_current_file) {
         EXPECT_EQ(folder_contents(dir_ / "out"),
                   (std::map<std::string, std::string>{{file_name_of(record_line("a")), document_of(record_line("a"))},
                                                       {file_name_of(record_line("b")), document_of(record_line("b"))}}));
+    }
+}
+
+// Whether a signal sent to a process waits to be taken (the kernel's
+// shared pending set, as /proc shows it).
+bool signal_pending(pid_t pid, int signal) {
+    std::istringstream status(read_file("/proc/" + std::to_string(pid) + "/status"));
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("ShdPnd:", 0) == 0) return (std::stoull(line.substr(7), nullptr, 16) >> (signal - 1)) & 1;
+    return false;
+}
+
+// A message that waits on a full pipe when SIGTERM comes still arrives
+// whole once the reader drains the pipe, on either stream: the write the
+// signal interrupts is made again, and the run ends as interrupted.
+TEST_F(cli, message_waiting_on_a_full_pipe_arrives_whole_after_sigterm) {
+    struct stream_case {
+        const char* title;
+        int fd;  // the stream that waits
+        std::vector<std::string> args;
+        std::string waiting;  // what it must carry whole
+        int exit_code;
+    };
+    const stream_case cases[] = {
+        {"a failure on standard error", 2, {"generate", "unknown.json", "--out-dir", "out"},
+         run({"generate", "unknown.json", "--out-dir", "out"}).err, 143},
+        {"the summary on standard output", 1, {"generate", "good.json", "--out-dir", "out", "--force"},
+         "1 written, 0 failed\n", 143},
+    };
+    for (const stream_case& c : cases) {
+        SCOPED_TRACE(c.title);
+        ASSERT_FALSE(c.waiting.empty());
+        int pipe_fds[2];
+        ASSERT_EQ(::pipe2(pipe_fds, O_CLOEXEC), 0);
+        // Filled to the last byte, so that the tool's first write waits.
+        ::fcntl(pipe_fds[1], F_SETPIPE_SZ, 4096);
+        ::fcntl(pipe_fds[1], F_SETFL, O_NONBLOCK);
+        std::string filled;
+        for (const std::size_t block : {std::size_t{4096}, std::size_t{1}}) {
+            const std::string bytes(block, 'f');
+            while (::write(pipe_fds[1], bytes.data(), bytes.size()) == static_cast<ssize_t>(block)) filled += bytes;
+        }
+        ASSERT_FALSE(filled.empty());
+        ::fcntl(pipe_fds[1], F_SETFL, 0);
+        run_options options;
+        options.folder = dir_;
+        (c.fd == 1 ? options.stdout_fd : options.stderr_fd) = pipe_fds[1];
+        const running_tool tool = start_tool(c.args, options);
+        ::close(pipe_fds[1]);
+        // The kernel shows the call a process waits in: write(fd, ...).
+        const std::string waits_in = std::to_string(SYS_write) + " 0x" + std::to_string(c.fd) + " ";
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (read_file("/proc/" + std::to_string(tool.pid) + "/syscall").rfind(waits_in, 0) != 0 &&
+               std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        ASSERT_EQ(read_file("/proc/" + std::to_string(tool.pid) + "/syscall").rfind(waits_in, 0), 0u);
+        ::kill(tool.pid, SIGTERM);
+        // Drained only once the signal was taken, i.e. the write it
+        // interrupted has returned: a reader that is faster would let that
+        // write finish instead.
+        while (signal_pending(tool.pid, SIGTERM) && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        ASSERT_FALSE(signal_pending(tool.pid, SIGTERM));
+        std::string drained;
+        char buffer[4096];
+        for (ssize_t n; (n = ::read(pipe_fds[0], buffer, sizeof buffer)) != 0;)
+            if (n > 0) drained.append(buffer, static_cast<std::size_t>(n));
+            else if (errno != EINTR) break;
+        ::close(pipe_fds[0]);
+        const run_output result = wait_tool(tool);
+        EXPECT_EQ(result.exit_code, c.exit_code) << result.err;
+        ASSERT_EQ(drained.compare(0, filled.size(), filled), 0);
+        EXPECT_EQ(drained.substr(filled.size()), c.waiting);
     }
 }
 
