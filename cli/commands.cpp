@@ -521,42 +521,38 @@ private:
     std::size_t lines_in_input_ = 0;
 };
 
-// Feeds a CSV input to the batch a line at a time; each row goes on as soon
-// as it is complete, so memory stays that of the longest row.
+// Feeds a CSV input to the batch a piece at a time; each row goes on as
+// soon as it is complete, so memory stays that of the longest row, whatever
+// its line ends. After an error that ends the reading, the rest is read only
+// to count its lines, which the error names.
 void generate_from_csv(batch& run, const std::string& input) {
-    line_reader lines(input);
-    if (!lines.ok()) return run.fail(shown_input(input) + ": " + lines.error(), exit_file_system);
+    piece_reader pieces(input);
+    if (!pieces.ok()) return run.fail(shown_input(input) + ": " + pieces.error(), exit_file_system);
     csv_record_reader csv;
     const auto hand_on = [&] {
-        // A line of CR-ended rows holds many: an interruption stops before the next.
+        // A piece holds many rows: an interruption stops before the next.
         for (csv_row& row : csv.rows())
             if (!interruption()) run.process(row.parsed, row.line);
         csv.rows().clear();
     };
-    std::string_view text;
-    for (std::size_t line = 1; !csv.stopped() && !interruption(); ++line) {
-        if (!lines.line_ready()) run.flush();
-        switch (lines.next(text)) {
-        case line_reader::status::end:
+    std::string_view piece;
+    while (!interruption()) {
+        // What is ready is written before a read that may wait.
+        run.flush();
+        switch (pieces.next(piece)) {
+        case piece_reader::status::end:
             csv.finish();
             return hand_on();
-        case line_reader::status::failed:
+        case piece_reader::status::failed:
             hand_on();
             if (interruption()) return;
-            return run.fail(run.where(line) + ": " + lines.error(), exit_file_system);
-        case line_reader::status::too_long:
-            csv.stop(record_too_large);
-            break;
-        case line_reader::status::out_of_memory:
-            hand_on();
-            return run.fail(run.where(line) + ": out of memory; not read", exit_no_document);
-        case line_reader::status::line:
+            return run.fail(run.where(csv.line()) + ": " + pieces.error(), exit_file_system);
+        case piece_reader::status::piece:
             try {
-                csv.feed(text);
-                csv.feed("\n");
+                csv.feed(piece);
             } catch (const std::bad_alloc&) {
                 hand_on();
-                return run.fail(run.where(line) + ": out of memory; not read", exit_no_document);
+                return run.fail(run.where(csv.line()) + ": out of memory; not read", exit_no_document);
             }
             break;
         }

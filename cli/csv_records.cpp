@@ -27,6 +27,9 @@ constexpr std::size_t min_block = 4096;
 // or this much of it.
 constexpr std::size_t header_sample = 65536;
 
+// libcsv's cell buffer is given back between cells past this size.
+constexpr std::size_t kept_cell_buffer = std::size_t{1} << 20;
+
 // The separator of a header line: the most frequent of ',', ';' and tab
 // outside quotes; ',' for a line of one column.
 char separator_of(std::string_view line) {
@@ -40,6 +43,15 @@ char separator_of(std::string_view line) {
     }
     const auto most = std::max_element(counts.begin(), counts.end());
     return csv_separators[static_cast<std::size_t>(most - counts.begin())].character;
+}
+
+// The separator a first line "sep=;" names (any case; any one character but
+// a quote or a control other than tab), or 0 for any other line.
+char separator_line(std::string_view line) {
+    constexpr std::string_view key = "sep=";
+    if (line.size() != key.size() + 1 || !ends_with_ignoring_case(line.substr(0, key.size()), key)) return 0;
+    const char c = line.back();
+    return c == '\t' || (c >= ' ' && c < 0x7F && c != '"') ? c : 0;
 }
 
 // The header line: the first line after the byte order mark that is not
@@ -81,6 +93,29 @@ std::size_t line_breaks(std::string_view text) {
     }
     return count;
 }
+
+// Counts the lines of the input as given, whatever it holds: CRLF, LF and
+// CR alone each end one, and bytes after the last line end make one more.
+struct line_count {
+    std::size_t ends = 0;
+    bool after_cr = false;  // the last byte was a CR, whose LF may come next
+    bool open = false;      // bytes came after the last line end
+
+    void add(std::string_view piece) {
+        if (after_cr && !piece.empty() && piece.front() == '\n') {
+            piece.remove_prefix(1);
+            after_cr = open = false;
+        }
+        if (piece.empty()) return;
+        ends += static_cast<std::size_t>(std::count(piece.begin(), piece.end(), '\n'));
+        for (std::size_t at = piece.find('\r'); at != std::string_view::npos; at = piece.find('\r', at + 1))
+            if (at + 1 == piece.size() || piece[at + 1] != '\n') ++ends;
+        after_cr = piece.back() == '\r';
+        open = piece.back() != '\r' && piece.back() != '\n';
+    }
+
+    std::size_t last_line() const { return ends + (open ? 1 : 0); }
+};
 
 // A column name as a message quotes it.
 std::string quoted(std::string_view name) { return "\"" + shown_text(name) + "\""; }
@@ -134,6 +169,18 @@ struct csv_record_reader::state {
             if (parsed < part.size()) return parse_failed();
             if (row_bytes + parser.entry_pos > record_limit) return fail(record_too_large);
         }
+        give_back_cell_buffer();
+    }
+
+    // After a long cell, libcsv's buffer stays as large as the cell; between
+    // cells it holds nothing and is given back, so that it is not held beside
+    // the record and the document made of it. libcsv allocates a buffer
+    // again when it finds none.
+    void give_back_cell_buffer() {
+        if (parser.entry_pos != 0 || parser.entry_size <= kept_cell_buffer) return;
+        parser.free_func(parser.entry_buf);
+        parser.entry_buf = nullptr;
+        parser.entry_size = 0;
     }
 
     void parse_failed() {
@@ -149,15 +196,11 @@ struct csv_record_reader::state {
         after_cr = false;
         row_bytes += text.size();
         const std::size_t column = cells++;
-        if (!header_read) {
-            if (!text.empty()) row_has_value = true;
-            header.emplace_back(text);
-            return;
-        }
+        if (!header_read) return header_cell(text, column);
         if (text.empty()) return;
         row_has_value = true;
-        if (column >= columns.size() || !row_error.empty()) return;
-        const record_field* field = columns[column];
+        if (column >= column_count || !row_error.empty()) return;
+        const record_field* field = field_of(column);
         if (!field)
             row_error = "a value in column " + std::to_string(column + 1) + ", which the header does not name";
         else if (!is_utf8(text))
@@ -166,55 +209,63 @@ struct csv_record_reader::state {
             (record.*(field->member)).assign(text);
     }
 
+    // A cell of the header: a key the columns below it hold, or no name.
+    void header_cell(std::string_view name, std::size_t column) {
+        if (name.empty()) return;
+        row_has_value = true;
+        const record_field* field = find_record_field(name);
+        if (!field) return fail("unknown column " + quoted(name));
+        for (const named_column& earlier : named)
+            if (earlier.field == field) return fail("column " + quoted(name) + " given twice");
+        named.push_back({column, field});
+    }
+
+    // The key of a column of a row, or nullptr; the cells of a row come in
+    // order, so the named columns are walked once per row.
+    const record_field* field_of(std::size_t column) {
+        while (next_named < named.size() && named[next_named].column < column) ++next_named;
+        return next_named < named.size() && named[next_named].column == column ? named[next_named].field : nullptr;
+    }
+
     void row_end(int end) {
         if (stopped) return;
         if (end == '\n' && !after_cr) ++line;
         if (end == '\r') ++line;
         after_cr = end == '\r';
-        if (cells > 0 && row_has_value) {
-            if (!header_read)
-                read_header();
-            else if (cells != columns.size())
+        if (row_has_value) {
+            if (!header_read) {
+                column_count = cells;
+                header_read = true;
+            } else if (cells != column_count) {
                 put_error(std::to_string(cells) + (cells == 1 ? " cell" : " cells") + " where the header has " +
-                          std::to_string(columns.size()));
-            else if (!row_error.empty())
+                          std::to_string(column_count));
+            } else if (!row_error.empty()) {
                 put_error(std::move(row_error));
-            else
+            } else {
                 rows.push_back({row_line, {std::move(record), {}}});
+            }
+        } else if (!header_read) {
+            named.clear();  // a row of empty cells before the header
         }
-        if (stopped) return;
         start_row();
     }
 
     void start_row() {
-        header.clear();
         record = InstrumentRecord();
         row_error.clear();
         cells = 0;
         row_bytes = 0;
         row_has_value = false;
         row_line = line;
-    }
-
-    void read_header() {
-        std::vector<bool> seen(record_fields.size());
-        for (const std::string& name : header) {
-            const record_field* field = name.empty() ? nullptr : find_record_field(name);
-            if (!name.empty() && !field) return fail("unknown column " + quoted(name));
-            if (field) {
-                const auto index = static_cast<std::size_t>(field - record_fields.data());
-                if (seen[index]) return fail("column " + quoted(name) + " given twice");
-                seen[index] = true;
-            }
-            columns.push_back(field);
-        }
-        header_read = true;
+        next_named = 0;
     }
 
     void put_error(std::string reason) { rows.push_back({row_line, {{}, std::move(reason)}}); }
 
+    // Ends the reading: the row being read fails, once the lines left are known.
     void fail(std::string reason) {
-        put_error(std::move(reason));
+        failure = std::move(reason);
+        failure_line = row_line;
         stopped = true;
     }
 
@@ -222,35 +273,73 @@ struct csv_record_reader::state {
     void take(std::string_view piece) {
         if (separator_known) return parse(piece);
         pending += piece;
-        if (pending.size() < header_sample && !header_line_of(pending).complete) return;
+        // Only a piece with a line end can complete the header line.
+        if (pending.size() < header_sample &&
+            (piece.find_first_of("\r\n") == std::string_view::npos || !header_line_of(pending).complete))
+            return;
         start();
     }
 
     void start() {
         separator_known = true;
-        csv_set_delim(&parser, static_cast<unsigned char>(separator_of(header_line_of(pending).text)));
         std::string_view text = pending;
         if (text.substr(0, byte_order_mark.size()) == byte_order_mark) text.remove_prefix(byte_order_mark.size());
+        const std::string_view first = text.substr(0, text.find_first_of("\r\n"));
+        if (const char named_separator = separator_line(first)) {
+            csv_set_delim(&parser, static_cast<unsigned char>(named_separator));
+            if (first.size() < text.size()) line = row_line = 2;
+            text.remove_prefix(first.size());
+            // Its line end, whichever it is; a CR whose LF may still come is noted.
+            if (!text.empty() && text.front() == '\r') {
+                text.remove_prefix(1);
+                after_cr = true;
+            }
+            if (!text.empty() && text.front() == '\n') {
+                text.remove_prefix(1);
+                after_cr = false;
+            }
+        } else {
+            csv_set_delim(&parser, static_cast<unsigned char>(separator_of(header_line_of(text).text)));
+        }
         parse(text);
         std::string().swap(pending);
     }
 
     void finish() {
         if (!separator_known) start();
-        if (stopped) return;
-        if (csv_fini(&parser, on_cell, on_row_end, this) != 0)
-            return fail("a quoted cell is not closed: a quote is missing");
-        if (!stopped && !header_read) fail("no header row naming the columns");
+        if (!stopped && csv_fini(&parser, on_cell, on_row_end, this) != 0)
+            fail("the quote opened on line " + std::to_string(line) + " is never closed");
+        if (stopped) {
+            const std::size_t last = std::max(failure_line, lines.last_line());
+            const std::string not_read = last == failure_line
+                                             ? "line " + std::to_string(last) + " was not read"
+                                             : "lines " + std::to_string(failure_line) + "-" + std::to_string(last) +
+                                                   " were not read";
+            rows.push_back({failure_line, {{}, failure + "; " + not_read}});
+        } else if (!header_read) {
+            stopped = true;
+            rows.push_back({0, {{}, "no header row naming the columns"}});
+        }
     }
+
+    struct named_column {
+        std::size_t column;
+        const record_field* field;
+    };
 
     csv_parser parser{};
     std::string pending;
     bool separator_known = false;
     bool stopped = false;
+    bool finished = false;
     bool header_read = false;
-    std::vector<std::string> header;
-    std::vector<const record_field*> columns;  // nullptr for a column without a name
+    std::vector<named_column> named;  // the header's named columns, in order: one per key at most
+    std::size_t column_count = 0;     // the header's columns, named or not
     std::vector<csv_row> rows;
+
+    // The error that ended the reading, and the line of its row.
+    std::string failure;
+    std::size_t failure_line = 0;
 
     // The row being read.
     InstrumentRecord record;
@@ -258,28 +347,32 @@ struct csv_record_reader::state {
     std::size_t cells = 0;
     std::size_t row_bytes = 0;
     std::size_t row_line = 1;
+    std::size_t next_named = 0;  // the first of `named` the row has not passed
     bool row_has_value = false;
 
     std::size_t line = 1;  // the line being read
     bool after_cr = false;
+    line_count lines;      // of the input as given, read or not
 };
 
 csv_record_reader::csv_record_reader() : state_(std::make_unique<state>()) {}
 csv_record_reader::~csv_record_reader() = default;
 
 void csv_record_reader::feed(std::string_view piece) {
+    if (state_->finished) return;
+    state_->lines.add(piece);
     if (!state_->stopped) state_->take(piece);
 }
 
 void csv_record_reader::finish() {
-    if (!state_->stopped) state_->finish();
-}
-
-void csv_record_reader::stop(std::string reason) {
-    if (!state_->stopped) state_->fail(std::move(reason));
+    if (state_->finished) return;
+    state_->finished = true;
+    state_->finish();
 }
 
 bool csv_record_reader::stopped() const { return state_->stopped; }
+
+std::size_t csv_record_reader::line() const { return state_->row_line; }
 
 std::vector<csv_row>& csv_record_reader::rows() { return state_->rows; }
 

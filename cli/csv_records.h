@@ -3,13 +3,16 @@
 //
 // Reading (csv_record_reader): the first row names the columns, record keys
 // in any order, each at most once; every later row is one record, a key the
-// header lacks being the empty text. The separator is found from the header
-// row (',', ';' or tab); a UTF-8 byte order mark, CRLF or CR line ends and
-// RFC 4180 quoting (separators, quotes and line breaks inside quoted cells)
-// are accepted, and cells are kept exactly as written, blanks included.
-// libcsv splits the cells; this file finds the separator, puts each cell in
-// its record value and counts lines, so that a message names the line its
-// row starts on.
+// header lacks being the empty text. The separator is the one a first line
+// "sep=;" names (as one spreadsheet program writes it; any single character
+// but a quote), or else the one found from the header row (',', ';' or tab);
+// a UTF-8 byte order mark, CRLF, LF and CR line ends, mixed too, and RFC 4180
+// quoting (separators, quotes and line breaks inside quoted cells) are
+// accepted, and cells are kept exactly as written, blanks included. libcsv
+// splits the cells; this file finds the separator, puts each cell in its
+// record value and counts lines, so that a message names the line its row
+// starts on. The header keeps only its named columns, so that a header of
+// millions of empty names costs no more than a short one.
 //
 // Writing (csv_header, csv_row): the 41 keys in record order, then one row
 // per record, a cell quoted only where it must be, rows ended by CRLF.
@@ -45,10 +48,13 @@ struct csv_row {
 
 // Reads records from a CSV input given in pieces, holding one row at a time.
 // Rows come out as they are completed. A header that names an unknown or
-// repeated column, broken quoting and a row past record_limit give one
-// failed row and end the reading: the rest of the input cannot be split into
-// rows with any certainty. A row whose cells do not match the header fails
-// alone; a row of empty cells is skipped like a blank line.
+// repeated column, broken quoting and a row past record_limit end the
+// reading, since the rest of the input cannot be split into rows with any
+// certainty: the rest is only counted, and finish() gives one failed row
+// that says which lines were not read ("...; lines 12-101 were not read").
+// A row whose cells do not match the header fails alone; a row of empty
+// cells is skipped like a blank line. No line number points past the end of
+// the input: an input without a header row fails as a whole (line 0).
 class csv_record_reader {
 public:
     csv_record_reader();
@@ -59,14 +65,16 @@ public:
     // Reads the next piece of the input.
     void feed(std::string_view piece);
 
-    // Ends the input: its last row comes out, or the error of a quote left open.
+    // Ends the input: its last row comes out, or the error that ended the
+    // reading, with the lines it left unread.
     void finish();
 
-    // Ends the reading early: the row being read fails with this reason.
-    void stop(std::string reason);
-
-    // True once the reading has ended; further pieces are ignored.
+    // True once an error ended the reading: no row comes out before
+    // finish(), and further pieces are only counted.
     bool stopped() const;
+
+    // The line the row being read starts on.
+    std::size_t line() const;
 
     // The rows completed so far, in order; the caller takes them and clears it.
     std::vector<csv_row>& rows();

@@ -80,6 +80,30 @@ input_text read_whole_input(const std::string& input, std::size_t limit, const c
     return result;
 }
 
+piece_reader::piece_reader(const std::string& input) : buffer_(std::make_unique<char[]>(chunk)) {
+    owned_ = input != "-";
+    fd_ = owned_ ? open_input(input) : stdin_fd;
+    if (fd_ < 0) error_ = std::string("cannot read: ") + std::strerror(errno);
+}
+
+piece_reader::~piece_reader() {
+    if (owned_ && fd_ >= 0) close_input(fd_);
+}
+
+piece_reader::status piece_reader::next(std::string_view& piece) {
+    if (!ok()) return status::failed;
+    long long n = 0;
+    do {
+        n = read_some(fd_, buffer_.get(), chunk);
+    } while (n < 0 && errno == EINTR && !interruption());
+    if (n < 0) {
+        error_ = std::string("cannot read: ") + std::strerror(errno);
+        return status::failed;
+    }
+    piece = std::string_view(buffer_.get(), static_cast<std::size_t>(n));
+    return n == 0 ? status::end : status::piece;
+}
+
 line_reader::line_reader(const std::string& input) {
     owned_ = input != "-";
     fd_ = owned_ ? open_input(input) : stdin_fd;

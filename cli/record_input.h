@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -37,6 +38,34 @@ struct input_text {
 // input is too_large, reported as "<input>: <too_large>".
 input_text read_whole_input(const std::string& input, std::size_t limit = record_limit,
                             const char* too_large = record_too_large);
+
+// Reads an input in pieces as they come, for readers that find their own
+// line ends (CSV, whose rows may end in a CR alone): memory stays one piece.
+class piece_reader {
+public:
+    enum class status { piece, end, failed };
+
+    // Opens the input ("-" is standard input); ok() tells whether it opened.
+    explicit piece_reader(const std::string& input);
+    ~piece_reader();
+    piece_reader(const piece_reader&) = delete;
+    piece_reader& operator=(const piece_reader&) = delete;
+
+    bool ok() const { return fd_ >= 0; }
+
+    // Why the input could not be opened or read: "cannot read: <reason>".
+    const std::string& error() const { return error_; }
+
+    // The next piece, valid until the next call; end at the end of the
+    // input, failed on a read error.
+    status next(std::string_view& piece);
+
+private:
+    int fd_ = -1;
+    bool owned_ = false;
+    std::string error_;
+    std::unique_ptr<char[]> buffer_;
+};
 
 // Reads JSON Lines one line at a time, holding at most one line of
 // record_limit bytes: a longer line is reported and skipped.

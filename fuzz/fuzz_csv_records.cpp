@@ -1,7 +1,7 @@
 // Reads the input as a CSV of records, whole and in two pieces split where
 // its first byte says, and aborts unless both give the same rows, lines only
-// grow, and every record read comes back the same from the row the writer
-// makes of it, under each separator.
+// grow and never pass the input's last line, and every record read comes
+// back the same from the row the writer makes of it, under each separator.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -31,6 +31,14 @@ std::vector<csv_row> read_rows(std::string_view text, std::size_t split) {
     return rows;
 }
 
+// The input's last line: CRLF, LF and CR alone each end one.
+std::size_t input_last_line(std::string_view text) {
+    std::size_t lines = 0;
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'))) ++lines;
+    return lines + (!text.empty() && text.back() != '\n' && text.back() != '\r' ? 1 : 0);
+}
+
 std::string shown(const csv_row& row) {
     return std::to_string(row.line) + (row.parsed ? tavimor::record_to_json(row.parsed.record) : row.parsed.error);
 }
@@ -43,10 +51,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::vector<csv_row> whole = read_rows(text, text.size());
     const std::vector<csv_row> split_rows = read_rows(text, split);
     if (whole.size() != split_rows.size()) std::abort();
+    const std::size_t lines = input_last_line(text);
     std::size_t last_line = 0;
     for (std::size_t i = 0; i < whole.size(); ++i) {
         if (shown(whole[i]) != shown(split_rows[i])) std::abort();
-        if (whole[i].line < last_line) std::abort();
+        if (whole[i].line < last_line || whole[i].line > lines) std::abort();
         last_line = whole[i].line;
         if (!whole[i].parsed) continue;
         for (const auto& separator : tavimor::cli::csv_separators) {

@@ -31,7 +31,7 @@ const fs::path source_dir = fs::path(TAVIMOR_SOURCE_DIR);
 std::vector<csv_row> read_csv(std::string_view text, std::size_t piece) {
     csv_record_reader reader;
     std::vector<csv_row> rows;
-    for (std::size_t at = 0; at < text.size() && !reader.stopped(); at += piece) {
+    for (std::size_t at = 0; at < text.size(); at += piece) {
         reader.feed(text.substr(at, piece));
         for (csv_row& row : reader.rows()) rows.push_back(std::move(row));
         reader.rows().clear();
@@ -76,6 +76,26 @@ TEST(csv_reader, dialects_and_errors_give_rows_at_their_first_line) {
         {"CR alone",
          "name,technique\rA,t\rB,u\r",
          {R"(2 {"name":"A","technique":"t"})", R"(3 {"name":"B","technique":"u"})"}},
+        {"CRLF, LF and CR mixed, in quoted cells too",
+         "name,comments\r\nA,t\nB,\"x\ry\"\rC,\"x\r\ny\nz\"\r\nD,u",
+         {R"(2 {"comments":"t","name":"A"})", R"(3 {"comments":"x\ry","name":"B"})",
+          R"(5 {"comments":"x\r\ny\nz","name":"C"})", R"(8 {"comments":"u","name":"D"})"}},
+        {"a first line sep= names the separator",
+         "sep=;\nname;comments\nA;x, y\n",
+         {R"(3 {"comments":"x, y","name":"A"})"}},
+        {"sep= over the separator the header suggests, with a byte order mark and CRLF",
+         "\xEF\xBB\xBFSEP=,\r\nname,comments\r\nA,x; y; z\r\n",
+         {R"(3 {"comments":"x; y; z","name":"A"})"}},
+        {"sep= of a character the header cannot suggest", "sep=|\rname|technique\rA|t,u\r",
+         {R"(3 {"name":"A","technique":"t,u"})"}},
+        {"sep= of a tab, then a blank line", "sep=\t\n\nname\ttechnique\nA\tt\n",
+         {R"(4 {"name":"A","technique":"t"})"}},
+        {"sep= counts only as the first line",
+         "\nsep=;\nname;technique\n",
+         {"2 ! unknown column \"sep=\"; lines 2-3 were not read"}},
+        {"a header of many columns without a name",
+         "name" + std::string(100000, ',') + "technique\nA" + std::string(100000, ',') + "t\n",
+         {R"(2 {"name":"A","technique":"t"})"}},
         {"quoted line breaks",
          "name,comments\nA,\"x\r\ny\nz\"\nB,\"\"\n",
          {R"(2 {"comments":"x\r\ny\nz","name":"A"})", R"(5 {"name":"B"})"}},
@@ -103,22 +123,46 @@ TEST(csv_reader, dialects_and_errors_give_rows_at_their_first_line) {
          "name,technique\n\xC3(,t\nB,u\n",
          {"2 ! value of \"name\" is not UTF-8 (save the file as UTF-8)", R"(3 {"name":"B","technique":"u"})"}},
         {"header only", "name,technique\r\n", {}},
-        {"empty input", "", {"1 ! no header row naming the columns"}},
-        {"unknown column", "name,nmae\nA,B\n", {"1 ! unknown column \"nmae\""}},
-        {"repeated column", "\n\nname;technique;name\nA;t;B\n", {"3 ! column \"name\" given twice"}},
+        {"empty input", "", {"0 ! no header row naming the columns"}},
+        {"blank lines alone", "\r\n\n\r", {"0 ! no header row naming the columns"}},
+        {"a sep= line alone", "sep=;\n\n", {"0 ! no header row naming the columns"}},
+        {"unknown column", "name,nmae\nA,B\n", {"1 ! unknown column \"nmae\"; lines 1-2 were not read"}},
+        {"repeated column",
+         "\n\nname;technique;name\nA;t;B\n",
+         {"3 ! column \"name\" given twice; lines 3-4 were not read"}},
         {"unclosed quote",
          "name,comments\nA,x\nB,\"y\nC,z\n",
-         {R"(2 {"comments":"x","name":"A"})", "3 ! a quoted cell is not closed: a quote is missing"}},
+         {R"(2 {"comments":"x","name":"A"})", "3 ! the quote opened on line 3 is never closed; lines 3-4 were not read"}},
+        {"unclosed quote on a later line of its row, at the very end",
+         "name,comments,technique\rA,\"x\ry\",\"",
+         {"2 ! the quote opened on line 3 is never closed; lines 2-3 were not read"}},
+        {"unclosed quote on line 12 of 101",
+         "name,comments\n" + [] {
+             std::string rows;
+             for (int i = 2; i <= 11; ++i) rows += "A" + std::to_string(i) + ",x\n";
+             rows += "B,\"y\n";
+             for (int i = 13; i <= 101; ++i) rows += "C" + std::to_string(i) + ",z\r\n";
+             return rows;
+         }(),
+         [] {
+             std::vector<std::string> rows;
+             for (int i = 2; i <= 11; ++i) rows.push_back(std::to_string(i) + R"( {"comments":"x","name":"A)" +
+                                                          std::to_string(i) + R"("})");
+             rows.push_back("12 ! the quote opened on line 12 is never closed; lines 12-101 were not read");
+             return rows;
+         }()},
         {"quote inside an unquoted cell ends the input",
          "name,comments\nA,5\" wafer\nB,y\n",
          {"2 ! a quote inside a cell that does not start with one (such a cell is written in quotes, its quotes "
-          "twice)"}},
+          "twice); lines 2-3 were not read"}},
         {"text after a closing quote ends the input",
-         "name,comments\n\"A\"x,y\nB,y\n",
-         {"2 ! text after the closing quote of a cell (a quote inside a quoted cell is written twice)"}},
+         "name,comments\n\"A\"x,y\nB,y\n\n",
+         {"2 ! text after the closing quote of a cell (a quote inside a quoted cell is written twice); lines 2-4 "
+          "were not read"}},
         {"blank after a closing quote ends the input",
-         "name,comments\n\"A\" ,y\n",
-         {"2 ! text after the closing quote of a cell (a quote inside a quoted cell is written twice)"}},
+         "name,comments\n\"A\" ,y",
+         {"2 ! text after the closing quote of a cell (a quote inside a quoted cell is written twice); line 2 was "
+          "not read"}},
     };
     for (const csv_case& c : cases) {
         for (const std::size_t piece : {c.text.size() + 1, std::size_t{1}}) {
@@ -141,7 +185,8 @@ TEST(csv_reader, row_past_the_record_limit_ends_the_input) {
     reader.finish();
     std::vector<std::string> rows;
     for (const csv_row& row : reader.rows()) rows.push_back(shown(row));
-    EXPECT_EQ(rows, (std::vector<std::string>{R"(2 {"comments":"t","name":"A"})", "3 ! record larger than 64 MiB"}));
+    EXPECT_EQ(rows, (std::vector<std::string>{R"(2 {"comments":"t","name":"A"})",
+                                              "3 ! record larger than 64 MiB; lines 3-4 were not read"}));
 }
 
 // Values made of what CSV must quote come back the same from the rows the
@@ -321,6 +366,18 @@ TEST_F(cli_csv, csv_batches_and_tables_behave_as_json_lines) {
     write_file(dir_ / "more.TSV",
                "name\ttechnique\ttechnique_name\tinstrument_type\tlab_current_acronym\nA\tt\tn\tT\tL\n");
     write_file(dir_ / "out/INSTRU_C_T_L.xml", "kept");
+    {
+        // An open quote on line 12 of 101: the rows before it are written.
+        std::string open_quote = mandatory;
+        for (int i = 2; i <= 11; ++i) open_quote += "L;T;t;n;Q" + std::to_string(i) + "\n";
+        open_quote += "L;T;t;\"n;R\n";
+        for (int i = 13; i <= 101; ++i) open_quote += "L;T;t;n;S" + std::to_string(i) + "\n";
+        write_file(dir_ / "open_quote.csv", open_quote);
+    }
+    write_file(dir_ / "blank.csv", "\n\n");
+    write_file(dir_ / "excel.csv", "sep=|\r\nlab_current_acronym|instrument_type|technique|technique_name|name\r\n"
+                                   "L|T|t|n, m; o|X\r\n");
+    fs::create_directory(dir_ / "q");
     const std::vector<std::string> all = {"INSTRU_A_T_L.xml", "INSTRU_C_T_L.xml", "INSTRU_E_T_L.xml"};
     const std::string row = csv_row_of(read_instrument_document(golden).record, ',');
     const std::string header = csv_header(',');
@@ -363,8 +420,36 @@ TEST_F(cli_csv, csv_batches_and_tables_behave_as_json_lines) {
          "name,nmae\n",
          2,
          "0 written, 1 failed\n",
-         "<stdin>:1: unknown column \"nmae\"\n",
+         "<stdin>:1: unknown column \"nmae\"; line 1 was not read\n",
          {"INSTRU_A_T_L.xml", "INSTRU_C_T_L.xml", "INSTRU_E_T_L.xml"}},
+        {"an open quote that ends the file names the lines not read",
+         {"generate", "open_quote.csv", "--out-dir", "q"},
+         "",
+         2,
+         "10 written, 1 failed\n",
+         "open_quote.csv:12: the quote opened on line 12 is never closed; lines 12-101 were not read\n",
+         all},
+        {"no header in a file of blank lines: the file as a whole",
+         {"generate", "blank.csv", "--out-dir", "q"},
+         "",
+         2,
+         "0 written, 1 failed\n",
+         "blank.csv: no header row naming the columns\n",
+         all},
+        {"a sep= line is no header: its separator splits the rows below it",
+         {"generate", "excel.csv", "--out-dir", "q"},
+         "",
+         0,
+         "1 written, 0 failed\n",
+         "",
+         all},
+        {"CR line ends on standard input",
+         {"generate", "--format", "csv", "-", "--out-dir", "q"},
+         "name,technique,technique_name,instrument_type,lab_current_acronym\rA,t,n,T,M\r\rB,t,n,T,M\r",
+         0,
+         "2 written, 0 failed\n",
+         "",
+         all},
         {"a bad format", {"generate", "--format", "xls", "-"}, "", 2, "", "", all},
         {"read documents into a table",
          {"read", "--format", "csv", "doc.xml", "foreign.xml", "edited.xml", "nowhere.xml", "-"},
@@ -416,7 +501,29 @@ TEST_F(cli_csv, csv_batches_and_tables_behave_as_json_lines) {
         EXPECT_EQ(written, c.written);
     }
     EXPECT_EQ(read_file(dir_ / "out/INSTRU_C_T_L.xml"), "kept");
+    std::vector<std::string> written;
+    for (const auto& entry : fs::directory_iterator(dir_ / "q")) written.push_back(entry.path().filename());
+    EXPECT_EQ(written.size(), 10u + 1 + 2);  // Q2-Q11, the sep= file's row, the CR-ended rows
+    EXPECT_TRUE(fs::exists(dir_ / "q/INSTRU_X_T_L.xml"));
     EXPECT_EQ(read_file(dir_ / "out/inventory.csv"), header + row);
+}
+
+// Rows ended by CR alone are read one by one: a file of them larger than
+// the record limit is no one record too large, and each row is named by its
+// own line.
+TEST_F(cli_csv, cr_ended_rows_beyond_the_record_limit_are_read_one_by_one) {
+    const std::string row = "L,T,t,n,A," + std::string(std::size_t{1} << 16, 'c') + "\r";
+    std::string table = "lab_current_acronym,instrument_type,technique,technique_name,name,comments\r";
+    const std::size_t rows = record_limit / row.size() + 2;
+    for (std::size_t i = 0; i < rows; ++i) table += row;
+    ASSERT_GT(table.size(), record_limit);
+    write_file(dir_ / "cr.csv", table);
+    const run_output result = run({"generate", "cr.csv", "--out-dir", "out"});
+    EXPECT_EQ(result.exit_code, 3);
+    EXPECT_EQ(result.out, "1 written, " + std::to_string(rows - 1) + " failed\n");
+    EXPECT_EQ(result.err.substr(0, result.err.find('\n')), "cr.csv:3: same instrument UID as line 2 (INSTRU_A_T_L); not written");
+    EXPECT_EQ(static_cast<std::size_t>(std::count(result.err.begin(), result.err.end(), '\n')), rows - 1);
+    EXPECT_NE(result.err.find("cr.csv:" + std::to_string(rows + 1) + ": "), std::string::npos);
 }
 
 // The template's row is the worked example: its document is the example's.
