@@ -544,6 +544,9 @@ void generate_from_csv(batch& run, const std::string& input) {
             csv.finish();
             return hand_on();
         case piece_reader::status::failed:
+            // An error that ended the reading is said first, with the lines
+            // counted until the read failed.
+            if (csv.stopped()) csv.finish();
             hand_on();
             if (interruption()) return;
             return run.fail(run.where(csv.line()) + ": " + pieces.error(), exit_file_system);

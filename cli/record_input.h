@@ -1,7 +1,7 @@
 // Reading record inputs: a whole file (or standard input) holding one
-// record, or JSON Lines read one line at a time. Reading is bounded, so a
-// record past the limit is refused without holding it, and every read error
-// is reported.
+// record, JSON Lines read one line at a time, or pieces as they come for a
+// reader that splits them itself (CSV). Reading is bounded, so a record past
+// the limit is refused without holding it, and every read error is reported.
 #pragma once
 
 #include <cstddef>
