@@ -4,8 +4,8 @@
 // Reading (csv_record_reader): the first row names the columns, record keys
 // in any order, each at most once; every later row is one record, a key the
 // header lacks being the empty text. The separator is the one a first line
-// "sep=;" names (as one spreadsheet program writes it; any single character
-// but a quote), or else the one found from the header row (',', ';' or tab);
+// "sep=;" names (as one spreadsheet program writes it; any one ASCII
+// character but a quote), or else the one found from the header row (',', ';' or tab);
 // a UTF-8 byte order mark, CRLF, LF and CR line ends, mixed too, and RFC 4180
 // quoting (separators, quotes and line breaks inside quoted cells) are
 // accepted, and cells are kept exactly as written, blanks included. libcsv
