@@ -36,8 +36,11 @@ constexpr const char* discard_questions[][2] = {
      QT_TRANSLATE_NOOP("MainWindow", "Save the changes to %1 as a draft before closing?")},
 };
 
-// The findings box lists this many lines; Show Details lists them all.
+// The findings box lists this many lines; Show Details lists up to
+// findings_detailed and counts the rest, so that a document with millions of
+// findings does not hold the form in text layout.
 constexpr int findings_shown = 12;
+constexpr int findings_detailed = 1000;
 
 QString shown_path(const QString& path) { return QDir::toNativeSeparators(path); }
 
@@ -98,7 +101,13 @@ void show_findings(QWidget* window, const QString& name, const QStringList& find
     if (findings.size() > findings_shown) {
         lines << QCoreApplication::translate("MainWindow", "... and %1 more (Show Details...)")
                      .arg(findings.size() - findings_shown);
-        box->setDetailedText(findings.join(QLatin1Char('\n')));
+        QStringList detailed = findings.mid(0, findings_detailed);
+        if (findings.size() > findings_detailed) {
+            // One arg() call for both, so that a "%1" in the file name stays as it is.
+            detailed << QCoreApplication::translate("MainWindow", "... and %1 more: tavimor-cli read %2 lists them all")
+                            .arg(QString::number(findings.size() - findings_detailed), name);
+        }
+        box->setDetailedText(detailed.join(QLatin1Char('\n')));
     }
     lines << QString() << QCoreApplication::translate("MainWindow", "Generate writes what the form shows.");
     box->setInformativeText(lines.join(QLatin1Char('\n')));

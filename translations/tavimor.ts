@@ -1544,5 +1544,9 @@ Do you want to replace it?</source>
         <source>Do Not Recover</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>... and %1 more: tavimor-cli read %2 lists them all</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 </TS>

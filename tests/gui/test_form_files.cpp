@@ -23,9 +23,11 @@
 #include <QTextEdit>
 #include <QUrl>
 
+#include <algorithm>
 #include <memory>
 
 #include "dialog_answers.h"
+#include "findings_documents.h"
 #include "form_records.h"
 #include "form_window.h"
 #include "instrument_GUI/form_checks.h"
@@ -457,20 +459,15 @@ private slots:
         QTest::addColumn<bool>("details");
         QTest::newRow("a few") << 1 << false;
         QTest::newRow("more than the box lists") << 20 << true;
+        QTest::newRow("more than Show Details lists") << 1500 << true;
     }
     void findings_are_shown() {
         QFETCH(int, extra_elements);
         QFETCH(bool, details);
         InstrumentRecord record = form_records::entries_record();
         record.technique = "Raman";  // no entry of its list
-        QByteArray document = filled(record);
-        QByteArray extra;
-        for (int i = 0; i < extra_elements; ++i) extra += "<extra_" + QByteArray::number(i) + "/>";
-        const int root_end = document.lastIndexOf("</");
-        QVERIFY(root_end > 0);
-        document.insert(root_end, extra);
         const QString file = path("edited.xml");
-        QVERIFY(write_file(file, document));
+        QVERIFY(write_file(file, with_unknown_elements(record, extra_elements)));
 
         QVERIFY(window->open_path(file));
         QList<QMessageBox*> boxes;
@@ -486,8 +483,18 @@ private slots:
         QCOMPARE(technique_line >= 0, !details);
         QCOMPARE(!box->detailedText().isEmpty(), details);
         if (details) {
-            QCOMPARE(box->detailedText().split('\n').size(), extra_elements + 1);
-            QVERIFY(box->detailedText().split('\n').last().startsWith("Technique (1 Description)"));
+            // Show Details lists the first thousand and counts the rest.
+            const int findings = extra_elements + 1;
+            const QStringList detailed = box->detailedText().split('\n');
+            QCOMPARE(detailed.size(), std::min(findings, 1000) + (findings > 1000 ? 1 : 0));
+            QVERIFY2(detailed.first().contains("extra_0"), qPrintable(detailed.first()));
+            if (findings > 1000) {
+                QVERIFY2(detailed[999].contains("extra_999"), qPrintable(detailed[999]));
+                QCOMPARE(detailed.last(), QString("... and %1 more: tavimor-cli read edited.xml lists them all")
+                                              .arg(findings - 1000));
+            } else {
+                QVERIFY(detailed.last().startsWith("Technique (1 Description)"));
+            }
         }
         QCOMPARE(lines.last(), QString("Generate writes what the form shows."));
         box->close();
