@@ -19,6 +19,7 @@
 #include "instrument_GUI/form_access.h"
 #include "instrument_GUI/generate_and_save.h"
 #include "instrument_GUI/message_boxes.h"
+#include "instrument_GUI/regular_files.h"
 #include "instrument_core/reader.h"
 #include "instrument_core/record_json.h"
 #include "instrument_core/text_rules.h"
@@ -59,14 +60,12 @@ std::optional<form_file_kind> kind_of(const QString& path, std::string_view byte
     return std::nullopt;
 }
 
-// The whole file, or the reason it cannot be read. Reads at most one byte
-// more than the reader takes, so a huge or endless file costs no more.
+// The whole file, or the reason it cannot be read. Only a regular file is
+// read (regular_files.h), and at most one byte more than the reader takes,
+// so a huge file costs no more.
 std::optional<QByteArray> read_limited(const QString& path, QString& reason) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        reason = file.errorString();
-        return std::nullopt;
-    }
+    QFile file;
+    if (reason = open_regular_file(file, path); !reason.isEmpty()) return std::nullopt;
     const auto limit = static_cast<qint64>(tavimor::max_document_size);
     QByteArray bytes;
     if (file.isSequential() || file.size() <= limit) {
@@ -84,6 +83,12 @@ std::optional<QByteArray> read_limited(const QString& path, QString& reason) {
     reason = QCoreApplication::translate("MainWindow", "the file is larger than %1 MiB, the most a document may be")
                  .arg(tavimor::max_document_size >> 20);
     return std::nullopt;
+}
+
+// Says that a file could not be opened, and why: "<path>: <reason>".
+void show_cannot_open(QWidget* window, const QString& description) {
+    show_error(window, QCoreApplication::translate("MainWindow", "The file could not be opened!") +
+                           QLatin1Char('\n') + description);
 }
 
 // Lists what the form could not take from the file `name`, in a box that
@@ -216,14 +221,22 @@ bool open_file(QMainWindow* window, form_state& model) {
     const QString path = QFileDialog::getOpenFileName(
         window, QCoreApplication::translate("MainWindow", "Open File"), QFileInfo(model.file().shown_path).path(),
         QCoreApplication::translate("MainWindow", "Instrument documents and drafts (*.xml *.json);;All files (*)"));
-    return !path.isEmpty() && confirm_discard(window, model, leaving::opening, path) && open_path(window, model, path);
+    return !path.isEmpty() && open_path_asking(window, model, path);
+}
+
+bool open_path_asking(QMainWindow* window, form_state& model, const QString& path) {
+    // Nothing to ask about before a file that cannot be opened anyway.
+    if (const QString refusal = regular_file_refusal(path); !refusal.isEmpty()) {
+        show_cannot_open(window, shown_path(path) + QLatin1String(": ") + refusal);
+        return false;
+    }
+    return confirm_discard(window, model, leaving::opening, path) && open_path(window, model, path);
 }
 
 bool open_path(QMainWindow* window, form_state& model, const QString& path) {
     const form_file_result file = read_form_file(path);
     if (!file) {
-        show_error(window, QCoreApplication::translate("MainWindow", "The file could not be opened!") +
-                               QLatin1Char('\n') + file.description());
+        show_cannot_open(window, file.description());
         return false;
     }
     const QString absolute = QFileInfo(path).absoluteFilePath();

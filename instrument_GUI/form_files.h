@@ -68,6 +68,10 @@ bool confirm_discard(QMainWindow* window, form_state& model, leaving why, const 
 bool new_form(QMainWindow* window, form_state& model);
 // Asks for a document or draft and opens it.
 bool open_file(QMainWindow* window, form_state& model);
+// Opens the file as open_path() does, first asking whether to save unsaved
+// input; a file that is missing or no regular file (regular_files.h) is
+// refused before the question.
+bool open_path_asking(QMainWindow* window, form_state& model, const QString& path);
 // Opens an instrument document or a draft into the form, without asking
 // first; a file that cannot be read leaves the form as it was. Shows any
 // findings. True when the file was opened.

@@ -396,9 +396,7 @@ bool TavimorMainW::generate() {
 bool TavimorMainW::new_form() { return ::new_form(this, *model_); }
 bool TavimorMainW::open_file() { return ::open_file(this, *model_); }
 bool TavimorMainW::open_path(const QString& path) { return ::open_path(this, *model_, path); }
-bool TavimorMainW::open_path_asking(const QString& path) {
-    return confirm_discard(this, *model_, leaving::opening, path) && open_path(path);
-}
+bool TavimorMainW::open_path_asking(const QString& path) { return ::open_path_asking(this, *model_, path); }
 
 bool TavimorMainW::offer_recovery() { return recovery_->offer_orphan(); }
 

@@ -78,7 +78,8 @@ public:
     // first; a file that cannot be read leaves the form as it was. Shows any
     // findings. True when the file was opened.
     bool open_path(const QString& path);
-    // Asks whether to save unsaved input first, then opens the file.
+    // Asks whether to save unsaved input first, then opens the file; a
+    // missing file or one that is no regular file is refused before asking.
     bool open_path_asking(const QString& path);
     // Offers a recovery draft left by a form that ended without a clean end;
     // true when the form now shows it.

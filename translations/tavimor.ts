@@ -1548,5 +1548,25 @@ Do you want to replace it?</source>
         <source>... and %1 more: tavimor-cli read %2 lists them all</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>a named pipe, not a regular file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>a device, not a regular file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>a folder, not a regular file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>a socket, not a regular file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>not a regular file</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 </TS>

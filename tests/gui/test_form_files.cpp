@@ -24,6 +24,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 
 #include "dialog_answers.h"
@@ -40,6 +41,11 @@
 #include "instrument_core/record_json.h"
 #include "instrument_core/template.h"
 #include "tests/core/records.h"
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace {
 
@@ -82,6 +88,29 @@ QStringList fields_shown(const TavimorMainW& window) {
                      QString::number(int(form.lists[i]));
     }
     return state;
+}
+
+// Makes the file that a test row's name asks for, when it is no regular
+// file: a folder, a named pipe or a socket by its name, a link to /dev/null
+// for "null"; anything else is left to the row. False when it cannot.
+bool make_special_file(const QString& file) {
+    const QString name = QFileInfo(file).completeBaseName();
+    const QByteArray native = QFile::encodeName(file);
+    if (name == "folder") return QDir().mkdir(file);
+    if (name == "fifo") return ::mkfifo(native.constData(), 0600) == 0;
+    if (name == "null") return QFile::link("/dev/null", file);
+    if (name == "socket") {
+        // Bound and left so: the file stays after the socket is closed.
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        if (std::size_t(native.size()) >= sizeof address.sun_path) return false;
+        std::memcpy(address.sun_path, native.constData(), std::size_t(native.size()));
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        const bool bound = fd >= 0 && ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+        if (fd >= 0) ::close(fd);
+        return bound;
+    }
+    return true;
 }
 
 // Drags a list of URLs over `target` and drops them; true when the drag was accepted.
@@ -401,8 +430,13 @@ private slots:
         QTest::newRow("no suffix, neither kind") << "notes" << QByteArray("name: x\n")
                                                  << ": neither an instrument document (XML) nor a draft (JSON)";
         QTest::newRow("no suffix, empty") << "empty" << QByteArray(" \n") << ": the file is empty";
-        QTest::newRow("missing") << "missing.json" << QByteArray() << ": ";
-        QTest::newRow("a folder") << "folder.xml" << QByteArray() << ": ";
+        QTest::newRow("missing") << "missing.json" << QByteArray() << ": No such file or directory";
+        // Refused by their kind, before anything could wait on them or read without end.
+        QTest::newRow("a folder") << "folder.xml" << QByteArray() << ": a folder, not a regular file";
+        QTest::newRow("a named pipe") << "fifo.json" << QByteArray() << ": a named pipe, not a regular file";
+        QTest::newRow("a socket") << "socket.xml" << QByteArray() << ": a socket, not a regular file";
+        QTest::newRow("/dev/zero") << "/dev/zero" << QByteArray() << ": a device, not a regular file";
+        QTest::newRow("a link to /dev/null") << "null.xml" << QByteArray() << ": a device, not a regular file";
         QTest::newRow("too large") << "huge.json" << QByteArray()
                                    << ": the file is larger than 64 MiB, the most a document may be";
     }
@@ -410,8 +444,8 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QByteArray, bytes);
         QFETCH(QString, reason);
-        const QString file = path(name);
-        if (name.startsWith("folder")) QVERIFY(QDir(dir->path()).mkdir(name));
+        const QString file = name.startsWith('/') ? name : path(name);
+        QVERIFY(make_special_file(file));
         if (!bytes.isEmpty() || name == "empty") QVERIFY(write_file(file, bytes));
         if (name == "huge.json") {
             // Sparse: one byte over the limit costs no disk.
@@ -428,13 +462,66 @@ private slots:
         const QStringList boxes = take_boxes(window.get());
         QCOMPARE(boxes.size(), 1);
         const QString expected_start = cannot_open + QDir::toNativeSeparators(file) + ": ";
+        const bool whole_reason = reason.startsWith(": not") || reason.endsWith("regular file") ||
+                                  reason.endsWith("directory");
         QVERIFY2(boxes[0].startsWith(expected_start) && boxes[0].size() > expected_start.size() + 3 &&
-                     boxes[0].contains(reason) && (!reason.startsWith(": not") || boxes[0].endsWith(reason)),
+                     boxes[0].contains(reason) && (!whole_reason || boxes[0].endsWith(reason)),
                  qPrintable(boxes[0]));
         QCOMPARE(fields_shown(*window), before);
         QCOMPARE(window->file_state().shown_path, state.shown_path);
         QVERIFY(window->file_state().modified);
         QCOMPARE(status(), QString("worked_example.xml \u2014 modified"));
+    }
+
+    // Every way into the form refuses a file that is no regular file, or is
+    // gone, before it asks about unsaved input: one error naming the path and
+    // the reason, and the form keeps what it held. Each row's file was a draft
+    // opened once, so that Open Recent lists it, and was replaced since. Open...
+    // takes what its dialog returns: never a folder or a missing name.
+    void refused_by_every_way_in_data() {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason");
+        const QList<QPair<QString, QString>> kinds = {{"fifo", "a named pipe, not a regular file"},
+                                                      {"null", "a device, not a regular file"},
+                                                      {"folder", "a folder, not a regular file"},
+                                                      {"missing", "No such file or directory"}};
+        for (const QString way : {"Open", "drop", "Open Recent"}) {
+            for (const auto& [kind, reason] : kinds) {
+                if (way == "Open" && (kind == "folder" || kind == "missing")) continue;
+                QTest::newRow(qPrintable(way + ", " + kind)) << way << kind << reason;
+            }
+        }
+    }
+    void refused_by_every_way_in() {
+        QFETCH(QString, way);
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        const QString file = path(kind + ".json");
+        QVERIFY(write_file(file, file_bytes(example("minimal.json"))));
+        QVERIFY(window->open_path(file));
+        edited_form();
+        auto* recent = window->findChild<QMenu*>("recent_menu");
+        emit recent->aboutToShow();
+        QVERIFY(QFile::remove(file));
+        QVERIFY(make_special_file(file));
+        const QStringList before = fields_shown(*window);
+
+        dialog_answers user(way == "Open" ? QList<answer>{dialog_answers::file(file)} : QList<answer>{});
+        if (way == "Open") QVERIFY(!window->open_file());
+        if (way == "drop") QVERIFY(drop_urls(window.get(), {QUrl::fromLocalFile(file)}));
+        if (way == "Open Recent") recent->actions().first()->trigger();
+        const auto box_shown = [this] {
+            const QList<QMessageBox*> boxes = window->findChildren<QMessageBox*>();
+            return std::any_of(boxes.cbegin(), boxes.cend(), [](const QMessageBox* box) { return box->isVisible(); });
+        };
+        QTRY_VERIFY(box_shown());
+        QCOMPARE(take_boxes(window.get()), QStringList{cannot_open + QDir::toNativeSeparators(file) + ": " + reason});
+        // The file dialog alone; no question about the unsaved input.
+        QCOMPARE(user.report().size(), way == "Open" ? 1 : 0);
+        QCOMPARE(fields_shown(*window), before);
+        QCOMPARE(window->file_state().shown_path, file);
+        QVERIFY(window->file_state().modified);
     }
 
     // A draft with keys the form does not know opens; the keys are listed as findings.

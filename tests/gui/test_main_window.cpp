@@ -1,6 +1,7 @@
 // The main window as the user meets it: title bar, Help menu, About box,
 // the two message boxes and the program's entry.
 #include <QAction>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QMenu>
 #include <QMenuBar>
@@ -9,6 +10,7 @@
 #include <QPushButton>
 #include <QProcess>
 #include <QStatusBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -18,6 +20,12 @@
 
 #include "instrument_GUI/main_window.h"
 #include "translation_marker.h"
+
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -169,6 +177,34 @@ private slots:
         form.start(program, {QStringLiteral("-platform"), QStringLiteral("no-such-platform")});
         QVERIFY(form.waitForStarted());
         QVERIFY2(!form.waitForFinished(1500), form.readAllStandardError().constData());
+        form.kill();
+        form.waitForFinished();
+    }
+
+    // `tavimor fifo.json`: the form refuses a named pipe by its kind and never
+    // opens it, so it does not wait in open() for a writer before its window
+    // shows. Were it waiting, a writer opening without waiting would find it
+    // as a reader; it finds none while the form runs.
+    void command_line_pipe_is_never_opened() {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QByteArray fifo = QFile::encodeName(dir.filePath("fifo.json"));
+        QVERIFY(::mkfifo(fifo.constData(), 0600) == 0);
+        QProcess form;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        form.setProcessEnvironment(env);
+        form.start(QCoreApplication::applicationDirPath() + "/../../instrument_GUI/tavimor", {QFile::decodeName(fifo)});
+        QVERIFY(form.waitForStarted());
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 2000) {
+            const int writer = ::open(fifo.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (writer >= 0) ::close(writer);
+            QVERIFY2(writer < 0 && errno == ENXIO, "the form opened the pipe");
+            QCOMPARE(form.state(), QProcess::Running);
+            QTest::qWait(20);
+        }
         form.kill();
         form.waitForFinished();
     }
