@@ -1,5 +1,6 @@
 // The desktop form's entry: one window and its event loop; the first
 // argument, when it is no option, is a document or draft to open.
+#include "instrument_GUI/file_names.h"
 #include "instrument_GUI/main_window.h"
 
 #include <QApplication>
@@ -7,6 +8,17 @@
 #include <QFile>
 #include <QIcon>
 #include <QTimer>
+
+namespace {
+
+// The file `tavimor FILE` names: the first argument unless it is an option,
+// its bytes kept whatever they are (file_names.h); empty when there is none.
+QString file_argument(int argc, char** argv) {
+    if (argc < 2 || argv[1] == nullptr || argv[1][0] == '-' || argv[1][0] == '\0') return {};
+    return QFile::decodeName(argv[1]);
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     // Qt gets the program name alone, so no command-line option reaches it.
@@ -23,6 +35,7 @@ int main(int argc, char** argv) {
     // sets still wins.
     if (!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION")) qputenv("QT_XCB_GL_INTEGRATION", "none");
     QApplication app(qt_argc, qt_argv);
+    keep_file_name_bytes();
     TavimorMainW window;
     window.setWindowFlags(title_bar_flags);
     window.show();
@@ -38,8 +51,7 @@ int main(int argc, char** argv) {
     // as a file manager starts it (any other argument is ignored), asking
     // before it replaces recovered input.
     const bool recovered = window.offer_recovery();
-    if (argc > 1 && argv[1] != nullptr && argv[1][0] != '-' && argv[1][0] != '\0') {
-        const QString path = QFile::decodeName(argv[1]);
+    if (const QString path = file_argument(argc, argv); !path.isEmpty()) {
         if (recovered) {
             window.open_path_asking(path);
         } else {

@@ -4,6 +4,7 @@
 #include "instrument_GUI/choice_lists.h"
 #include "instrument_GUI/control_styles.h"
 #include "instrument_GUI/field_names.h"
+#include "instrument_GUI/file_names.h"
 #include "instrument_GUI/form_access.h"
 #include "instrument_GUI/form_checks.h"
 #include "instrument_GUI/form_files.h"
@@ -419,7 +420,7 @@ bool TavimorMainW::take_drop(QDropEvent* event) {
     if (event->type() == QEvent::Drop) {
         // Opened once the drop has ended, so the question and any box do not
         // hold the program the file came from.
-        QTimer::singleShot(0, this, [this, path = urls.first().toLocalFile()] {
+        QTimer::singleShot(0, this, [this, path = local_file_of(urls.first())] {
             open_path_asking(path);
         });
     }

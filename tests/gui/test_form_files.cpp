@@ -25,13 +25,19 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "dialog_answers.h"
 #include "findings_documents.h"
 #include "form_records.h"
 #include "form_window.h"
 #include "instrument_GUI/form_checks.h"
+#include "instrument_GUI/file_names.h"
 #include "instrument_GUI/form_files.h"
 #include "instrument_GUI/generate_and_save.h"
 #include "instrument_GUI/line_edit_clickable.h"
@@ -176,6 +182,8 @@ class test_form_files : public QObject {
     }
 
 private slots:
+    // As the form's entry does.
+    void initTestCase() { keep_file_name_bytes(); }
     void init() { QVERIFY(open_window_in_temp_folder(dir, window)); }
     void cleanup() { close_window_in_temp_folder(dir, window); }
 
@@ -522,6 +530,48 @@ private slots:
         QCOMPARE(fields_shown(*window), before);
         QCOMPARE(window->file_state().shown_path, file);
         QVERIFY(window->file_state().modified);
+    }
+
+    // A name whose bytes are no UTF-8 opens by every way in, and Save draft
+    // writes to that very file, not to one named after U+FFFD.
+    void names_of_any_bytes_open_data() {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("open_path, as tavimor FILE") << "open_path";
+        QTest::newRow("Open") << "Open";
+        QTest::newRow("drop") << "drop";
+    }
+    void names_of_any_bytes_open() {
+        QFETCH(QString, way);
+        // Made and looked at by its bytes, as another program would.
+        const QByteArray folder = QFile::encodeName(dir->path());
+        const std::string bytes = (folder + "/\xFF\xFE.json").toStdString();
+        {
+            std::ofstream made(bytes, std::ios::binary);
+            made << file_bytes(example("minimal.json")).toStdString();
+            QVERIFY(made.flush());
+        }
+        const QString file = QFile::decodeName(QByteArray::fromStdString(bytes));
+
+        dialog_answers user(way == "Open" ? QList<answer>{dialog_answers::file(file)} : QList<answer>{});
+        if (way == "open_path") QVERIFY(window->open_path(file));
+        if (way == "Open") QVERIFY(window->open_file());
+        if (way == "drop") {
+            const QUrl url = QUrl::fromEncoded("file://" + folder.toPercentEncoding("/") + "/%FF%FE.json");
+            QVERIFY(drop_urls(window.get(), {url}));
+        }
+        QTRY_COMPARE(window->file_state().shown_path, file);
+        QCOMPARE(take_boxes(window.get()), QStringList());
+        QCOMPARE(named<QLineEdit>(*window, "name")->text(), QString("Lumen RS-2"));
+
+        QTest::keyClicks(named<QLineEdit>(*window, "name"), " 2");
+        QVERIFY(window->save_draft());
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(folder.toStdString()))
+            names.push_back(entry.path().string());
+        QCOMPARE(names, std::vector<std::string>{bytes});
+        std::ifstream saved(bytes, std::ios::binary);
+        const std::string draft((std::istreambuf_iterator<char>(saved)), std::istreambuf_iterator<char>());
+        QVERIFY2(draft.find("\"Lumen RS-2 2\"") != std::string::npos, draft.c_str());
     }
 
     // A draft with keys the form does not know opens; the keys are listed as findings.

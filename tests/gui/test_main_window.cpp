@@ -16,9 +16,12 @@
 #include <QTextDocument>
 #include <QTranslator>
 
+#include <fstream>
 #include <memory>
 
+#include "instrument_GUI/file_names.h"
 #include "instrument_GUI/main_window.h"
+#include "instrument_GUI/recent_files.h"
 #include "translation_marker.h"
 
 #include <cerrno>
@@ -43,7 +46,18 @@ class test_main_window : public QObject {
 
     std::unique_ptr<TavimorMainW> window;
 
+    // Starts the form on the offscreen platform with `file` (its bytes) as its argument.
+    static bool start_form(QProcess& form, const QByteArray& file) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        form.setProcessEnvironment(env);
+        form.start(QCoreApplication::applicationDirPath() + "/../../instrument_GUI/tavimor", {QFile::decodeName(file)});
+        return form.waitForStarted();
+    }
+
 private slots:
+    // As the form's entry does, so that an argument keeps its bytes.
+    void initTestCase() { keep_file_name_bytes(); }
     void init() {
         window = std::make_unique<TavimorMainW>();
         window->setWindowFlags(title_bar_flags);
@@ -191,11 +205,7 @@ private slots:
         const QByteArray fifo = QFile::encodeName(dir.filePath("fifo.json"));
         QVERIFY(::mkfifo(fifo.constData(), 0600) == 0);
         QProcess form;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        form.setProcessEnvironment(env);
-        form.start(QCoreApplication::applicationDirPath() + "/../../instrument_GUI/tavimor", {QFile::decodeName(fifo)});
-        QVERIFY(form.waitForStarted());
+        QVERIFY(start_form(form, fifo));
         QElapsedTimer clock;
         clock.start();
         while (clock.elapsed() < 2000) {
@@ -207,6 +217,28 @@ private slots:
         }
         form.kill();
         form.waitForFinished();
+    }
+
+    // `tavimor FILE` with a name whose bytes are no UTF-8: the form opens
+    // that file, and notes it in its settings' recent files, which this test
+    // shares with it.
+    void command_line_name_of_any_bytes_opens() {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QByteArray bytes = QFile::encodeName(dir.path()) + "/\xFF\xFE.json";
+        {
+            std::ofstream made(bytes.toStdString(), std::ios::binary);
+            made << "{\"name\": \"Lumen\"}";
+            QVERIFY(made.flush());
+        }
+        clear_recent_files();
+        QProcess form;
+        QVERIFY(start_form(form, bytes));
+        QTRY_COMPARE(recent_files(), QStringList{QFile::decodeName(bytes)});
+        QCOMPARE(form.state(), QProcess::Running);
+        form.kill();
+        form.waitForFinished();
+        clear_recent_files();
     }
 };
 

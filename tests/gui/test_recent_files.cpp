@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "form_window.h"
+#include "instrument_GUI/file_names.h"
 #include "instrument_GUI/main_window.h"
 #include "instrument_GUI/recent_files.h"
 
@@ -35,7 +36,11 @@ class test_recent_files : public QObject {
     }
 
 private slots:
-    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void initTestCase() {
+        QStandardPaths::setTestModeEnabled(true);
+        // As the form's entry does.
+        keep_file_name_bytes();
+    }
     void init() {
         clear_recent_files();
         QVERIFY(open_window_in_temp_folder(dir, window));
@@ -84,6 +89,18 @@ private slots:
         recent->actions().last()->trigger();
         QCOMPARE(shown_entries(), QStringList{"&Clear list (off)"});
         QVERIFY(!settings_file_path().startsWith(QDir::homePath() + "/.config/"));
+    }
+
+    // A name whose bytes are no UTF-8 stays in the list as it is, and its entry opens it.
+    void names_of_any_bytes_are_kept() {
+        const QString file = QFile::decodeName(QFile::encodeName(dir->path()) + "/\xFF\xFE.json");
+        QVERIFY(write_file(file, file_bytes(example("minimal.json"))));
+        QVERIFY(window->open_path(file));
+        QVERIFY(window->new_form());
+        QCOMPARE(recent_files(), QStringList{file});
+        QCOMPARE(shown_entries().first(), "&1 " + QFileInfo(file).fileName());
+        window->findChild<QMenu*>(QStringLiteral("recent_menu"))->actions().first()->trigger();
+        QCOMPARE(window->file_state().shown_path, file);
     }
 };
 
