@@ -3,7 +3,8 @@
 //
 // read_form_file() reads a file without touching the form: an instrument
 // document through the core's reader, a draft (a record as JSON, the format
-// tavimor-cli takes) through the core's JSON reading. The window shows the
+// tavimor-cli takes) through the core's JSON reading; only a regular file
+// (regular_files.h), so that a pipe or a device never holds the form. The window shows the
 // record only when the file could be read, so a malformed or foreign file
 // leaves the form as it was. save_draft_file() writes the form's record as a
 // draft, atomically. The File menu's entries and the unsaved-changes question
