@@ -742,6 +742,13 @@ struct sibling_key_hash {
     }
 };
 
+// The words a laboratory's current attribute may hold, and what each says.
+struct laboratory_role {
+    std::string_view word;
+    bool current;
+};
+constexpr laboratory_role laboratory_roles[] = {{"true", true}, {"false", false}, {"yes", true}, {"no", false}};
+
 // A laboratory or documentation/link block being read: its two values.
 struct open_block {
     std::string first;
@@ -1012,15 +1019,31 @@ private:
             const std::string_view value = view(a[3], static_cast<std::size_t>(a[4] - a[3]));
             if (kind == place::laboratory && a[2] == nullptr && view(a[0]) == "current") {
                 role_given = true;
-                block_.current = value == "true";
-                if (value != "true" && value != "false")
-                    find_at(attribute_path(a),
-                            quoted(value) + " is neither \"true\" nor \"false\"; read as a previous laboratory");
+                read_role(attribute_path(a), value);
                 continue;
             }
             find_at(attribute_path(a), "attribute not in an instrument document; not kept");
         }
         if (kind == place::laboratory && !role_given) find("no current attribute; read as a previous laboratory");
+    }
+
+    // The current attribute as its template comment allows it: yes/no or
+    // true/false, in any case, with blanks around; any other value, as one
+    // missing, reads as a previous laboratory. The filler writes "true" and
+    // "false", so a value written otherwise is a finding.
+    void read_role(const std::string& where, std::string_view value) {
+        const std::size_t begin = std::min(value.find_first_not_of(" \t\r\n"), value.size());
+        const std::string_view word = value.substr(begin, value.find_last_not_of(" \t\r\n") + 1 - begin);
+        for (const laboratory_role& role : laboratory_roles) {
+            if (!equals_ignoring_case(word, role.word)) continue;
+            block_.current = role.current;
+            const std::string_view written = role.current ? "true" : "false";
+            if (value != written)
+                find_at(where, quoted(value) + " would be written again as " + quoted(written));
+            return;
+        }
+        block_.current = false;
+        find_at(where, quoted(value) + " is none of yes, no, true and false; read as a previous laboratory");
     }
 
     void end_element() {

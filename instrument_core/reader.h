@@ -20,6 +20,10 @@
 // own or converted line ends. The template's fixed parts, its comments and the
 // review comments are skipped. Repeated items come back packed in document
 // order: a second analyzer given without a first comes back as the first.
+// A laboratory's current attribute reads as its template comment allows:
+// yes/no or true/false, in any case, with blanks around; a value written
+// otherwise than the filler's "true" and "false" is a finding, and any other
+// value, like a missing one, reads as a previous laboratory.
 // "NULL" reads as "not given" where the filler writes it for an empty value:
 // microscopy_imaging, source, source_wavelength, source_power for the
 // techniques that need one, and an analyzer or detector list holding only

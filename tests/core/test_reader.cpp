@@ -284,10 +284,6 @@ TEST(reader, hand_edited_documents_give_one_finding_per_thing_not_carried) {
         {"laboratory without current",
          {{previous_lab, "<laboratory>"}},
          {"/import/instrument/laboratories/laboratory[2]: no current attribute; read as a previous laboratory"}},
-        {"laboratory with current=yes",
-         {{previous_lab, "<laboratory current=\"yes\">"}},
-         {"/import/instrument/laboratories/laboratory[2]/@current: \"yes\" is neither \"true\" nor \"false\"; "
-          "read as a previous laboratory"}},
         {"file name without a name",
          {{"<filename></filename>", "<filename>manual.pdf</filename>"}},
          {"/import/instrument/documentations/documentation: a <filename> without a <name>; a <documentation> "
@@ -329,6 +325,51 @@ TEST(reader, hand_edited_documents_give_one_finding_per_thing_not_carried) {
         EXPECT_EQ(result.findings, c.findings);
         // Nothing else is lost: apart from what the edit touched, the record is the golden's.
         EXPECT_LE(differences(result.record, read_golden).size(), 3u);
+    }
+}
+
+// The current attribute takes the words its template comment allows, yes/no
+// or true/false, in any case and with blanks around; what the filler would
+// not write so is a finding, and any other word reads as a previous
+// laboratory. Each case rewrites the attribute of the laboratory whose role
+// the word should give, so a word read the wrong way moves a laboratory and
+// changes the record.
+TEST(reader, current_attribute_reads_the_words_its_comment_allows) {
+    struct role_case {
+        const char* written;
+        bool current;
+        const char* finding;  // after "<attribute path>: "; empty for none
+    };
+    const role_case cases[] = {
+        {"true", true, ""},
+        {"false", false, ""},
+        {"TRUE", true, "\"TRUE\" would be written again as \"true\""},
+        {" true ", true, "\" true \" would be written again as \"true\""},
+        {"yes", true, "\"yes\" would be written again as \"true\""},
+        {"Yes", true, "\"Yes\" would be written again as \"true\""},
+        {"\tNO\n", false, "\"\\tNO\\n\" would be written again as \"false\""},
+        {"False", false, "\"False\" would be written again as \"false\""},
+        {"maybe", false, "\"maybe\" is none of yes, no, true and false; read as a previous laboratory"},
+        {"", false, "\"\" is none of yes, no, true and false; read as a previous laboratory"},
+        {"t rue", false, "\"t rue\" is none of yes, no, true and false; read as a previous laboratory"},
+        {"1", false, "\"1\" is none of yes, no, true and false; read as a previous laboratory"},
+    };
+    const std::string golden = fill(worked_example());
+    const InstrumentRecord expected = read_instrument_document(golden).record;
+    for (const role_case& c : cases) {
+        SCOPED_TRACE(c.written);
+        // A tab or line end stays one only as a character reference: the parser makes a written one a blank.
+        std::string word;
+        for (char ch : std::string(c.written))
+            word += ch == '\t' ? std::string("&#9;") : ch == '\n' ? std::string("&#10;") : std::string(1, ch);
+        const std::string lab = c.current ? "<laboratory current=\"true\">" : "<laboratory current=\"false\">";
+        const document_read_result result =
+            read_instrument_document(edited(golden, {{lab, "<laboratory current=\"" + word + "\">"}}));
+        ASSERT_TRUE(result) << result.description();
+        const std::string path = c.current ? "/import/instrument/laboratories/laboratory/@current: "
+                                           : "/import/instrument/laboratories/laboratory[2]/@current: ";
+        EXPECT_EQ(result.findings, *c.finding != '\0' ? strings{path + c.finding} : strings{});
+        EXPECT_EQ(differences(result.record, expected), strings{});
     }
 }
 
