@@ -639,7 +639,7 @@ int read_document(const std::string& input, InstrumentRecord& record) {
         print_error(shown + ": " + document.description());
         return document.status == document_read_status::out_of_memory ? exit_no_document : exit_bad_input;
     }
-    for (const std::string& finding : document.findings) print_error(shown + ": " + finding);
+    for (const std::string& line : finding_lines(document)) print_error(shown + ": " + line);
     record = std::move(document.record);
     return document.findings.empty() ? exit_ok : exit_not_carried;
 }

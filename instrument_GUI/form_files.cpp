@@ -93,8 +93,9 @@ void show_cannot_open(QWidget* window, const QString& description) {
 
 // Lists what the form could not take from the file `name`, in a box that
 // does not block. Owned by the window until closed, like the other boxes;
-// plain text, whatever the file holds.
-void show_findings(QWidget* window, const QString& name, const QStringList& findings) {
+// plain text, whatever the file holds. `not_kept` more were counted by the
+// reader but not kept; they count among those not listed.
+void show_findings(QWidget* window, const QString& name, const QStringList& findings, std::size_t not_kept) {
     auto* box = new QMessageBox(window);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setIcon(QMessageBox::Warning);
@@ -103,14 +104,16 @@ void show_findings(QWidget* window, const QString& name, const QStringList& find
     box->setText(QCoreApplication::translate("MainWindow", "%1 was opened, but the form cannot hold all of it:").arg(name));
     QStringList lines;
     for (const QString& finding : findings.mid(0, findings_shown)) lines << QStringLiteral("\u2022 ") + finding;
-    if (findings.size() > findings_shown) {
-        lines << QCoreApplication::translate("MainWindow", "... and %1 more (Show Details...)")
-                     .arg(findings.size() - findings_shown);
+    const qulonglong not_listed = qulonglong(std::max(0, findings.size() - findings_shown)) + not_kept;
+    if (not_listed > 0) {
+        lines << QCoreApplication::translate("MainWindow", "... and %1 more (Show Details...)").arg(not_listed);
         QStringList detailed = findings.mid(0, findings_detailed);
-        if (findings.size() > findings_detailed) {
+        // Those past the first thousand and those the reader only counted.
+        const qulonglong not_detailed = qulonglong(std::max(0, findings.size() - findings_detailed)) + not_kept;
+        if (not_detailed > 0) {
             // One arg() call for both, so that a "%1" in the file name stays as it is.
             detailed << QCoreApplication::translate("MainWindow", "... and %1 more: tavimor-cli read %2 lists them all")
-                            .arg(QString::number(findings.size() - findings_detailed), name);
+                            .arg(QString::number(not_detailed), name);
         }
         box->setDetailedText(detailed.join(QLatin1Char('\n')));
     }
@@ -177,6 +180,7 @@ form_file_result read_form_file(const QString& path) {
     if (!document) return failed(QString::fromStdString(document.description()));
     result.record = std::move(document.record);
     for (const std::string& finding : document.findings) result.findings << QString::fromStdString(finding);
+    result.findings_not_kept = document.findings_not_kept();
     return result;
 }
 
@@ -246,7 +250,7 @@ bool open_path(QMainWindow* window, form_state& model, const QString& path) {
     const bool own_draft = file.kind == form_file_kind::draft && file.findings.isEmpty();
     const form_file_state opened{absolute, own_draft ? absolute : QString(), false};
     for (const show_finding& finding : model.load(file.record, opened)) findings << finding.description;
-    if (!findings.isEmpty()) show_findings(window, QFileInfo(path).fileName(), findings);
+    if (!findings.isEmpty()) show_findings(window, QFileInfo(path).fileName(), findings, file.findings_not_kept);
     return true;
 }
 

@@ -15,6 +15,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstddef>
+
 #include "instrument_GUI/form_state.h"
 #include "instrument_core/record.h"
 
@@ -32,6 +34,8 @@ struct form_file_result {
     tavimor::InstrumentRecord record;
     // What the document holds that a record cannot carry, one line each.
     QStringList findings;
+    // How many more findings the reader counted without keeping them.
+    std::size_t findings_not_kept = 0;
     // "<path>: <reason>", with the line and column where the reader names them; empty when read.
     QString error;
 

@@ -787,6 +787,9 @@ public:
         if (result_.status == document_read_status::ok && !parser->wellFormed)
             fail(document_read_status::not_well_formed, "not well-formed XML");
         if (result_.status == document_read_status::ok) finish();
+        for (findings_left_out& cut : result_.left_out) cut.count = left_out_[static_cast<std::size_t>(cut.kind)];
+        std::sort(result_.left_out.begin(), result_.left_out.end(),
+                  [](const findings_left_out& a, const findings_left_out& b) { return a.after < b.after; });
     }
 
 private:
@@ -880,9 +883,26 @@ private:
         return out.empty() ? "/" : out;
     }
 
-    void find(std::string what) { find_at(path(), std::move(what)); }
-    void find_at(const std::string& where, std::string what) {
-        result_.findings.push_back(where + ": " + std::move(what));
+    // A finding at the open element, or at `where`. Past max_findings_per_kind
+    // of its kind it is only counted, so that a document of millions of
+    // unknown elements costs no more memory than one of a hundred.
+    void find(finding_kind kind, std::string what) {
+        if (keeps(kind)) keep(kind, path() + ": " + std::move(what));
+    }
+    void find_at(finding_kind kind, const std::string& where, std::string what) {
+        if (keeps(kind)) keep(kind, where + ": " + std::move(what));
+    }
+    bool keeps(finding_kind kind) {
+        const auto k = static_cast<std::size_t>(kind);
+        if (kept_[k] < max_findings_per_kind) return true;
+        if (left_out_[k] == 0) result_.left_out.push_back({kind, cut_[k], 0});
+        ++left_out_[k];
+        return false;
+    }
+    void keep(finding_kind kind, std::string line) {
+        const auto k = static_cast<std::size_t>(kind);
+        result_.findings.push_back(std::move(line));
+        if (++kept_[k] == max_findings_per_kind) cut_[k] = result_.findings.size();
     }
 
     // The parser gives each namespace as one text of its dictionary: once
@@ -963,10 +983,10 @@ private:
         if (where.kind == place::skipped) {
             if (parent.kind == place::skipped) return;
             if (parent.kind == place::root && name == "instrument" && view(uri) == import_namespace)
-                return find("a second instrument; only the first is read");
+                return find(finding_kind::extra_value, "a second instrument; only the first is read");
             if (view(uri) != import_namespace)
-                return find("element in " + namespace_text(view(uri)) + ", not in an instrument document; not kept");
-            return find("element not in an instrument document; not kept");
+                return find(finding_kind::element, "element in " + namespace_text(view(uri)) + ", not in an instrument document; not kept");
+            return find(finding_kind::element, "element not in an instrument document; not kept");
         }
         if (where.kind == place::instrument) instrument_seen_ = true;
         if (holds_value(where.kind)) text_.clear();
@@ -997,9 +1017,9 @@ private:
                                     quoted(known->value));
                 typed = true;
             } else if (known == nullptr) {
-                find_at(attribute_path(a), "attribute not in an instrument document; not kept");
+                find_at(finding_kind::attribute, attribute_path(a), "attribute not in an instrument document; not kept");
             } else if (value != known->value) {
-                find_at(attribute_path(a),
+                find_at(finding_kind::fixed_text, attribute_path(a),
                         quoted(value) + " is not kept; the document is written with " + quoted(known->value));
             }
         }
@@ -1022,9 +1042,9 @@ private:
                 read_role(attribute_path(a), value);
                 continue;
             }
-            find_at(attribute_path(a), "attribute not in an instrument document; not kept");
+            find_at(finding_kind::attribute, attribute_path(a), "attribute not in an instrument document; not kept");
         }
-        if (kind == place::laboratory && !role_given) find("no current attribute; read as a previous laboratory");
+        if (kind == place::laboratory && !role_given) find(finding_kind::laboratory_role, "no current attribute; read as a previous laboratory");
     }
 
     // The current attribute as its template comment allows it: yes/no or
@@ -1039,11 +1059,11 @@ private:
             block_.current = role.current;
             const std::string_view written = role.current ? "true" : "false";
             if (value != written)
-                find_at(where, quoted(value) + " would be written again as " + quoted(written));
+                find_at(finding_kind::laboratory_role, where, quoted(value) + " would be written again as " + quoted(written));
             return;
         }
         block_.current = false;
-        find_at(where, quoted(value) + " is none of yes, no, true and false; read as a previous laboratory");
+        find_at(finding_kind::laboratory_role, where, quoted(value) + " is none of yes, no, true and false; read as a previous laboratory");
     }
 
     void end_element() {
@@ -1076,7 +1096,7 @@ private:
             top.text_reported = true;
             const std::size_t begin = text.find_first_not_of(" \t\r\n");
             const std::size_t end = text.find_last_not_of(" \t\r\n");
-            find("text " + quoted(text.substr(begin, end + 1 - begin)) +
+            find(finding_kind::text, "text " + quoted(text.substr(begin, end + 1 - begin)) +
                  " where an instrument document has none; not kept");
         }
     }
@@ -1087,7 +1107,7 @@ private:
         frame& top = stack_.back();
         if (unsure && holds_value(top.where.kind) && !top.line_ends_reported) {
             top.line_ends_reported = true;
-            find("carriage returns in a CDATA section read as written; the document's line ends are mixed, so "
+            find(finding_kind::line_ends, "carriage returns in a CDATA section read as written; the document's line ends are mixed, so "
                  "some may come from converting them");
         }
     }
@@ -1096,14 +1116,14 @@ private:
         if (bytes_.next_comment_is_the_templates() || stack_.back().where.kind == place::skipped ||
             text == review_comment || facts().find_comment(text) != nullptr)
             return;
-        find("comment " + quoted(text) + " that the template does not have; not kept");
+        find(finding_kind::comment, "comment " + quoted(text) + " that the template does not have; not kept");
     }
 
     void processing_instruction(const xmlChar* name) {
         if (!count_names({name})) return;
         const std::string_view target = view(name);
         if (stack_.back().where.kind != place::skipped)
-            find("processing instruction <?" + std::string(target) + "?>; not kept");
+            find(finding_kind::comment, "processing instruction <?" + std::string(target) + "?>; not kept");
     }
 
     // A value given in one element only; a second one with a value is
@@ -1111,7 +1131,7 @@ private:
     void take_once(std::string& slot, std::string_view name, std::string* slot_path = nullptr) {
         if (text_.empty()) return;
         if (!slot.empty())
-            return find("a second <" + std::string(name) + "> with a value; " + quoted(text_) + " is not kept");
+            return find(finding_kind::extra_value, "a second <" + std::string(name) + "> with a value; " + quoted(text_) + " is not kept");
         slot = std::move(text_);
         if (slot_path != nullptr) *slot_path = path();
     }
@@ -1123,7 +1143,7 @@ private:
     void check_fixed(std::size_t index) {
         const std::string& fixed = facts().fixed_texts[index];
         if (!text_.empty() && text_ != fixed)
-            find(quoted(text_) + " is not kept; the document is written with " + quoted(fixed));
+            find(finding_kind::fixed_text, quoted(text_) + " is not kept; the document is written with " + quoted(fixed));
     }
 
     void take_item(std::size_t list) {
@@ -1131,7 +1151,7 @@ private:
         const value_list_place& places = value_list_places[list];
         const std::size_t n = ++list_counts_[list];
         if (n > places.capacity)
-            return find("more than " + std::to_string(places.capacity) + " <" + std::string(places.item) +
+            return find(finding_kind::extra_value, "more than " + std::to_string(places.capacity) + " <" + std::string(places.item) +
                         "> with a value; " + quoted(text_) + " is not kept");
         result_.record.*places.values[n - 1] = std::move(text_);
     }
@@ -1140,7 +1160,7 @@ private:
         open_block& lab = block_;
         if (lab.first.empty() && lab.second.empty()) return;
         if (lab.current) {
-            if (current_seen_) return find("a second current laboratory; not kept");
+            if (current_seen_) return find(finding_kind::extra_value, "a second current laboratory; not kept");
             current_seen_ = true;
             const std::string_view acronym = acronym_from_uid(lab.first);
             check_identifier(lab, lab_current_uid(acronym), "acronym " + quoted(acronym));
@@ -1150,11 +1170,11 @@ private:
         }
         const std::size_t n = ++previous_count_;
         if (n > lab_previous_pairs.size())
-            return find("more than " + std::to_string(lab_previous_pairs.size()) + " previous laboratories; " +
+            return find(finding_kind::extra_value, "more than " + std::to_string(lab_previous_pairs.size()) + " previous laboratories; " +
                         quoted(lab.first) + " is not kept");
         const std::string_view acronym = acronym_from_uid(lab.first);
         if (acronym.empty())
-            find_at(lab.first_path.empty() ? path() : lab.first_path,
+            find_at(finding_kind::missing_value, lab.first_path.empty() ? path() : lab.first_path,
                     "names no laboratory; a previous laboratory without an acronym is not written again");
         else
             check_identifier(lab, lab_previous_uid(acronym), "acronym " + quoted(acronym));
@@ -1165,7 +1185,7 @@ private:
     // An identifier read gives a value that must give the same identifier again.
     void check_identifier(const open_block& block, const std::string& again, const std::string& read) {
         if (block.first.empty() || again == block.first) return;
-        find_at(block.first_path, quoted(block.first) + " would be written again as " + quoted(again) + " (" +
+        find_at(finding_kind::identifier, block.first_path, quoted(block.first) + " would be written again as " + quoted(again) + " (" +
                                       read + " read from it)");
     }
 
@@ -1175,10 +1195,10 @@ private:
         const pair_place& places = pair_places[list];
         const std::size_t n = ++pair_counts_[list];
         if (n > places.capacity)
-            return find("more than " + std::to_string(places.capacity) + " <" + std::string(places.item) +
+            return find(finding_kind::extra_value, "more than " + std::to_string(places.capacity) + " <" + std::string(places.item) +
                         "> with a value; " + quoted(pair.first.empty() ? pair.second : pair.first) + " is not kept");
         if (pair.first.empty())
-            find("a <" + std::string(places.second) + "> without a <" + std::string(places.first) + ">; a <" +
+            find(finding_kind::missing_value, "a <" + std::string(places.second) + "> without a <" + std::string(places.first) + ">; a <" +
                  std::string(places.item) + "> without one is not written again");
         result_.record.*places.pairs[n - 1].first = std::move(pair.first);
         result_.record.*places.pairs[n - 1].second = std::move(pair.second);
@@ -1188,13 +1208,13 @@ private:
         if (text_.empty()) return;
         const std::size_t n = ++publication_count_;
         if (n > publication_pairs.size())
-            return find("more than " + std::to_string(publication_pairs.size()) +
+            return find(finding_kind::extra_value, "more than " + std::to_string(publication_pairs.size()) +
                         " <publication_uid> with a value; " + quoted(text_) + " is not kept");
         publication_parts parts = publication_from_uid(text_, n == 1);
         if (parts.author.empty())
-            find(quoted(text_) + " names no author; a publication without one is not written again");
+            find(finding_kind::missing_value, quoted(text_) + " names no author; a publication without one is not written again");
         else if (parts.uid_again != text_)
-            find(quoted(text_) + " would be written again as " + quoted(parts.uid_again) + " (author " +
+            find(finding_kind::identifier, quoted(text_) + " would be written again as " + quoted(parts.uid_again) + " (author " +
                  quoted(parts.author) + " and year " + quoted(parts.year) + " read from it)");
         result_.record.*publication_pairs[n - 1].first = std::move(parts.author);
         result_.record.*publication_pairs[n - 1].second = std::move(parts.year);
@@ -1214,7 +1234,7 @@ private:
         if (instrument_uid_.empty()) return;
         const std::string again = instrument_uid(record.name, record.technique, record.lab_current_acronym);
         if (again != instrument_uid_)
-            find_at(instrument_uid_path_, quoted(instrument_uid_) + " is not the identifier of the values read; it "
+            find_at(finding_kind::identifier, instrument_uid_path_, quoted(instrument_uid_) + " is not the identifier of the values read; it "
                                                                     "would be written again as " +
                                               quoted(again));
     }
@@ -1239,6 +1259,9 @@ private:
     std::size_t publication_count_ = 0;
     std::array<std::size_t, value_list_places.size()> list_counts_{};
     std::array<std::size_t, pair_places.size()> pair_counts_{};
+    std::array<std::size_t, finding_kind_count> kept_{};      // findings kept, per kind
+    std::array<std::size_t, finding_kind_count> cut_{};       // findings before a kind's last kept one ends
+    std::array<std::size_t, finding_kind_count> left_out_{};  // findings only counted, per kind
 };
 
 xmlSAXHandler document_reader::handler() {
@@ -1306,8 +1329,32 @@ document_read_result read_instrument_document(std::string_view bytes) {
     if (!result) {
         result.record = InstrumentRecord();
         result.findings.clear();
+        result.left_out.clear();
     }
     return result;
+}
+
+std::size_t document_read_result::findings_not_kept() const {
+    std::size_t count = 0;
+    for (const findings_left_out& cut : left_out) count += cut.count;
+    return count;
+}
+
+std::string more_findings_text(std::size_t count) {
+    std::string digits = std::to_string(count);
+    for (std::size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, ",");
+    return "\u2026 and " + digits + (count == 1 ? " more finding of this kind" : " more findings of this kind");
+}
+
+std::vector<std::string> finding_lines(const document_read_result& result) {
+    std::vector<std::string> lines;
+    lines.reserve(result.findings.size() + result.left_out.size());
+    auto cut = result.left_out.begin();
+    for (std::size_t i = 0; i <= result.findings.size(); ++i) {
+        for (; cut != result.left_out.end() && cut->after == i; ++cut) lines.push_back(more_findings_text(cut->count));
+        if (i < result.findings.size()) lines.push_back(result.findings[i]);
+    }
+    return lines;
 }
 
 }  // namespace tavimor

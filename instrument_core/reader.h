@@ -8,7 +8,8 @@
 // the document has no place for, a fifth analyzer, text where the template
 // has none, a comment the template does not have, a changed fixed text, an
 // identifier that would be written differently). Findings read
-// "element path: what and why".
+// "element path: what and why". Of each kind of finding the first hundred are
+// kept and the rest only counted (finding_kind, finding_lines).
 //
 // Each value is read from the element the filler writes it to, text and CDATA
 // alike (consecutive sections joined, a carriage return inside a CDATA
@@ -81,6 +82,31 @@
 
 namespace tavimor {
 
+// What a finding is about. Of each kind the reader keeps the first
+// max_findings_per_kind and counts the others, so that the findings of any
+// document stay a few hundred lines.
+enum class finding_kind : unsigned char {
+    element,          // an element the document has no place for
+    attribute,        // an attribute it has no place for
+    text,             // text where the template has none
+    comment,          // a comment or processing instruction the template does not have
+    fixed_text,       // a changed fixed text or root attribute
+    extra_value,      // a second value, or more than the record holds
+    missing_value,    // a block without the value it is written for
+    identifier,       // an identifier that would be written again otherwise
+    laboratory_role,  // a current attribute missing or written otherwise
+    line_ends,        // carriage returns in CDATA that may be converted line ends
+};
+inline constexpr std::size_t finding_kind_count = static_cast<std::size_t>(finding_kind::line_ends) + 1;
+inline constexpr std::size_t max_findings_per_kind = 100;
+
+// The findings of one kind that were counted, not kept.
+struct findings_left_out {
+    finding_kind kind;
+    std::size_t after;  // how many kept findings come before them: the kind's last kept one is findings[after - 1]
+    std::size_t count;
+};
+
 // The largest document read, in bytes (64 MiB).
 inline constexpr std::size_t max_document_size = std::size_t{64} << 20;
 
@@ -105,8 +131,12 @@ struct document_read_result {
     std::string error;                  // what is wrong; empty when read
     InstrumentRecord record;            // the values read; empty on an error
     std::vector<std::string> findings;  // "element path: what and why", in the order found
+    std::vector<findings_left_out> left_out;  // per kind cut short, by `after`
 
     explicit operator bool() const { return status == document_read_status::ok; }
+
+    // How many findings were counted, not kept, of all kinds.
+    std::size_t findings_not_kept() const;
 
     // "line 3, column 7: <error>", or the error alone when it has no place.
     std::string description() const;
@@ -114,5 +144,12 @@ struct document_read_result {
 
 // Reads the bytes of an instrument document.
 document_read_result read_instrument_document(std::string_view bytes);
+
+// "… and 123,456 more findings of this kind"
+std::string more_findings_text(std::size_t count);
+
+// The findings to show, one a line: the kept ones in order, each kind cut
+// short followed by more_findings_text of what was left out.
+std::vector<std::string> finding_lines(const document_read_result& result);
 
 }  // namespace tavimor

@@ -420,6 +420,26 @@ TEST_F(cli, read_writes_the_record_to_a_file_replacing_it_only_with_force) {
     EXPECT_EQ(read_file(dir_ / "out" / "record.json"), record);
 }
 
+// A document of many unknown elements gives a hundred lines of them and one
+// saying how many more, in the place of the rest; the other findings follow
+// in order, and the exit code and the record are those of any finding.
+TEST_F(cli, read_lists_a_hundred_findings_of_a_kind_and_counts_the_rest) {
+    std::string elements;
+    for (int i = 0; i < 2500; ++i) elements += "<colour/>";
+    const std::size_t at = golden_.find("<type>");
+    write_file(dir_ / "many.xml", golden_.substr(0, at) + elements + "<!-- mine -->" + golden_.substr(at));
+    const run_output read = run({"read", "many.xml"});
+    EXPECT_EQ(read.exit_code, 1);
+    EXPECT_EQ(read.out, record_to_json(read_instrument_document(golden_).record));
+    std::string expected;
+    for (int i = 1; i <= 100; ++i)
+        expected += "many.xml: /import/instrument/colour" + (i > 1 ? "[" + std::to_string(i) + "]" : std::string()) +
+                    ": element not in an instrument document; not kept\n";
+    expected += "many.xml: \u2026 and 2,400 more findings of this kind\n"
+                "many.xml: /import/instrument: comment \" mine \" that the template does not have; not kept\n";
+    EXPECT_EQ(read.err, expected);
+}
+
 TEST_F(cli, existing_file_is_kept_without_force_and_replaced_with_it) {
     const std::string target = file_name_of(good_);
     struct writer_case {

@@ -373,6 +373,47 @@ TEST(reader, current_attribute_reads_the_words_its_comment_allows) {
     }
 }
 
+// Of each kind of finding the first hundred are kept, in the order found, and
+// the rest counted; finding_lines says how many more after the kind's last
+// kept one. Unknown elements come first and unknown attributes of one element
+// after them, so each kind's cut stands at its own place.
+TEST(reader, findings_past_a_hundred_of_a_kind_are_counted_not_kept) {
+    struct cap_case {
+        std::size_t elements;
+        std::size_t attributes;
+    };
+    const cap_case cases[] = {{3, 2}, {100, 0}, {101, 0}, {250, 150}, {20000, 250}};
+    const std::string golden = fill(worked_example());
+    for (const cap_case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.elements) + " elements, " + std::to_string(c.attributes) + " attributes");
+        std::string elements, attributes;
+        for (std::size_t i = 0; i < c.elements; ++i) elements += "<colour/>";
+        for (std::size_t i = 0; i < c.attributes; ++i) attributes += " a" + std::to_string(i) + "=\"\"";
+        const document_read_result result =
+            read_instrument_document(edited(golden, {{"<type>", elements + "<type>"}, {"<name>Vertex", "<name" + attributes + ">Vertex"}}));
+        ASSERT_TRUE(result) << result.description();
+
+        const std::size_t kept_elements = std::min<std::size_t>(c.elements, 100);
+        const std::size_t kept_attributes = std::min<std::size_t>(c.attributes, 100);
+        strings expected;
+        for (std::size_t i = 1; i <= kept_elements; ++i)
+            expected.push_back("/import/instrument/colour" + (i > 1 ? "[" + std::to_string(i) + "]" : std::string()) +
+                               ": element not in an instrument document; not kept");
+        if (c.elements > 100) expected.push_back(more_findings_text(c.elements - 100));
+        for (std::size_t i = 0; i < kept_attributes; ++i)
+            expected.push_back("/import/instrument/name/@a" + std::to_string(i) +
+                               ": attribute not in an instrument document; not kept");
+        if (c.attributes > 100) expected.push_back(more_findings_text(c.attributes - 100));
+        EXPECT_EQ(finding_lines(result), expected);
+        EXPECT_EQ(result.findings.size(), kept_elements + kept_attributes);
+        EXPECT_EQ(result.findings_not_kept(), c.elements - kept_elements + c.attributes - kept_attributes);
+        EXPECT_EQ(differences(result.record, read_instrument_document(golden).record), strings{});
+    }
+    EXPECT_EQ(more_findings_text(1), "\u2026 and 1 more finding of this kind");
+    EXPECT_EQ(more_findings_text(123456), "\u2026 and 123,456 more findings of this kind");
+    EXPECT_EQ(more_findings_text(1234567), "\u2026 and 1,234,567 more findings of this kind");
+}
+
 // Edits that change the document's bytes but nothing a record holds.
 TEST(reader, edits_that_keep_the_record_give_no_finding) {
     const std::string golden = fill(sample_record());

@@ -596,7 +596,8 @@ private slots:
         QTest::addColumn<bool>("details");
         QTest::newRow("a few") << 1 << false;
         QTest::newRow("more than the box lists") << 20 << true;
-        QTest::newRow("more than Show Details lists") << 1500 << true;
+        QTest::newRow("more than the reader keeps") << 150 << true;
+        QTest::newRow("far more than the reader keeps") << 1500 << true;
     }
     void findings_are_shown() {
         QFETCH(int, extra_elements);
@@ -619,19 +620,18 @@ private slots:
         const int technique_line = lines.indexOf(QRegularExpression("^\u2022 Technique \\(1 Description\\): \"Raman\".*"));
         QCOMPARE(technique_line >= 0, !details);
         QCOMPARE(!box->detailedText().isEmpty(), details);
+        // The reader keeps a hundred findings of a kind; the others count among those not listed.
+        const int kept = std::min(extra_elements, 100);
         if (details) {
-            // Show Details lists the first thousand and counts the rest.
-            const int findings = extra_elements + 1;
-            const QStringList detailed = box->detailedText().split('\n');
-            QCOMPARE(detailed.size(), std::min(findings, 1000) + (findings > 1000 ? 1 : 0));
-            QVERIFY2(detailed.first().contains("extra_0"), qPrintable(detailed.first()));
-            if (findings > 1000) {
-                QVERIFY2(detailed[999].contains("extra_999"), qPrintable(detailed[999]));
-                QCOMPARE(detailed.last(), QString("... and %1 more: tavimor-cli read edited.xml lists them all")
-                                              .arg(findings - 1000));
-            } else {
-                QVERIFY(detailed.last().startsWith("Technique (1 Description)"));
-            }
+            QCOMPARE(lines.at(12), QString("... and %1 more (Show Details...)").arg(extra_elements + 1 - 12));
+            // Show Details lists what the reader kept (at most a thousand) and counts the rest.
+            QStringList listed = box->detailedText().split('\n');
+            QVERIFY2(listed.first().contains("extra_0"), qPrintable(listed.first()));
+            if (kept < extra_elements)
+                QCOMPARE(listed.takeLast(), QString("... and %1 more: tavimor-cli read edited.xml lists them all")
+                                                .arg(extra_elements - kept));
+            QCOMPARE(listed.size(), kept + 1);
+            QVERIFY(listed.last().startsWith("Technique (1 Description)"));
         }
         QCOMPARE(lines.last(), QString("Generate writes what the form shows."));
         box->close();
