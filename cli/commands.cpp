@@ -28,6 +28,7 @@
 #include "instrument_core/file_names.h"
 #include "instrument_core/filler.h"
 #include "instrument_core/reader.h"
+#include "instrument_core/size_bound.h"
 #include "instrument_core/template.h"
 #include "instrument_core/text_rules.h"
 #include "instrument_core/validation.h"
@@ -172,6 +173,12 @@ int fill_record(const single_options& options) {
     if (!filled) {
         print_error(not_made(shown_input(options.input), filled.description()));
         return exit_no_document;
+    }
+    // What read would refuse is not written: a document is read again.
+    if (!fits_read_bound(filled.document.size())) {
+        print_error(shown_input(options.input) + ": " + beyond_read_bound("document", filled.document.size()) +
+                    "; not written");
+        return exit_bad_input;
     }
     return write_output(options, filled.document);
 }
@@ -400,6 +407,10 @@ private:
             if (const fill_status filled = xml_parse_and_fill_into(ready.document, instrument_template, record);
                 filled != fill_status::ok)
                 return ready.fails(not_made(where(line), fill_result{filled, {}}.description()), exit_no_document);
+            if (!fits_read_bound(ready.document.size()))
+                return ready.fails(where(line) + ": " + beyond_read_bound("document", ready.document.size()) +
+                                       "; not written",
+                                   exit_bad_input);
         } catch (const std::bad_alloc&) {
             ready.fails(not_made(where(line), "out of memory"), exit_no_document);
         }
@@ -649,7 +660,14 @@ int run_read(const single_options& options) {
     InstrumentRecord record;
     const int code = read_document(options.input, record);
     if (code > exit_not_carried) return code;
-    if (const int written = write_output(options, record_to_json(record))) return written;
+    // A record fill and generate would refuse is not written (values of
+    // line ends and quotes take two bytes each in JSON).
+    const std::string json = record_to_json(record);
+    if (!fits_read_bound(json.size())) {
+        print_error(shown_input(options.input) + ": " + beyond_read_bound("record", json.size()) + "; not written");
+        return exit_bad_input;
+    }
+    if (const int written = write_output(options, json)) return written;
     return code;
 }
 
@@ -667,8 +685,17 @@ int run_read_table(const std::vector<std::string>& documents, const single_optio
     int worst = exit_ok;
     for (const std::string& input : documents) {
         InstrumentRecord record;
-        const int code = read_document(input, record);
-        if (code <= exit_not_carried) table += csv_row_of(record, separator);
+        int code = read_document(input, record);
+        if (code <= exit_not_carried) {
+            // A row generate would refuse is left out, as a document not read is.
+            const std::string row = csv_row_of(record, separator);
+            if (fits_read_bound(row.size())) {
+                table += row;
+            } else {
+                print_error(shown_input(input) + ": " + beyond_read_bound("row", row.size()) + "; left out");
+                code = exit_bad_input;
+            }
+        }
         worst = std::max(worst, code);
     }
     return std::max(worst, write_output(options, table));

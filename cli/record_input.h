@@ -9,10 +9,12 @@
 #include <string>
 #include <string_view>
 
+#include "instrument_core/size_bound.h"
+
 namespace tavimor::cli {
 
 // The largest record the tool reads, and how a larger one is reported.
-inline constexpr std::size_t record_limit = std::size_t{64} << 20;
+inline constexpr std::size_t record_limit = max_file_size;
 inline constexpr const char* record_too_large = "record larger than 64 MiB";
 
 // How an input is named in messages: "<stdin>" for "-", else its name.

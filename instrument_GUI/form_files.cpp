@@ -22,6 +22,7 @@
 #include "instrument_GUI/regular_files.h"
 #include "instrument_core/reader.h"
 #include "instrument_core/record_json.h"
+#include "instrument_core/size_bound.h"
 #include "instrument_core/text_rules.h"
 
 namespace {
@@ -185,7 +186,11 @@ form_file_result read_form_file(const QString& path) {
 }
 
 QString save_draft_file(const QString& path, const tavimor::InstrumentRecord& record) {
-    return save_document(path, tavimor::record_to_json(record));
+    const std::string bytes = tavimor::record_to_json(record);
+    // A draft the form and tavimor-cli would refuse to open is not written.
+    if (!tavimor::fits_read_bound(bytes.size()))
+        return shown_path(path) + QLatin1String(": ") + too_large_to_open_again(bytes.size());
+    return save_document(path, bytes);
 }
 
 QString with_draft_suffix(const QString& path) {

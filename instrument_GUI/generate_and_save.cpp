@@ -25,6 +25,7 @@
 #include "instrument_core/file_names.h"
 #include "instrument_core/filler.h"
 #include "instrument_core/record.h"
+#include "instrument_core/size_bound.h"
 #include "instrument_core/template.h"
 #include "instrument_core/text_rules.h"
 
@@ -67,6 +68,13 @@ QString wrappable_path(const QString& path) {
     for (int i = shown.size() - 1; i >= 0; --i)
         if (after.contains(shown[i])) shown.insert(i + 1, QChar(0x200B));
     return shown;
+}
+
+QString too_large_to_open_again(std::size_t bytes) {
+    return QCoreApplication::translate("MainWindow",
+                                       "the file would be %1 bytes, larger than %2 MiB, the most the form and tavimor-cli open again")
+        .arg(qulonglong(bytes))
+        .arg(tavimor::max_file_size >> 20);
 }
 
 QString save_document(const QString& path, std::string_view bytes) {
@@ -156,6 +164,12 @@ void generate_and_save(QWidget* window, form_state& model) {
     if (!filled) {
         show_error(window, QCoreApplication::translate("MainWindow", "The XML could not be generated!") +
                                QLatin1Char('\n') + fill_failure_reason(filled.status));
+        return;
+    }
+    // A document the form and tavimor-cli would refuse to open is not offered for saving.
+    if (!tavimor::fits_read_bound(filled.document.size())) {
+        show_error(window, QCoreApplication::translate("MainWindow", "The XML could not be generated!") +
+                               QLatin1Char('\n') + too_large_to_open_again(filled.document.size()));
         return;
     }
     // The dialog opens in the working folder; a longer name would be refused there without a word.

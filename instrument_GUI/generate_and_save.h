@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -26,6 +27,11 @@ inline constexpr int default_name_max = 255;
 // opportunity (U+200B) after each folder separator, underscore and dot, so
 // that a long path wraps in a message box instead of being cut.
 QString wrappable_path(const QString& path);
+
+// Why a document or draft of `bytes` bytes is not written: past the bound
+// of what the form and tavimor-cli read (size_bound.h), it could not be
+// opened again.
+QString too_large_to_open_again(std::size_t bytes);
 
 // Writes the bytes unchanged to `path`, replacing any file there, as the
 // command-line tool writes (the core's atomic_write.h): the new file is

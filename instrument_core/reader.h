@@ -79,6 +79,7 @@
 #include <vector>
 
 #include "instrument_core/record.h"
+#include "instrument_core/size_bound.h"
 
 namespace tavimor {
 
@@ -107,8 +108,8 @@ struct findings_left_out {
     std::size_t count;
 };
 
-// The largest document read, in bytes (64 MiB).
-inline constexpr std::size_t max_document_size = std::size_t{64} << 20;
+// The largest document read, in bytes: the bound of every file read again.
+inline constexpr std::size_t max_document_size = max_file_size;
 
 // Why a document could not be read.
 enum class document_read_status {

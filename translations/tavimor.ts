@@ -1568,5 +1568,9 @@ Do you want to replace it?</source>
         <source>not a regular file</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>the file would be %1 bytes, larger than %2 MiB, the most the form and tavimor-cli open again</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 </TS>

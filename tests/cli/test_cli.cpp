@@ -988,6 +988,58 @@ TEST_F(cli, record_larger_than_64_mib_fails_and_the_batch_goes_on) {
     EXPECT_EQ(read.err, "a_file: document larger than 64 MiB\n");
 }
 
+// One size bound for what the tool writes and reads again: a document of
+// exactly max_file_size bytes is written and reads back; one byte more and
+// neither fill nor generate writes it. read writes no record (nor CSV row)
+// past the bound that fill or generate would refuse: a quote in a value is
+// one byte in the document and two in JSON and CSV.
+TEST_F(cli, nothing_past_the_size_bound_is_written_and_what_is_reads_back) {
+    const std::string read_back = ", the most tavimor-cli and the form read back";
+    InstrumentRecord record = read_instrument_document(golden_).record;  // reads back as it is
+    record.comments = "x";
+    record.comments.assign(max_file_size + 1 - xml_parse_and_fill(instrument_template, record).size(), 'x');
+    write_file(dir_ / "at.json", record_to_json(record));
+    EXPECT_EQ(run({"fill", "at.json", "-o", "out/at.xml"}).exit_code, 0);
+    EXPECT_EQ(fs::file_size(dir_ / "out" / "at.xml"), max_file_size);
+    const run_output at = run({"read", "out/at.xml"});
+    EXPECT_EQ(at.exit_code, 0);
+    EXPECT_EQ(at.err, "");
+    EXPECT_TRUE(at.out == record_to_json(record));  // not printed: 64 MiB
+
+    record.comments += 'x';
+    const std::string past = record_to_json(record);
+    record.comments.clear();
+    write_file(dir_ / "past.json", past);
+    std::string past_line = past;  // its values hold no line end: without its own, it is one line
+    past_line.erase(std::remove(past_line.begin(), past_line.end(), '\n'), past_line.end());
+    write_file(dir_ / "past.jsonl", past_line + "\n" + record_line("small"));
+    const std::string too_large =
+        "document larger than 64 MiB (" + std::to_string(max_file_size + 1) + " bytes)" + read_back + "; not written";
+    const run_output fill = run({"fill", "past.json", "-o", "out/past.xml"});
+    EXPECT_EQ(fill.exit_code, 2);
+    EXPECT_EQ(fill.err, "past.json: " + too_large + "\n");
+    const run_output batch = run({"generate", "past.jsonl", "--out-dir", "out"});
+    EXPECT_EQ(batch.exit_code, 2);
+    EXPECT_EQ(batch.out, "1 written, 1 failed\n");
+    EXPECT_EQ(batch.err, "past.jsonl:1: " + too_large + "\n");
+    EXPECT_TRUE(fs::exists(dir_ / "out" / file_name_of(record_line("small"))));
+    EXPECT_FALSE(fs::exists(dir_ / "out" / "past.xml"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_ / "out"), fs::directory_iterator()), 2);  // at.xml and small's
+
+    record.comments.assign(std::size_t{34} << 20, '"');
+    write_file(dir_ / "quotes.xml", xml_parse_and_fill(instrument_template, record));
+    const run_output json = run({"read", "quotes.xml"});
+    EXPECT_EQ(json.exit_code, 2);
+    EXPECT_EQ(json.out, "");
+    EXPECT_EQ(json.err.substr(0, json.err.find('(')), "quotes.xml: record larger than 64 MiB ");
+    EXPECT_EQ(json.err.substr(json.err.find(')') + 1), read_back + "; not written\n");
+    const run_output table = run({"read", "--format", "csv", "quotes.xml", "doc.xml"});
+    EXPECT_EQ(table.exit_code, 2);
+    EXPECT_EQ(table.out, csv_header(',') + csv_row_of(read_instrument_document(golden_).record, ','));
+    EXPECT_EQ(table.err.substr(0, table.err.find('(')), "quotes.xml: row larger than 64 MiB ");
+    EXPECT_EQ(table.err.substr(table.err.find(')') + 1), read_back + "; left out\n");
+}
+
 // Names with characters XML cannot hold: the file name comes from the same
 // cleaned record as the document. Line ends, tabs, other controls and
 // bidirectional controls become "_" in the file's name only; the document

@@ -45,6 +45,7 @@
 #include "instrument_core/filler.h"
 #include "instrument_core/reader.h"
 #include "instrument_core/record_json.h"
+#include "instrument_core/size_bound.h"
 #include "instrument_core/template.h"
 #include "tests/core/records.h"
 
@@ -801,6 +802,28 @@ private slots:
         QCOMPARE(boxes.size(), 1);
         QVERIFY2(boxes[0].startsWith("Error!: The draft could not be saved!\n" + QDir::toNativeSeparators(target)),
                  qPrintable(boxes[0]));
+        QVERIFY(window->file_state().modified);
+    }
+
+    // A draft larger than the form and tavimor-cli open again is not written
+    // over the one opened: the error says why, the old draft stays as it was
+    // and the form stays modified. A control character is six bytes in JSON.
+    void draft_past_the_read_bound_is_not_written() {
+        const InstrumentRecord record = form_records::entries_record();
+        QVERIFY(write_file(path("old.json"), as_draft(record)));
+        QVERIFY(window->open_path(path("old.json")));
+        // In lines, as a text box lays them out quickly: 79 controls and a line end are 476 bytes of JSON.
+        const int lines = int(tavimor::max_file_size / 476) + 1;
+        named<QTextEdit>(*window, "comments")->setPlainText((QString(79, QChar(1)) + '\n').repeated(lines));
+        const std::size_t size = tavimor::record_to_json(window->snapshot().typed).size();
+        QVERIFY(size > tavimor::max_file_size);
+        QCOMPARE(answered({}, [this] { QVERIFY(!window->save_draft()); }), QStringList());
+        QCOMPARE(take_boxes(window.get()),
+                 QStringList{"Error!: The draft could not be saved!\n" + QDir::toNativeSeparators(path("old.json")) +
+                             QString(": the file would be %1 bytes, larger than 64 MiB, the most the form and "
+                                     "tavimor-cli open again")
+                                 .arg(size)});
+        QCOMPARE(file_bytes(path("old.json")), as_draft(record));
         QVERIFY(window->file_state().modified);
     }
 

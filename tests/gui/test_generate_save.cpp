@@ -33,6 +33,7 @@
 #include "instrument_GUI/main_window.h"
 #include "instrument_core/filler.h"
 #include "instrument_core/record.h"
+#include "instrument_core/size_bound.h"
 #include "instrument_core/template.h"
 #include "translation_marker.h"
 #include "tests/failing_libxml2_allocator.h"
@@ -631,6 +632,26 @@ private slots:
         QVERIFY(files().isEmpty());
         QCOMPARE(tabs()->currentIndex(), start_tab);
         QCOMPARE(focused(), QString("pub_name_1"));
+    }
+
+    // A document larger than the form and tavimor-cli open again is not
+    // offered for saving: an error box says why, nothing is written and the
+    // form stays modified. A value of "]]>" is written five times as long.
+    void document_past_the_read_bound_is_not_written() {
+        apply(valid_form);
+        // In lines, as a text box lays them out quickly: 26 pieces and a line end are 391 bytes written.
+        const int lines = int(tavimor::max_file_size / 391) + 1;
+        set_field(window.get(), "comments", (QString("]]>").repeated(26) + '\n').repeated(lines));
+        const std::size_t size =
+            tavimor::xml_parse_and_fill(tavimor::instrument_template, window->snapshot().record).size();
+        QVERIFY(size > tavimor::max_file_size);
+        QCOMPARE(press({}), QStringList());
+        QCOMPARE(take_boxes(window.get()),
+                 QStringList{QString("Error!: The XML could not be generated!\nthe file would be %1 bytes, larger "
+                                     "than 64 MiB, the most the form and tavimor-cli open again")
+                                 .arg(size)});
+        QVERIFY(files().isEmpty());
+        QVERIFY(window->file_state().modified);
     }
 
     // A file without any write bit is read-only also for root, whom the
