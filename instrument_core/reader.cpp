@@ -318,7 +318,6 @@ public:
         line_ends outside(carriage_returns ? bytes : std::string_view());
         std::size_t cdata_lf = 0;       // line feeds alone inside CDATA sections
         std::vector<std::size_t> scope;  // namespace declarations in scope, per open element
-        std::size_t copied = 0;  // bytes_ up to here are in placeholders_
         std::size_t comment = 0;
         std::size_t cdata = 0;
         for (std::size_t at = bytes.find('<'); at != std::string_view::npos; at = bytes.find('<', at)) {
@@ -365,10 +364,8 @@ public:
             const std::string_view content = bytes.substr(begin, end - begin);
             const template_facts::comment* known = open == "<!--" ? template_comment(content) : nullptr;
             if (known != nullptr) {
-                if (placeholders_.empty()) placeholders_.reserve(bytes.size());
-                placeholders_.append(bytes.substr(copied, begin - copied));
-                if (!ends_its_line(bytes.substr(end + close.size()))) placeholders_.append(known->characters, ' ');
-                copied = end;
+                placeholders_.push_back(
+                    {begin, end, ends_its_line(bytes.substr(end + close.size())) ? 0 : known->characters});
                 template_comments_.push_back(comment);
             }
             if (open == "<![CDATA[" && carriage_returns) {
@@ -381,16 +378,44 @@ public:
             cdata += open == "<![CDATA[";
             at = end + close.size();
         }
-        if (!template_comments_.empty()) placeholders_.append(bytes.substr(copied, stop_ - copied));
         if (outside.crlf + outside.cr > 0)
             line_ends_ = outside.crlf > 0 && outside.lf + outside.cr + cdata_lf == 0 ? cdata_line_ends::converted
                                                                                    : cdata_line_ends::unsure;
     }
 
-    // The bytes to parse.
-    std::string_view for_parser() const {
-        return template_comments_.empty() ? bytes_.substr(0, stop_) : std::string_view(placeholders_);
+    // True when the parser gets no byte at all.
+    bool nothing_to_parse() const { return stop_ == 0; }
+
+    // The next bytes to parse, at most `size` of them into `out`; 0 at the
+    // end. The parser reads the bytes up to stop() this way, a few thousand
+    // at a time, with the template's comments as placeholders, so that
+    // neither it nor the reader holds another copy of the document.
+    std::size_t read_for_parser(char* out, std::size_t size) {
+        std::size_t given = 0;
+        while (given < size && fed_ < stop_) {
+            if (next_placeholder_ < placeholders_.size() && fed_ == placeholders_[next_placeholder_].begin) {
+                placeholder& p = placeholders_[next_placeholder_];
+                const std::size_t blanks = std::min(p.blanks, size - given);
+                std::fill_n(out + given, blanks, ' ');
+                given += blanks;
+                p.blanks -= blanks;
+                if (p.blanks > 0) break;
+                fed_ = p.end;
+                ++next_placeholder_;
+                continue;
+            }
+            const std::size_t until =
+                next_placeholder_ < placeholders_.size() ? placeholders_[next_placeholder_].begin : stop_;
+            const std::size_t n = std::min(until - fed_, size - given);
+            std::copy_n(bytes_.data() + fed_, n, out + given);
+            given += n;
+            fed_ += n;
+        }
+        return given;
     }
+
+    // True when the parser got every byte it reads.
+    bool all_read() const { return fed_ == stop_; }
 
     // Why the parser gets only the bytes before stop(); empty when it gets them all.
     const std::string& stop_reason() const { return stop_reason_; }
@@ -490,13 +515,23 @@ private:
         std::string_view content;
     };
 
+    // A template comment's content, bytes_[begin, end), as the parser gets
+    // it: that many blanks (none when it ends its line).
+    struct placeholder {
+        std::size_t begin;
+        std::size_t end;
+        std::size_t blanks;
+    };
+
     std::string_view bytes_;
     std::size_t stop_ = 0;                       // the parser gets bytes_ up to here
     std::string stop_reason_;
     document_read_status stop_status_ = document_read_status::not_well_formed;
     cdata_line_ends line_ends_ = cdata_line_ends::as_written;
     std::size_t next_in_order_ = 0;              // the template's comment expected next
-    std::string placeholders_;                   // the bytes with the template's comments as placeholders
+    std::vector<placeholder> placeholders_;      // the template's comments, in document order
+    std::size_t fed_ = 0;                        // the parser got bytes_ up to here
+    std::size_t next_placeholder_ = 0;
     std::vector<std::size_t> template_comments_;  // their ordinals among the comments
     std::vector<section> sections_;              // the CDATA sections holding a carriage return
     std::string converted_;                      // the last section read with its CR LF made LF
@@ -767,9 +802,12 @@ public:
     }
 
     void run() {
-        const std::string_view bytes = bytes_.for_parser();
-        if (bytes.empty()) return stopped();  // stopped at the first byte: nothing to parse
-        parser_ptr parser(xmlCreateMemoryParserCtxt(bytes.data(), static_cast<int>(bytes.size())),
+        if (bytes_.nothing_to_parse()) return stopped();  // stopped at the first byte
+        const auto read = [](void* context, char* buffer, int size) {
+            auto& bytes = *static_cast<prepared_bytes*>(context);
+            return static_cast<int>(bytes.read_for_parser(buffer, static_cast<std::size_t>(size)));
+        };
+        parser_ptr parser(xmlCreateIOParserCtxt(nullptr, nullptr, read, nullptr, &bytes_, XML_CHAR_ENCODING_NONE),
                           &xmlFreeParserCtxt);
         if (!parser) return fail(document_read_status::out_of_memory, "out of memory");
         parser_ = parser.get();
@@ -835,7 +873,7 @@ private:
         if (error.level < XML_ERR_ERROR) return;  // warnings change nothing read
         // An error where the bytes given to the parser end is one of their end.
         if (!bytes_.stop_reason().empty() &&
-            (parser_->input->cur >= parser_->input->end ||
+            ((bytes_.all_read() && parser_->input->cur >= parser_->input->end) ||
              std::make_pair(error.line, error.int2) >= bytes_.stop_place()))
             return stopped();
         std::string message(view(reinterpret_cast<const xmlChar*>(error.message)));
