@@ -662,7 +662,7 @@ int run_read(const single_options& options) {
     if (code > exit_not_carried) return code;
     // A record fill and generate would refuse is not written (values of
     // line ends and quotes take two bytes each in JSON).
-    const std::string json = record_to_json(record);
+    const std::string json = record_to_json(std::move(record));
     if (!fits_read_bound(json.size())) {
         print_error(shown_input(options.input) + ": " + beyond_read_bound("record", json.size()) + "; not written");
         return exit_bad_input;

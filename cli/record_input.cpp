@@ -2,6 +2,7 @@
 
 #include "cli/platform.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <new>
@@ -28,12 +29,21 @@ int open_input(const std::string& path) {
 }
 long long read_some(int fd, char* buffer, std::size_t size) { return ::_read(fd, buffer, static_cast<unsigned>(size)); }
 void close_input(int fd) { ::_close(fd); }
+long long regular_file_size(int fd) {
+    struct _stat64 status {};
+    return ::_fstat64(fd, &status) == 0 && (status.st_mode & _S_IFMT) == _S_IFREG ? status.st_size : -1;
+}
 #else
 constexpr int stdin_fd = STDIN_FILENO;
 
 int open_input(const std::string& path) { return ::open(path.c_str(), O_RDONLY | O_CLOEXEC); }
 long long read_some(int fd, char* buffer, std::size_t size) { return ::read(fd, buffer, size); }
 void close_input(int fd) { ::close(fd); }
+// The size of a regular file; -1 for anything else (a pipe, a terminal).
+long long regular_file_size(int fd) {
+    struct stat status {};
+    return ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) ? static_cast<long long>(status.st_size) : -1;
+}
 #endif
 
 // Bytes asked of the system per read.
@@ -60,6 +70,10 @@ input_text read_whole_input(const std::string& input, std::size_t limit, const c
     const int fd = input == "-" ? stdin_fd : open_input(input);
     if (fd < 0) return {status::failed, {}, shown_input(input) + ": cannot read: " + std::strerror(errno)};
     input_text result;
+    // A file is read into memory of its size at once, so that it is not held
+    // one and a half times while its buffer doubles.
+    if (const long long size = regular_file_size(fd); size >= 0)
+        result.text.reserve(std::min(static_cast<std::size_t>(size), limit) + 1);
     char buffer[chunk];
     for (;;) {
         const long long n = read_some(fd, buffer, sizeof buffer);

@@ -275,15 +275,53 @@ std::string nul_after_record(std::string_view text, bool one_line) {
 
 }  // namespace
 
-std::string record_to_json(const InstrumentRecord& record) {
+namespace {
+
+// The bytes a value takes as a JSON string as dump writes it, quotes
+// included (invalid UTF-8, which becomes U+FFFD, may take more).
+std::size_t json_string_size(std::string_view text) {
+    std::size_t size = text.size() + 2;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte == '"' || byte == '\\') {
+            size += 1;
+        } else if (byte < 0x20) {
+            const bool short_escape = byte == '\b' || byte == '\f' || byte == '\n' || byte == '\r' || byte == '\t';
+            size += short_escape ? 1 : 5;  // "\n", or "\u0001"
+        }
+    }
+    return size;
+}
+
+// The record as JSON, its values copied or, from a record given up, moved
+// into the object. The text is made as large as it will be at once, so that
+// a large value is held no more often than in the record and the text.
+template <class Record>
+std::string record_json(Record&& record) {
+    constexpr std::size_t per_key = 16;  // indentation, quotes, ": ", ",\n" and a year's digits
+    std::size_t size = 4;
     nlohmann::ordered_json object = nlohmann::ordered_json::object();
     for (const auto& field : record_fields) {
-        const std::string& value = record.*field.member;
+        auto&& value = std::forward<Record>(record).*field.member;
+        size += field.name.size() + per_key + json_string_size(value);
         std::optional<nlohmann::ordered_json> number = is_year_value(field.member) ? year_number(value) : std::nullopt;
-        object[std::string(field.name)] = number ? std::move(*number) : nlohmann::ordered_json(value);
+        object[std::string(field.name)] =
+            number ? std::move(*number) : nlohmann::ordered_json(std::forward<decltype(value)>(value));
     }
-    return object.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
+    std::string text;
+    text.reserve(size);
+    nlohmann::detail::serializer<nlohmann::ordered_json> serializer(
+        nlohmann::detail::output_adapter<char, std::string>(text), ' ', json::error_handler_t::replace);
+    serializer.dump(object, true, false, 2);
+    text += '\n';
+    return text;
 }
+
+}  // namespace
+
+std::string record_to_json(const InstrumentRecord& record) { return record_json(record); }
+
+std::string record_to_json(InstrumentRecord&& record) { return record_json(std::move(record)); }
 
 namespace {
 

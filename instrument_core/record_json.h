@@ -87,4 +87,8 @@ bool is_blank_json(std::string_view text);
 // UTF-8, which JSON cannot hold, is written as U+FFFD.
 std::string record_to_json(const InstrumentRecord& record);
 
+// The same from a record given up: its values are moved, not copied, so
+// that a record of large values is not held twice.
+std::string record_to_json(InstrumentRecord&& record);
+
 }  // namespace tavimor
