@@ -353,6 +353,7 @@ TEST(record_json, written_records_read_back_the_same_with_canonical_years_as_num
         record.comments = "a" + std::string(1, '\0') + "\"\\\n\x01 é 😀";
         const std::string json = record_to_json(record);
         EXPECT_NE(json.find("\n  \"pub_year_3\": " + written + ",\n"), std::string::npos) << json;
+        EXPECT_EQ(record_to_json(InstrumentRecord(record)), json);  // its values moved, not copied
         const record_parse_result parsed = parse_record_json(json);
         ASSERT_TRUE(parsed) << parsed.error;
         for (const auto& field : record_fields)
@@ -370,6 +371,7 @@ TEST(record_json, written_records_read_back_the_same_with_canonical_years_as_num
     InstrumentRecord invalid;
     invalid.name = "a\xFF" "b";
     EXPECT_EQ(parse_record_json(record_to_json(invalid)).record.name, "a\xEF\xBF\xBD" "b");
+    EXPECT_EQ(record_to_json(InstrumentRecord(invalid)), record_to_json(invalid));
 }
 
 // The schema shipped for users names exactly the record's values, in order,
