@@ -175,6 +175,7 @@ form_file_result read_form_file(const QString& path) {
             result.findings << QCoreApplication::translate("MainWindow", "%1: no field of the form holds it; left out")
                                    .arg(QString::fromStdString(key));
         }
+        result.findings_not_kept = draft.unknown_keys_not_kept;
         return result;
     }
     tavimor::document_read_result document = tavimor::read_instrument_document(text);

@@ -77,6 +77,7 @@ public:
     std::size_t line = 0;
     std::size_t column = 0;
     std::vector<std::string> unknown_key_names;
+    std::size_t unknown_keys_not_kept = 0;
 
     bool null() override { return skipped_scalar() || value_of_wrong_type("null"); }
     bool boolean(bool) override { return skipped_scalar() || value_of_wrong_type("a boolean"); }
@@ -122,8 +123,14 @@ public:
         if (skipping_) return true;
         field_ = field_named(name, field_);
         if (!field_ && unknown_ == unknown_keys::collect) {
-            if (std::find(unknown_key_names.begin(), unknown_key_names.end(), name) == unknown_key_names.end())
+            // Bounded, so that a draft of a million keys is neither held
+            // whole nor compared with each key before it.
+            const bool kept = std::find(unknown_key_names.begin(), unknown_key_names.end(), name) !=
+                              unknown_key_names.end();
+            if (!kept && unknown_key_names.size() < max_unknown_keys)
                 unknown_key_names.push_back(name);
+            else if (!kept)
+                ++unknown_keys_not_kept;
             skipping_ = true;
             return true;
         }
@@ -436,6 +443,7 @@ record_draft_result read_draft(std::string_view text, broken_values broken) {
     result.line = reader.line;
     result.column = reader.column;
     result.unknown_keys = std::move(reader.unknown_key_names);
+    result.unknown_keys_not_kept = reader.unknown_keys_not_kept;
     return result;
 }
 

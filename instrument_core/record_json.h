@@ -50,6 +50,9 @@ void parse_record_json_into(record_parse_result& parsed, std::string_view text, 
 std::optional<InstrumentRecord> read_plain_record(std::string_view text);
 record_parse_result parse_record_json_fully(std::string_view text, bool one_line = false);
 
+// How many keys that are no value of the record a draft's reading keeps.
+inline constexpr std::size_t max_unknown_keys = 100;
+
 // A record read leniently, as the form opens a draft that a newer program
 // may have written: the record, or the reason it cannot be read, with the
 // keys it holds that are no value of the record.
@@ -58,9 +61,11 @@ struct record_draft_result {
     // Where the text stops being JSON (1-based); 0 for any other error.
     std::size_t line = 0;
     std::size_t column = 0;
-    // Keys that are no value of the record, in the order first read; their
-    // values, whatever they hold, are skipped.
+    // Keys that are no value of the record, in the order first read, the
+    // first max_unknown_keys of them; their values, whatever they hold, are
+    // skipped. Past those, such keys are only counted.
     std::vector<std::string> unknown_keys;
+    std::size_t unknown_keys_not_kept = 0;
 
     explicit operator bool() const { return bool(parsed); }
 };

@@ -205,6 +205,17 @@ TEST(record_json, collects_unknown_keys_and_skips_their_values) {
         EXPECT_EQ(parsed.unknown_keys, c.unknown);
         EXPECT_FALSE(parse_record_json(c.json));
     }
+    // Of many unknown keys the first hundred are kept, the others counted
+    // (a key already kept is not counted again), whatever their number.
+    std::string many = R"({"name": "x")";
+    for (int i = 0; i < 300000; ++i) many += ", \"k" + std::to_string(i) + "\": " + std::to_string(i);
+    many += R"(, "k7": 0})";
+    const record_draft_result crowded = parse_record_draft(many);
+    ASSERT_TRUE(crowded) << crowded.parsed.error;
+    ASSERT_EQ(crowded.unknown_keys.size(), max_unknown_keys);
+    EXPECT_EQ(crowded.unknown_keys.front(), "k0");
+    EXPECT_EQ(crowded.unknown_keys.back(), "k99");
+    EXPECT_EQ(crowded.unknown_keys_not_kept, 300000 - max_unknown_keys);
     // Known keys keep their rules; a syntax error tells where.
     EXPECT_FALSE(parse_record_draft(R"({"x": 1, "name": 2})"));
     const record_draft_result broken = parse_record_draft("{\n  \"name\": \"x\",\n}");
