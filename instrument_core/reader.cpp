@@ -289,6 +289,12 @@ enum class cdata_line_ends {
     unsure,      // the document mixes line ends: read as written, with a finding
 };
 
+// A CDATA section at least this large is taken from the bytes: the parser
+// holds a section whole before it reports it, and the reader's copy is made
+// once the parser has freed its own. Few sections are so large, so the
+// reader keeps little to find them.
+constexpr std::size_t large_section = std::size_t{64} << 10;
+
 // One pass over the bytes before parsing, for what the parser alone does not
 // give:
 // - The content of a CDATA section with a carriage return in it. Every XML
@@ -368,11 +374,14 @@ public:
                     {begin, end, ends_its_line(bytes.substr(end + close.size())) ? 0 : known->characters});
                 template_comments_.push_back(comment);
             }
-            if (open == "<![CDATA[" && carriage_returns) {
-                const line_ends inside(content);
-                outside -= inside;
-                cdata_lf += inside.lf;
-                if (content.find('\r') != std::string_view::npos) sections_.push_back({cdata, content});
+            if (open == "<![CDATA[") {
+                const bool with_cr = carriage_returns && content.find('\r') != std::string_view::npos;
+                if (carriage_returns) {
+                    const line_ends inside(content);
+                    outside -= inside;
+                    cdata_lf += inside.lf;
+                }
+                if (with_cr || content.size() >= large_section) sections_.push_back({cdata, content});
             }
             comment += open == "<!--";
             cdata += open == "<![CDATA[";
@@ -449,17 +458,22 @@ public:
     }
 
     // The content of the next CDATA section the parser reports, given as
-    // parsed: from the bytes when they hold a carriage return, else as
-    // parsed. unsure is set when such a carriage return may be the value's
-    // own or a converted line end.
-    std::string_view next_cdata(std::string_view parsed, bool& unsure) {
+    // parsed: from the bytes when they hold a carriage return or the section
+    // is large, else as parsed. unsure is set when such a carriage return may
+    // be the value's own or a converted line end; in_bytes when the content
+    // returned lies in the bytes, and so outlives the parser's copy.
+    std::string_view next_cdata(std::string_view parsed, bool& unsure, bool& in_bytes) {
         unsure = false;
+        in_bytes = false;
         const std::size_t ordinal = cdata_reported_++;
         if (next_section_ == sections_.size() || sections_[next_section_].ordinal != ordinal) return parsed;
         const std::string_view raw = sections_[next_section_++].content;
         if (!normalises_to(raw, parsed)) return parsed;
+        in_bytes = true;
+        if (raw.find('\r') == std::string_view::npos) return raw;
         unsure = line_ends_ == cdata_line_ends::unsure;
         if (line_ends_ != cdata_line_ends::converted || raw.find("\r\n") == std::string_view::npos) return raw;
+        in_bytes = false;
         converted_.clear();
         for (std::size_t i = 0; i < raw.size(); ++i)
             if (raw[i] != '\r' || i + 1 == raw.size() || raw[i + 1] != '\n') converted_ += raw[i];
@@ -533,7 +547,7 @@ private:
     std::size_t fed_ = 0;                        // the parser got bytes_ up to here
     std::size_t next_placeholder_ = 0;
     std::vector<std::size_t> template_comments_;  // their ordinals among the comments
-    std::vector<section> sections_;              // the CDATA sections holding a carriage return
+    std::vector<section> sections_;              // the CDATA sections holding a carriage return, or large
     std::string converted_;                      // the last section read with its CR LF made LF
     std::size_t comments_reported_ = 0;
     std::size_t next_template_comment_ = 0;
@@ -1027,7 +1041,10 @@ private:
             return find(finding_kind::element, "element not in an instrument document; not kept");
         }
         if (where.kind == place::instrument) instrument_seen_ = true;
-        if (holds_value(where.kind)) text_.clear();
+        if (holds_value(where.kind)) {
+            text_.clear();
+            pending_ = {};
+        }
         if (where.kind == place::laboratory || where.kind == place::pair_item) block_ = open_block{};
         check_attributes(where.kind, attribute_count, attributes);
     }
@@ -1104,7 +1121,15 @@ private:
         find_at(finding_kind::laboratory_role, where, quoted(value) + " is none of yes, no, true and false; read as a previous laboratory");
     }
 
+    // The value's text, with what waits in the bytes.
+    void settle() {
+        if (pending_.empty()) return;
+        text_.assign(pending_);
+        pending_ = {};
+    }
+
     void end_element() {
+        settle();
         const frame& top = stack_.back();
         const std::string_view name = top.name;
         switch (top.where.kind) {
@@ -1129,6 +1154,7 @@ private:
     void text(std::string_view text) {
         frame& top = stack_.back();
         if (holds_value(top.where.kind)) {
+            settle();
             text_ += text;
         } else if (top.where.kind != place::skipped && !top.text_reported && !is_xml_blank(text)) {
             top.text_reported = true;
@@ -1141,8 +1167,15 @@ private:
 
     void cdata(std::string_view parsed) {
         bool unsure = false;
-        text(bytes_.next_cdata(parsed, unsure));
+        bool in_bytes = false;
+        const std::string_view content = bytes_.next_cdata(parsed, unsure, in_bytes);
         frame& top = stack_.back();
+        // A value's first text found in the bytes waits there until the
+        // parser has freed its copy of it.
+        if (in_bytes && holds_value(top.where.kind) && text_.empty() && pending_.empty())
+            pending_ = content;
+        else
+            text(content);
         if (unsure && holds_value(top.where.kind) && !top.line_ends_reported) {
             top.line_ends_reported = true;
             find(finding_kind::line_ends, "carriage returns in a CDATA section read as written; the document's line ends are mixed, so "
@@ -1287,6 +1320,7 @@ private:
     std::unordered_map<sibling_key, std::size_t, sibling_key_hash> sibling_index_;  // into sibling_counts_
     std::unordered_set<const xmlChar*> names_;  // the dictionary's texts met, by address
     std::string text_;                                               // of the open value element
+    std::string_view pending_;  // its first text, in the bytes, not yet in text_
 
     bool instrument_seen_ = false;
     bool current_seen_ = false;

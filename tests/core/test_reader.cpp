@@ -675,6 +675,47 @@ TEST(reader, values_past_ten_million_bytes_read_back) {
     EXPECT_EQ(result.record.comments.size(), cdata.size());
 }
 
+// A large CDATA section is taken from the bytes rather than from the
+// parser's copy; the value is the same whatever stands around it: text
+// before or after it, other sections, a carriage return in it (read as
+// written, with a finding where the document's line ends are mixed), an
+// element inside the value. Sections just below and at the size taken from the
+// bytes.
+TEST(reader, large_cdata_sections_read_as_the_parser_gives_them) {
+    const std::string large(70'000, 'c');
+    const std::string at_size(64 << 10, 'a');
+    const std::string below(at_size.size() - 1, 'b');
+    struct section_case {
+        const char* title;
+        std::string written;  // the content of <comments>
+        std::string value;
+        bool finding;         // carriage returns that may be converted line ends
+    };
+    const std::vector<section_case> cases{
+        {"one section", "<![CDATA[" + large + "]]>", large, false},
+        {"at the size and below", "<![CDATA[" + at_size + "]]><![CDATA[" + below + "]]>", at_size + below, false},
+        {"text before and after", "x&amp;<![CDATA[" + large + "]]>y", "x&" + large + "y", false},
+        {"two large sections", "<![CDATA[" + large + "]]><![CDATA[" + at_size + "]]>", large + at_size, false},
+        {"split at ]]>", "<![CDATA[" + large + "]]]]><![CDATA[>" + large + "]]>", large + "]]>" + large, false},
+        {"a carriage return of the value", "<![CDATA[" + large + "\r\n" + large + "]]>", large + "\r\n" + large, false},
+        {"no carriage return, line ends mixed", "\r\n<![CDATA[" + large + "]]>", "\n" + large, false},
+        {"a carriage return, line ends mixed", "\r\n<![CDATA[" + large + "\r\n" + large + "]]>",
+         "\n" + large + "\r\n" + large, true},
+        {"an element inside", "<![CDATA[" + large + "]]><b/>z", large + "z", false},
+        {"empty before", "<![CDATA[]]><![CDATA[" + large + "]]>", large, false},
+    };
+    const std::string golden = fill(worked_example());
+    for (const section_case& c : cases) {
+        SCOPED_TRACE(c.title);
+        const document_read_result result = read_instrument_document(
+            edited(golden, {{"<comments>AT&amp;T cell</comments>", "<comments>" + c.written + "</comments>"}}));
+        ASSERT_TRUE(result) << result.description();
+        EXPECT_TRUE(result.record.comments == c.value) << result.record.comments.size() << " bytes";
+        const bool element = c.written.find("<b/>") != std::string::npos;
+        EXPECT_EQ(result.findings.size(), std::size_t{c.finding} + std::size_t{element});
+    }
+}
+
 // A publication uid is split at the last "_" that gives the same uid again,
 // found in one pass: the same split and the same finding as rebuilding the
 // uid for every "_", over pieces that case mapping treats apart (final
