@@ -61,8 +61,7 @@ const document_case cases[] = {
     {"worked example", "small.xml", [] { return with_comments("AT&T cell"); }},
     {"1 MB value of plain text", "plain_1.xml", [] { return with_comments(repeated("plain text ", 1'000'000)); }},
     {"30 MB value of plain text", "plain_30.xml", [] { return with_comments(repeated("plain text ", 30'000'000)); }},
-    {"30 MB value in CDATA", "cdata_30.xml",
-     [] { return with_comments(repeated("R&D \"notes\"\n", 30'000'000)); }},
+    {"30 MB value in CDATA", "cdata_30.xml", [] { return with_comments(repeated("R&D \"notes\"\n", 30'000'000)); }},
     {"61 MiB of unknown elements", "unknown.xml",
      [] {
          std::string document = with_comments("");
@@ -138,7 +137,8 @@ int main(int argc, char** argv) {
         const double ratio = (peak - own) / size;
         worst = std::max(worst, ratio);
         std::printf("%-28s %9.0f bytes: peak %.1f MiB, (peak - own size) / document %.2f, findings %ju bytes\n",
-                    c.title, size, peak / (1 << 20), ratio, static_cast<std::uintmax_t>(fs::file_size(folder / "findings.txt")));
+                    c.title, size, peak / (1 << 20), ratio,
+                    static_cast<std::uintmax_t>(fs::file_size(folder / "findings.txt")));
     }
     fs::remove_all(folder);
     std::printf("worst peak memory of read: %.2f x the document (goal <= 3)\n", worst);

@@ -71,8 +71,9 @@ QString wrappable_path(const QString& path) {
 }
 
 QString too_large_to_open_again(std::size_t bytes) {
-    return QCoreApplication::translate("MainWindow",
-                                       "the file would be %1 bytes, larger than %2 MiB, the most the form and tavimor-cli open again")
+    return QCoreApplication::translate(
+               "MainWindow",
+               "the file would be %1 bytes, larger than %2 MiB, the most the form and tavimor-cli open again")
         .arg(qulonglong(bytes))
         .arg(tavimor::max_file_size >> 20);
 }

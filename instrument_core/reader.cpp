@@ -1037,7 +1037,8 @@ private:
             if (parent.kind == place::root && name == "instrument" && view(uri) == import_namespace)
                 return find(finding_kind::extra_value, "a second instrument; only the first is read");
             if (view(uri) != import_namespace)
-                return find(finding_kind::element, "element in " + namespace_text(view(uri)) + ", not in an instrument document; not kept");
+                return find(finding_kind::element,
+                            "element in " + namespace_text(view(uri)) + ", not in an instrument document; not kept");
             return find(finding_kind::element, "element not in an instrument document; not kept");
         }
         if (where.kind == place::instrument) instrument_seen_ = true;
@@ -1072,7 +1073,8 @@ private:
                                     quoted(known->value));
                 typed = true;
             } else if (known == nullptr) {
-                find_at(finding_kind::attribute, attribute_path(a), "attribute not in an instrument document; not kept");
+                find_at(finding_kind::attribute, attribute_path(a),
+                        "attribute not in an instrument document; not kept");
             } else if (value != known->value) {
                 find_at(finding_kind::fixed_text, attribute_path(a),
                         quoted(value) + " is not kept; the document is written with " + quoted(known->value));
@@ -1099,7 +1101,8 @@ private:
             }
             find_at(finding_kind::attribute, attribute_path(a), "attribute not in an instrument document; not kept");
         }
-        if (kind == place::laboratory && !role_given) find(finding_kind::laboratory_role, "no current attribute; read as a previous laboratory");
+        if (kind == place::laboratory && !role_given)
+            find(finding_kind::laboratory_role, "no current attribute; read as a previous laboratory");
     }
 
     // The current attribute as its template comment allows it: yes/no or
@@ -1114,11 +1117,13 @@ private:
             block_.current = role.current;
             const std::string_view written = role.current ? "true" : "false";
             if (value != written)
-                find_at(finding_kind::laboratory_role, where, quoted(value) + " would be written again as " + quoted(written));
+                find_at(finding_kind::laboratory_role, where,
+                        quoted(value) + " would be written again as " + quoted(written));
             return;
         }
         block_.current = false;
-        find_at(finding_kind::laboratory_role, where, quoted(value) + " is none of yes, no, true and false; read as a previous laboratory");
+        find_at(finding_kind::laboratory_role, where,
+                quoted(value) + " is none of yes, no, true and false; read as a previous laboratory");
     }
 
     // The value's text, with what waits in the bytes.
@@ -1161,7 +1166,7 @@ private:
             const std::size_t begin = text.find_first_not_of(" \t\r\n");
             const std::size_t end = text.find_last_not_of(" \t\r\n");
             find(finding_kind::text, "text " + quoted(text.substr(begin, end + 1 - begin)) +
-                 " where an instrument document has none; not kept");
+                                         " where an instrument document has none; not kept");
         }
     }
 
@@ -1178,7 +1183,8 @@ private:
             text(content);
         if (unsure && holds_value(top.where.kind) && !top.line_ends_reported) {
             top.line_ends_reported = true;
-            find(finding_kind::line_ends, "carriage returns in a CDATA section read as written; the document's line ends are mixed, so "
+            find(finding_kind::line_ends,
+                 "carriage returns in a CDATA section read as written; the document's line ends are mixed, so "
                  "some may come from converting them");
         }
     }
@@ -1202,7 +1208,8 @@ private:
     void take_once(std::string& slot, std::string_view name, std::string* slot_path = nullptr) {
         if (text_.empty()) return;
         if (!slot.empty())
-            return find(finding_kind::extra_value, "a second <" + std::string(name) + "> with a value; " + quoted(text_) + " is not kept");
+            return find(finding_kind::extra_value,
+                        "a second <" + std::string(name) + "> with a value; " + quoted(text_) + " is not kept");
         slot = std::move(text_);
         if (slot_path != nullptr) *slot_path = path();
     }
@@ -1214,7 +1221,8 @@ private:
     void check_fixed(std::size_t index) {
         const std::string& fixed = facts().fixed_texts[index];
         if (!text_.empty() && text_ != fixed)
-            find(finding_kind::fixed_text, quoted(text_) + " is not kept; the document is written with " + quoted(fixed));
+            find(finding_kind::fixed_text,
+                 quoted(text_) + " is not kept; the document is written with " + quoted(fixed));
     }
 
     void take_item(std::size_t list) {
@@ -1222,8 +1230,9 @@ private:
         const value_list_place& places = value_list_places[list];
         const std::size_t n = ++list_counts_[list];
         if (n > places.capacity)
-            return find(finding_kind::extra_value, "more than " + std::to_string(places.capacity) + " <" + std::string(places.item) +
-                        "> with a value; " + quoted(text_) + " is not kept");
+            return find(finding_kind::extra_value, "more than " + std::to_string(places.capacity) + " <" +
+                                                       std::string(places.item) + "> with a value; " + quoted(text_) +
+                                                       " is not kept");
         result_.record.*places.values[n - 1] = std::move(text_);
     }
 
@@ -1241,8 +1250,8 @@ private:
         }
         const std::size_t n = ++previous_count_;
         if (n > lab_previous_pairs.size())
-            return find(finding_kind::extra_value, "more than " + std::to_string(lab_previous_pairs.size()) + " previous laboratories; " +
-                        quoted(lab.first) + " is not kept");
+            return find(finding_kind::extra_value, "more than " + std::to_string(lab_previous_pairs.size()) +
+                                                       " previous laboratories; " + quoted(lab.first) + " is not kept");
         const std::string_view acronym = acronym_from_uid(lab.first);
         if (acronym.empty())
             find_at(finding_kind::missing_value, lab.first_path.empty() ? path() : lab.first_path,
@@ -1256,8 +1265,8 @@ private:
     // An identifier read gives a value that must give the same identifier again.
     void check_identifier(const open_block& block, const std::string& again, const std::string& read) {
         if (block.first.empty() || again == block.first) return;
-        find_at(finding_kind::identifier, block.first_path, quoted(block.first) + " would be written again as " + quoted(again) + " (" +
-                                      read + " read from it)");
+        find_at(finding_kind::identifier, block.first_path,
+                quoted(block.first) + " would be written again as " + quoted(again) + " (" + read + " read from it)");
     }
 
     void close_pair(std::size_t list) {
@@ -1266,11 +1275,14 @@ private:
         const pair_place& places = pair_places[list];
         const std::size_t n = ++pair_counts_[list];
         if (n > places.capacity)
-            return find(finding_kind::extra_value, "more than " + std::to_string(places.capacity) + " <" + std::string(places.item) +
-                        "> with a value; " + quoted(pair.first.empty() ? pair.second : pair.first) + " is not kept");
+            return find(finding_kind::extra_value, "more than " + std::to_string(places.capacity) + " <" +
+                                                       std::string(places.item) + "> with a value; " +
+                                                       quoted(pair.first.empty() ? pair.second : pair.first) +
+                                                       " is not kept");
         if (pair.first.empty())
-            find(finding_kind::missing_value, "a <" + std::string(places.second) + "> without a <" + std::string(places.first) + ">; a <" +
-                 std::string(places.item) + "> without one is not written again");
+            find(finding_kind::missing_value, "a <" + std::string(places.second) + "> without a <" +
+                                                  std::string(places.first) + ">; a <" + std::string(places.item) +
+                                                  "> without one is not written again");
         result_.record.*places.pairs[n - 1].first = std::move(pair.first);
         result_.record.*places.pairs[n - 1].second = std::move(pair.second);
     }
@@ -1280,13 +1292,16 @@ private:
         const std::size_t n = ++publication_count_;
         if (n > publication_pairs.size())
             return find(finding_kind::extra_value, "more than " + std::to_string(publication_pairs.size()) +
-                        " <publication_uid> with a value; " + quoted(text_) + " is not kept");
+                                                       " <publication_uid> with a value; " + quoted(text_) +
+                                                       " is not kept");
         publication_parts parts = publication_from_uid(text_, n == 1);
         if (parts.author.empty())
-            find(finding_kind::missing_value, quoted(text_) + " names no author; a publication without one is not written again");
+            find(finding_kind::missing_value,
+                 quoted(text_) + " names no author; a publication without one is not written again");
         else if (parts.uid_again != text_)
-            find(finding_kind::identifier, quoted(text_) + " would be written again as " + quoted(parts.uid_again) + " (author " +
-                 quoted(parts.author) + " and year " + quoted(parts.year) + " read from it)");
+            find(finding_kind::identifier, quoted(text_) + " would be written again as " + quoted(parts.uid_again) +
+                                               " (author " + quoted(parts.author) + " and year " + quoted(parts.year) +
+                                               " read from it)");
         result_.record.*publication_pairs[n - 1].first = std::move(parts.author);
         result_.record.*publication_pairs[n - 1].second = std::move(parts.year);
     }
@@ -1305,9 +1320,11 @@ private:
         if (instrument_uid_.empty()) return;
         const std::string again = instrument_uid(record.name, record.technique, record.lab_current_acronym);
         if (again != instrument_uid_)
-            find_at(finding_kind::identifier, instrument_uid_path_, quoted(instrument_uid_) + " is not the identifier of the values read; it "
-                                                                    "would be written again as " +
-                                              quoted(again));
+            find_at(finding_kind::identifier, instrument_uid_path_,
+                    quoted(instrument_uid_) +
+                        " is not the identifier of the values read; it "
+                        "would be written again as " +
+                        quoted(again));
     }
 
     document_read_result& result_;
@@ -1320,7 +1337,7 @@ private:
     std::unordered_map<sibling_key, std::size_t, sibling_key_hash> sibling_index_;  // into sibling_counts_
     std::unordered_set<const xmlChar*> names_;  // the dictionary's texts met, by address
     std::string text_;                                               // of the open value element
-    std::string_view pending_;  // its first text, in the bytes, not yet in text_
+    std::string_view pending_;                                       // its first text, in the bytes, not yet in text_
 
     bool instrument_seen_ = false;
     bool current_seen_ = false;

@@ -435,8 +435,9 @@ TEST_F(cli, read_lists_a_hundred_findings_of_a_kind_and_counts_the_rest) {
     for (int i = 1; i <= 100; ++i)
         expected += "many.xml: /import/instrument/colour" + (i > 1 ? "[" + std::to_string(i) + "]" : std::string()) +
                     ": element not in an instrument document; not kept\n";
-    expected += "many.xml: \u2026 and 2,400 more findings of this kind\n"
-                "many.xml: /import/instrument: comment \" mine \" that the template does not have; not kept\n";
+    expected +=
+        "many.xml: \u2026 and 2,400 more findings of this kind\n"
+        "many.xml: /import/instrument: comment \" mine \" that the template does not have; not kept\n";
     EXPECT_EQ(read.err, expected);
 }
 

@@ -255,7 +255,8 @@ TEST(reader, hand_edited_documents_give_one_finding_per_thing_not_carried) {
          {"/import/instrument/import_mode: \"correction\" is not kept; the document is written with \"first "
           "import\""}},
         {"database UID changed and repeated",
-         {{"<database_uid>DB_</database_uid>", "<database_uid>DB_</database_uid><database_uid>DB_KORVEL</database_uid>"}},
+         {{"<database_uid>DB_</database_uid>",
+           "<database_uid>DB_</database_uid><database_uid>DB_KORVEL</database_uid>"}},
          {"/import/instrument/manager_databases/database_uid[2]: \"DB_KORVEL\" is not kept; the document is "
           "written with \"DB_\""}},
         {"unknown attribute",
@@ -289,8 +290,9 @@ TEST(reader, hand_edited_documents_give_one_finding_per_thing_not_carried) {
          {"/import/instrument/documentations/documentation: a <filename> without a <name>; a <documentation> "
           "without one is not written again"}},
         {"fourth link",
-         {{"</links>", "<link><name>2</name></link><link><name>3</name></link><link><name>4</name></link>"
-                       "<link><url>u5</url></link></links>"}},
+         {{"</links>",
+           "<link><name>2</name></link><link><name>3</name></link><link><name>4</name></link>"
+           "<link><url>u5</url></link></links>"}},
          {"/import/instrument/links/link[5]: more than 3 <link> with a value; \"u5\" is not kept"}},
         {"publication without an author",
          {{publication_2, "PUBLI__2000"}},
@@ -389,8 +391,8 @@ TEST(reader, findings_past_a_hundred_of_a_kind_are_counted_not_kept) {
         std::string elements, attributes;
         for (std::size_t i = 0; i < c.elements; ++i) elements += "<colour/>";
         for (std::size_t i = 0; i < c.attributes; ++i) attributes += " a" + std::to_string(i) + "=\"\"";
-        const document_read_result result =
-            read_instrument_document(edited(golden, {{"<type>", elements + "<type>"}, {"<name>Vertex", "<name" + attributes + ">Vertex"}}));
+        const document_read_result result = read_instrument_document(
+            edited(golden, {{"<type>", elements + "<type>"}, {"<name>Vertex", "<name" + attributes + ">Vertex"}}));
         ASSERT_TRUE(result) << result.description();
 
         const std::size_t kept_elements = std::min<std::size_t>(c.elements, 100);
@@ -689,7 +691,7 @@ TEST(reader, large_cdata_sections_read_as_the_parser_gives_them) {
         const char* title;
         std::string written;  // the content of <comments>
         std::string value;
-        bool finding;         // carriage returns that may be converted line ends
+        bool finding;  // carriage returns that may be converted line ends
     };
     const std::vector<section_case> cases{
         {"one section", "<![CDATA[" + large + "]]>", large, false},
