@@ -34,7 +34,8 @@ struct form_file_result {
     tavimor::InstrumentRecord record;
     // What the document holds that a record cannot carry, one line each.
     QStringList findings;
-    // How many more findings the reader counted without keeping them.
+    // How many more findings were counted without being kept (the
+    // reader's past a hundred of a kind, a draft's unknown keys past a hundred).
     std::size_t findings_not_kept = 0;
     // "<path>: <reason>", with the line and column where the reader names them; empty when read.
     QString error;
