@@ -9,6 +9,45 @@
 #include <QIcon>
 #include <QTimer>
 
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr const char* usage_text =
+    "Usage: tavimor [FILE]\n"
+    "Opens the desktop form that describes a spectroscopy instrument and saves its XML import file.\n"
+    "FILE, when given, is opened at start: an instrument document (.xml) or a draft\n"
+    "(.tavimor.json or .json); a file named otherwise is recognised by its first character.\n"
+    "\n"
+    "Options:\n"
+    "  --help     Print this usage and exit\n"
+    "  --version  Print the version and exit\n"
+    "\n"
+    "For scripts and batches: tavimor-cli --help. Manual: man tavimor.\n";
+
+// `tavimor --version` and `tavimor --help` answer on standard output before
+// anything of Qt starts, so they need no display. Returns the exit status,
+// or -1 when the first argument is neither option.
+int answer_information_option(int argc, char** argv) {
+    if (argc < 2 || argv[1] == nullptr) return -1;
+    if (std::strcmp(argv[1], "--version") == 0) {
+        std::fputs("tavimor " TAVIMOR_VERSION "\n", stdout);
+    } else if (std::strcmp(argv[1], "--help") == 0) {
+        std::fputs(usage_text, stdout);
+    } else {
+        return -1;
+    }
+    // A full disk or a closed pipe shows only when the buffer is written.
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        std::perror("tavimor: cannot write to standard output");
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace
+
 namespace {
 
 // The file `tavimor FILE` names: the first argument unless it is an option,
@@ -21,6 +60,7 @@ QString file_argument(int argc, char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (const int status = answer_information_option(argc, argv); status >= 0) return status;
     // Qt gets the program name alone, so no command-line option reaches it.
     static char fallback_name[] = "tavimor";
     char* qt_argv[] = {argc > 0 && argv[0] != nullptr ? argv[0] : fallback_name, nullptr};
