@@ -732,7 +732,7 @@ int run_subcommand(int argc, char** argv) {
     CLI::App app{"Builds instrument import documents for the KORVEL database from records in JSON or CSV, and reads "
                  "them back.",
                  program};
-    app.set_version_flag("--version", TAVIMOR_VERSION, "Print the version and exit");
+    app.set_version_flag("--version", std::string(program) + " " + TAVIMOR_VERSION, "Print the version and exit");
     app.require_subcommand(1);
     app.footer(
         "Exit codes: 0 done, 1 a record failed validation (read: the document holds what a record cannot carry), "

@@ -84,7 +84,7 @@ done
 
 # The unpacked command-line tool runs and builds a document.
 shown="$("$prefix/usr/bin/tavimor-cli" --version)" || fail "tavimor-cli --version failed"
-[[ $shown == "$version" ]] || fail "tavimor-cli --version printed '$shown', expected '$version'"
+[[ $shown == "tavimor-cli $version" ]] || fail "tavimor-cli --version printed '$shown', expected 'tavimor-cli $version'"
 mkdir "$prefix/out"
 "$prefix/usr/bin/tavimor-cli" sample --dir "$prefix/out" || fail "tavimor-cli sample failed"
 compgen -G "$prefix/out/instrument_*.xml" >/dev/null || fail "tavimor-cli sample wrote no document"

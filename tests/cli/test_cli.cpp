@@ -159,7 +159,7 @@ TEST_F(cli, command_table_exit_codes_messages_and_no_output_file) {
     const std::string number_year = "{" + std::string(mandatory_values) + R"(, "name": "n", "pub_year_1": 2000})";
     const std::string golden_record = record_to_json(read_instrument_document(golden_).record);
     const std::vector<command_case> cases{
-        {"version", {"--version"}, "", 0, "0.83\n", "", false},
+        {"version", {"--version"}, "", 0, "tavimor-cli 0.83\n", "", false},
         {"valid record", {"validate", "good.json"}, "", 0, "", "", false},
         {"valid record as json", {"validate", "good.json", "--json"}, "", 0,
          "{\"ok\": 1, \"message\": \"\", \"key\": \"\"}\n", "", false},
