@@ -5,7 +5,11 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build_dir="${1:-$root/build-deb}"
 bash "$root/scripts/setup.sh"
+# The compiler and linker flags Debian builds its packages with, every hardening
+# feature included; given on each run, since CMake reads CXXFLAGS only once.
+flags() { DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get "$1"; }
 cmake -S "$root" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
+  -DCMAKE_CXX_FLAGS="$(flags CPPFLAGS) $(flags CXXFLAGS)" -DCMAKE_EXE_LINKER_FLAGS="$(flags LDFLAGS)" \
   -DTAVIMOR_BUILD_TESTS=OFF -DTAVIMOR_BUILD_BENCH=OFF -DTAVIMOR_BUILD_FUZZ=OFF -DTAVIMOR_SANITIZE= >/dev/null
 cmake --build "$build_dir"
 # An older package of another version must not be taken for this one.
