@@ -13,7 +13,8 @@ string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
   "type \"instrument\"."
   "The desktop form, tavimor, collects the values in eight tabs, checks them and"
   "saves the file. The command-line tool, tavimor-cli, builds the same documents"
-  "from records in JSON, for scripts and batches.")
+  "from records in JSON or CSV (as spreadsheets save them), for scripts and"
+  "batches, and reads documents back into records.")
 # Quotes and backslashes in the values reach the package unchanged.
 set(CPACK_VERBATIM_VARIABLES ON)
 set(CPACK_STRIP_FILES ON)
