@@ -195,7 +195,7 @@ QString save_draft_file(const QString& path, const tavimor::InstrumentRecord& re
 }
 
 QString with_draft_suffix(const QString& path) {
-    return path.endsWith(QLatin1String(draft_suffix), Qt::CaseInsensitive) ? path : path + QLatin1String(draft_suffix);
+    return path.endsWith(QLatin1String(".json"), Qt::CaseInsensitive) ? path : path + QLatin1String(draft_suffix);
 }
 
 bool confirm_discard(QMainWindow* window, form_state& model, leaving why, const QString& opened) {
@@ -276,7 +276,7 @@ bool save_draft_as(QMainWindow* window, form_state& model) {
     }
     const QString chosen = QFileDialog::getSaveFileName(window, QCoreApplication::translate("MainWindow", "Save Draft"),
                                                         suggested,
-                                                        QCoreApplication::translate("MainWindow", "Drafts (*.json)"));
+                                                        QCoreApplication::translate("MainWindow", "Drafts (*.tavimor.json *.json)"));
     if (chosen.isEmpty()) return false;
     // The dialog asked about replacing the name it returned, not the one with the suffix added.
     const QString path = with_draft_suffix(chosen);

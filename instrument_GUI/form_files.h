@@ -53,10 +53,12 @@ form_file_result read_form_file(const QString& path);
 // on success, else the system's reason with the path.
 QString save_draft_file(const QString& path, const tavimor::InstrumentRecord& record);
 
-// Suffix of the draft files the form writes.
-inline constexpr const char* draft_suffix = ".json";
+// Suffix of the draft files the form names: the drafts' own file type, which
+// the package and the Windows build register, and still JSON to any program.
+inline constexpr const char* draft_suffix = ".tavimor.json";
 
-// `path` with draft_suffix added unless it already ends in it (in any case).
+// `path` with draft_suffix added unless it already ends in ".json" (in any
+// case), so that a draft the user names plain JSON keeps that name.
 QString with_draft_suffix(const QString& path);
 
 // The File menu's work. Each asks through dialogs parented to `window`,

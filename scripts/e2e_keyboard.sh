@@ -369,7 +369,7 @@ main=$(wait_window "KORVEL Instrument XML template v0.83")
 "${read_focus[@]}" expect-named tavimor text "Preview of the document" "$changed" 10
 keys ctrl+shift+s
 dialog=$(wait_window "Save Draft")
-draft="$out_dir/keyboard-80v"        # the form adds .json
+draft="$out_dir/keyboard-80v"        # the form adds .tavimor.json
 keys ctrl+a
 typed "the draft dialog's file name" "$draft"
 keys Return
@@ -379,8 +379,8 @@ keys ctrl+q
 wait_exit
 
 enter "fill the draft with tavimor-cli"
-[[ -f $draft.json ]] || { echo "e2e_keyboard: no draft at $draft.json" >&2; exit 1; }
-"$cli" fill "$draft.json" -o "$work/from-draft.xml"
+[[ -f $draft.tavimor.json ]] || { echo "e2e_keyboard: no draft at $draft.tavimor.json" >&2; exit 1; }
+"$cli" fill "$draft.tavimor.json" -o "$work/from-draft.xml"
 if ! cmp -s "$changed" "$work/from-draft.xml"; then
   diff "$changed" "$work/from-draft.xml" >&2 || true
   exit 1

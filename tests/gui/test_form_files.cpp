@@ -307,7 +307,7 @@ private slots:
             user = std::make_unique<dialog_answers>(QList<answer>{dialog_answers::file("saved")});
             QVERIFY(w.save_draft_as());
             QTest::keyClicks(named<QLineEdit>(w, "name"), "V");
-        }) << true << "saved.json \u2014 modified";
+        }) << true << "saved.tavimor.json \u2014 modified";
         QTest::newRow("Generate saved the document") << user_action([](TavimorMainW& w, answers_ptr& user) {
             QVERIFY(w.open_path(example("minimal.json")));
             w.show_record(valid_record());
@@ -712,18 +712,18 @@ private slots:
         QFETCH(InstrumentRecord, record);
         QVERIFY(window->show_record(record).empty());
         QCOMPARE(answered({dialog_answers::file("draft")}, [this] { QVERIFY(window->save_draft_as()); }).size(), 1);
-        const QByteArray saved = file_bytes(path("draft.json"));
+        const QByteArray saved = file_bytes(path("draft.tavimor.json"));
         QCOMPARE(saved, as_draft(record));
-        QCOMPARE(status(), QString("draft.json"));
+        QCOMPARE(status(), QString("draft.tavimor.json"));
 
         QVERIFY(window->new_form());
-        QVERIFY(window->open_path(path("draft.json")));
+        QVERIFY(window->open_path(path("draft.tavimor.json")));
         QCOMPARE(take_boxes(window.get()), QStringList());
         QCOMPARE(form_records::differences(window->snapshot().typed, record), QStringList());
         // Save draft writes to the draft opened, without a dialog.
-        QVERIFY(write_file(path("draft.json"), "changed"));
+        QVERIFY(write_file(path("draft.tavimor.json"), "changed"));
         QCOMPARE(answered({}, [this] { QVERIFY(window->save_draft()); }), QStringList());
-        QCOMPARE(file_bytes(path("draft.json")), saved);
+        QCOMPARE(file_bytes(path("draft.tavimor.json")), saved);
     }
 
     // Save draft as: the name it suggests, the suffix it adds, the file it will not replace unasked.
@@ -733,22 +733,24 @@ private slots:
         QTest::addColumn<QString>("suggested");  // the name the dialog shows
         QTest::addColumn<QString>("written");    // relative to the working folder; empty: nothing
         QTest::addColumn<QList<answer>>("more");  // answers after the dialog's
-        QTest::newRow("new form") << "" << "d" << "INSTRU_SPECTROMETRE_A&B_RAMAN_SCATTERING_IPAG.json" << "d.json"
+        QTest::newRow("new form") << "" << "d" << "INSTRU_SPECTROMETRE_A&B_RAMAN_SCATTERING_IPAG.tavimor.json" << "d.tavimor.json"
                                   << QList<answer>{};
-        QTest::newRow("suffix in capitals kept") << "" << "d.JSON" << "INSTRU_SPECTROMETRE_A&B_RAMAN_SCATTERING_IPAG.json"
+        QTest::newRow("plain JSON name kept") << "" << "d.json" << "INSTRU_SPECTROMETRE_A&B_RAMAN_SCATTERING_IPAG.tavimor.json"
+                                              << "d.json" << QList<answer>{};
+        QTest::newRow("suffix in capitals kept") << "" << "d.JSON" << "INSTRU_SPECTROMETRE_A&B_RAMAN_SCATTERING_IPAG.tavimor.json"
                                                  << "d.JSON" << QList<answer>{};
-        QTest::newRow("name with a dot") << "" << "v1.5" << "INSTRU_SPECTROMETRE_A&B_RAMAN_SCATTERING_IPAG.json"
-                                         << "v1.5.json" << QList<answer>{};
+        QTest::newRow("name with a dot") << "" << "v1.5" << "INSTRU_SPECTROMETRE_A&B_RAMAN_SCATTERING_IPAG.tavimor.json"
+                                         << "v1.5.tavimor.json" << QList<answer>{};
         QTest::newRow("beside the opened document")
-            << "docs/doc.xml" << "d" << "INSTRU_SPECTROMETRE_A&B_RAMAN_SCATTERING_IPAG.json" << "docs/d.json"
+            << "docs/doc.xml" << "d" << "INSTRU_SPECTROMETRE_A&B_RAMAN_SCATTERING_IPAG.tavimor.json" << "docs/d.tavimor.json"
             << QList<answer>{};
-        QTest::newRow("the opened draft's name") << "docs/old.json" << "d" << "old.json" << "docs/d.json"
+        QTest::newRow("the opened draft's name") << "docs/old.json" << "d" << "old.json" << "docs/d.tavimor.json"
                                                  << QList<answer>{};
         QTest::newRow("suffix added to an existing name, kept")
-            << "" << "existing" << "INSTRU_SPECTROMETRE_A&B_RAMAN_SCATTERING_IPAG.json" << ""
+            << "" << "existing" << "INSTRU_SPECTROMETRE_A&B_RAMAN_SCATTERING_IPAG.tavimor.json" << ""
             << QList<answer>{dialog_answers::button(QMessageBox::No)};
         QTest::newRow("suffix added to an existing name, replaced")
-            << "" << "existing" << "INSTRU_SPECTROMETRE_A&B_RAMAN_SCATTERING_IPAG.json" << "existing.json"
+            << "" << "existing" << "INSTRU_SPECTROMETRE_A&B_RAMAN_SCATTERING_IPAG.tavimor.json" << "existing.tavimor.json"
             << QList<answer>{dialog_answers::button(QMessageBox::Yes)};
     }
     void save_draft_as() {
@@ -758,7 +760,7 @@ private slots:
         QFETCH(QString, written);
         QFETCH(QList<answer>, more);
         QVERIFY(QDir(dir->path()).mkdir("docs"));
-        QVERIFY(write_file(path("existing.json"), "old"));
+        QVERIFY(write_file(path("existing.tavimor.json"), "old"));
         const InstrumentRecord record = form_records::entries_record();
         if (!opened.isEmpty()) {
             QVERIFY(write_file(path(opened), opened.endsWith(".xml") ? filled(record) : as_draft(record)));
@@ -770,9 +772,9 @@ private slots:
                                           [&] { QCOMPARE(window->save_draft_as(), !written.isEmpty()); });
         QCOMPARE(seen.first(), "Save Draft: " + suggested);
         QCOMPARE(seen.size(), 1 + more.size());
-        if (!more.isEmpty()) QCOMPARE(seen[1], QString("Save Draft: existing.json already exists.\nDo you want to replace it?"));
+        if (!more.isEmpty()) QCOMPARE(seen[1], QString("Save Draft: existing.tavimor.json already exists.\nDo you want to replace it?"));
         if (written.isEmpty()) {
-            QCOMPARE(file_bytes(path("existing.json")), QByteArray("old"));
+            QCOMPARE(file_bytes(path("existing.tavimor.json")), QByteArray("old"));
             return;
         }
         QCOMPARE(file_bytes(path(written)), as_draft(window->snapshot().typed));
@@ -780,14 +782,14 @@ private slots:
     }
 
     // A draft that cannot be written: the error names it, and nothing is lost.
-    // A name longer than the file system takes is suggested cut to fit, with its ".json".
+    // A name longer than the file system takes is suggested cut to fit, with its ".tavimor.json".
     void save_draft_as_suggests_a_name_that_fits() {
         InstrumentRecord record = form_records::entries_record();
         record.name = std::string(300, 'N');
         window->show_record(record);
         const QStringList seen = answered({dialog_answers::file("d")}, [&] { QVERIFY(window->save_draft_as()); });
         const QString suggested = seen.first().mid(QStringLiteral("Save Draft: ").size());
-        QVERIFY2(suggested.startsWith("INSTRU_NNNN") && suggested.endsWith(".json"), qPrintable(suggested));
+        QVERIFY2(suggested.startsWith("INSTRU_NNNN") && suggested.endsWith(".tavimor.json"), qPrintable(suggested));
         QVERIFY(suggested.toUtf8().size() <= max_file_name_bytes(dir->path()));
     }
 
