@@ -2,8 +2,9 @@
 # Runs `tavimor --version` and `tavimor --help` with no display at all, so that
 # an answer that needs Qt's window system fails, and checks what each prints,
 # that it exits 0 and writes nothing to standard error; then checks that the
-# manual page names every option of the usage and the version.
-#   cmake -DFORM=<tavimor> -DMAN_PAGE=<tavimor.1> -DVERSION=<x.y> -P check_information_options.cmake
+# manual page names every option of the usage and the version, and (when mandoc
+# is there) that mandoc finds nothing to warn about in it.
+#   cmake -DFORM=<tavimor> -DMAN_PAGE=<tavimor.1> -DVERSION=<x.y> [-DMANDOC=<mandoc>] -P check_information_options.cmake
 set(failures "")
 
 # Each case: the option, then a regular expression for the whole of standard output.
@@ -39,6 +40,13 @@ foreach(option IN LISTS options)
 endforeach()
 if(NOT page MATCHES "\n\\.TH [^\n]*\"Tavimor ${VERSION}\"")
   list(APPEND failures "${MAN_PAGE} lacks version ${VERSION} in its .TH line")
+endif()
+if(MANDOC)
+  execute_process(COMMAND "${MANDOC}" -T lint -W warning "${MAN_PAGE}"
+                  OUTPUT_VARIABLE lint ERROR_VARIABLE lint RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0 OR lint)
+    list(APPEND failures "mandoc -T lint (${rc}): ${lint}")
+  endif()
 endif()
 
 if(failures)
