@@ -2,51 +2,13 @@
 // argument, when it is no option, is a document or draft to open.
 #include "instrument_GUI/file_names.h"
 #include "instrument_GUI/main_window.h"
+#include "instrument_GUI/information_options.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QIcon>
 #include <QTimer>
-
-#include <cstdio>
-#include <cstring>
-
-namespace {
-
-constexpr const char* usage_text =
-    "Usage: tavimor [FILE]\n"
-    "Opens the desktop form that describes a spectroscopy instrument and saves its XML import file.\n"
-    "FILE, when given, is opened at start: an instrument document (.xml) or a draft\n"
-    "(.tavimor.json or .json); a file named otherwise is recognised by its first character.\n"
-    "\n"
-    "Options:\n"
-    "  --help     Print this usage and exit\n"
-    "  --version  Print the version and exit\n"
-    "\n"
-    "For scripts and batches: tavimor-cli --help. Manual: man tavimor.\n";
-
-// `tavimor --version` and `tavimor --help` answer on standard output before
-// anything of Qt starts, so they need no display. Returns the exit status,
-// or -1 when the first argument is neither option.
-int answer_information_option(int argc, char** argv) {
-    if (argc < 2 || argv[1] == nullptr) return -1;
-    if (std::strcmp(argv[1], "--version") == 0) {
-        std::fputs("tavimor " TAVIMOR_VERSION "\n", stdout);
-    } else if (std::strcmp(argv[1], "--help") == 0) {
-        std::fputs(usage_text, stdout);
-    } else {
-        return -1;
-    }
-    // A full disk or a closed pipe shows only when the buffer is written.
-    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-        std::perror("tavimor: cannot write to standard output");
-        return 1;
-    }
-    return 0;
-}
-
-}  // namespace
 
 namespace {
 
