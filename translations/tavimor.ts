@@ -1361,10 +1361,6 @@ Do you want to replace it?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Drafts (*.json)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>The draft could not be saved!</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1570,6 +1566,10 @@ Do you want to replace it?</source>
     </message>
     <message>
         <source>the file would be %1 bytes, larger than %2 MiB, the most the form and tavimor-cli open again</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Drafts (*.tavimor.json *.json)</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
