@@ -60,7 +60,7 @@ list_choice form_snapshot::list(tavimor::record_value value) const {
 }
 
 form_binding::form_binding(Ui_MainWindow& ui, const std::array<QLineEditClickable*, std::size(other_lists)>& others)
-    : ui_(&ui), tabs_(ui.tabWidget) {
+    : ui_(&ui), tabs_(ui.tabWidget), edits_(std::make_shared<std::array<std::uint64_t, tavimor::record_fields.size()>>()) {
     std::size_t next_other = 0;
     for (const form_field& entry : form_fields) {
         bound_field& field = fields_[tavimor::value_index(entry.value)];
@@ -77,7 +77,18 @@ form_binding::form_binding(Ui_MainWindow& ui, const std::array<QLineEditClickabl
         }
         field.tab = page_of(ui.tabWidget, field.widget);
         field.stripped = is_stripped(entry.value);
+        if (field.text != nullptr) {
+            const std::size_t index = tavimor::value_index(entry.value);
+            (*edits_)[index] = 1;
+            QObject::connect(field.text, &QTextEdit::textChanged, field.text,
+                             [edits = edits_, index] { ++(*edits)[index]; });
+        }
     }
+}
+
+std::uint64_t form_binding::edit_count(tavimor::record_value value) const {
+    const std::size_t index = tavimor::value_index(value);
+    return edits_ != nullptr && index < edits_->size() ? (*edits_)[index] : 0;
 }
 
 const bound_field& form_binding::field(tavimor::record_value value) const {
@@ -103,8 +114,19 @@ void form_binding::show_first_tab() const { tabs_->setCurrentIndex(0); }
 
 form_snapshot form_binding::snapshot() const {
     form_snapshot form;
+    refresh(form);
+    return form;
+}
+
+void form_binding::refresh(form_snapshot& form) const {
     for (std::size_t i = 0; i < fields_.size(); ++i) {
         const bound_field& field = fields_[i];
+        if (field.kind == field_kind::text_edit) {
+            // Unchanged since it was read: the snapshot holds its value already.
+            const std::uint64_t edits = (*edits_)[i];
+            if (form.read_at[i] == edits) continue;
+            form.read_at[i] = edits;
+        }
         QString typed;
         switch (field.kind) {
         case field_kind::line_edit: typed = field.line->text(); break;
@@ -125,10 +147,14 @@ form_snapshot form_binding::snapshot() const {
             break;
         }
         }
-        form.typed.*field.value = typed.toStdString();
-        form.record.*field.value = field.stripped ? typed.trimmed().toStdString() : form.typed.*field.value;
+        // Into the memory the values held, so a large one is not allocated again.
+        std::string& typed_value = form.typed.*field.value;
+        {
+            const QByteArray utf8 = typed.toUtf8();
+            typed_value.assign(utf8.constData(), std::size_t(utf8.size()));
+        }
+        form.record.*field.value = field.stripped ? typed.trimmed().toStdString() : typed_value;
     }
-    return form;
 }
 
 std::vector<show_finding> form_binding::show_record(const tavimor::InstrumentRecord& record) const {

@@ -32,7 +32,7 @@ QString form_file_state::status_text() const {
 
 form_state::form_state(const form_binding& binding, QObject* parent)
     : QObject(parent), binding_(binding),
-      facts_(std::make_shared<const form_facts>(facts_of(binding.snapshot()))) {
+      facts_(std::make_shared<form_facts>(facts_of(binding.snapshot()))) {
     pending_.setSingleShot(true);
     pending_.setInterval(0);
     connect(&pending_, &QTimer::timeout, this, &form_state::update);
@@ -55,7 +55,15 @@ void form_state::flush() {
 
 void form_state::update() {
     pending_.stop();
-    facts_ = std::make_shared<const form_facts>(facts_of(binding_.snapshot()));
+    // The last facts are read again where the fields changed; their form is
+    // taken over when no one else holds them (a dialog may keep them), and
+    // they are let go first, so their document is freed before the next.
+    form_snapshot form;
+    if (facts_.use_count() == 1) form = std::move(facts_->form);
+    else form = facts_->form;
+    facts_.reset();
+    binding_.refresh(form);
+    facts_ = std::make_shared<form_facts>(facts_of(std::move(form)));
     emit updated();
 }
 

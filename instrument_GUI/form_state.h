@@ -13,6 +13,10 @@
 //   state turns modified at once; the facts are recomputed once the event
 //   loop is idle again, so a burst of edits (a paste, a list that clears its
 //   Other field) costs one update. flush() brings them up to date at once.
+//   An update reads again only the text boxes that changed
+//   (form_binding::refresh), into the last facts' snapshot when no one else
+//   holds those facts: a keystroke beside a value of megabytes neither reads
+//   nor copies that value.
 // - load() fills the fields from a record (New, Open, a draft) and updates
 //   at once; its own changes of the fields count as no edit.
 // - Views only observe: `updated` after new facts, `file_changed` after a
@@ -117,7 +121,8 @@ private:
     void update();
 
     const form_binding& binding_;
-    std::shared_ptr<const form_facts> facts_;
+    // Changed only while no one else holds it (update() takes its form over).
+    std::shared_ptr<form_facts> facts_;
     form_file_state file_;
     bool loading_ = false;
     // Runs the update once the event loop is idle; active while an edit waits for it.

@@ -1,6 +1,7 @@
 // The form bound to its record: show_record then snapshot gives every record
 // back, each value lands in the field of its name, what the form cannot show
-// is reported, and only the user's edits signal form_edited.
+// is reported, only the user's edits signal form_edited, and the model's
+// facts, which read a text box again only when it changed, follow every edit.
 #include <QComboBox>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -220,6 +221,55 @@ private slots:
         spy.clear();
         QTest::keyClicks(child<QLineEdit>(*window, "link_url_3"), "u");
         QVERIFY(!spy.isEmpty());
+    }
+
+    // The model reads a text box again only when its edit count moved: each
+    // way of changing one must move it, and facts that someone still holds
+    // stay as they were.
+    void facts_follow_text_boxes_data() {
+        QTest::addColumn<form_action>("action");
+        QTest::newRow("typing a comment") << form_action([](TavimorMainW& w) {
+            QTest::keyClicks(child<QTextEdit>(w, "comments"), "ab");
+        });
+        QTest::newRow("typing, then undo") << form_action([](TavimorMainW& w) {
+            auto* comments = child<QTextEdit>(w, "comments");
+            QTest::keyClicks(comments, "ab");
+            w.model().flush();
+            comments->undo();
+        });
+        QTest::newRow("setPlainText") << form_action([](TavimorMainW& w) {
+            child<QTextEdit>(w, "technique_name")->setPlainText("Raman\nline two");
+        });
+        QTest::newRow("cleared") << form_action([](TavimorMainW& w) { child<QTextEdit>(w, "comments")->clear(); });
+        QTest::newRow("pasted at the start") << form_action([](TavimorMainW& w) {
+            auto* comments = child<QTextEdit>(w, "comments");
+            comments->moveCursor(QTextCursor::Start);
+            comments->insertPlainText("pasted ");
+        });
+        QTest::newRow("a record shown") << form_action([](TavimorMainW& w) {
+            w.show_record(form_records::other_record());
+        });
+        QTest::newRow("another field typed") << form_action([](TavimorMainW& w) {
+            QTest::keyClicks(child<QLineEdit>(w, "name"), "N");
+        });
+    }
+    void facts_follow_text_boxes() {
+        QFETCH(form_action, action);
+        QVERIFY(window->show_record(form_records::entries_record()).empty());
+        std::shared_ptr<const form_facts> held = window->model().facts();
+        const tavimor::InstrumentRecord held_record = held->form.typed;
+        // Once while the facts before are held, as a dialog may hold them, once with no one holding them.
+        for (bool holding : {true, false}) {
+            if (!holding) held.reset();
+            action(*window);
+            window->model().flush();
+            const form_snapshot read = window->snapshot();
+            const form_snapshot& facts = window->model().facts()->form;
+            QCOMPARE(form_records::differences(facts.typed, read.typed), QStringList());
+            QCOMPARE(form_records::differences(facts.record, read.record), QStringList());
+            QVERIFY(facts.lists == read.lists);
+            if (holding) QCOMPARE(form_records::differences(held->form.typed, held_record), QStringList());
+        }
     }
 };
 
