@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFontDatabase>
 #include <QLabel>
+#include <QLocale>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QScrollBar>
@@ -33,6 +34,11 @@ using tavimor::record_value;
 constexpr const char* stops_text = QT_TRANSLATE_NOOP("MainWindow", "Generate stops: %1");
 constexpr const char* more_stops_text = QT_TRANSLATE_NOOP("MainWindow", "(and %1 more in the checks list)");
 constexpr const char* no_document_text = QT_TRANSLATE_NOOP("MainWindow", "No document: %1");
+constexpr const char* cut_text =
+    QT_TRANSLATE_NOOP("MainWindow", "[\u2026 %1 more bytes not shown here; Generate writes the whole value]");
+constexpr const char* cut_banner_text =
+    QT_TRANSLATE_NOOP("MainWindow", "Values longer than %1 KiB are shown in part, each cut where a bracketed "
+                                    "note says so; Generate writes them whole.");
 
 QTextCharFormat look_of(const QColor& colour, bool bold = false, const QColor& background = QColor()) {
     QTextCharFormat chosen;
@@ -289,6 +295,62 @@ std::vector<text_change> changes_between(std::string_view a, std::string_view b)
     return changes;
 }
 
+// The document as the preview shows it: each text between markup (an
+// element's value, a CDATA section's content) longer than
+// preview_panel::shown_value_limit bytes is cut after that many, at a
+// character's start, and followed by the note `cut_text`. Laying out a line
+// costs the view tens of bytes per character; a document with no such text
+// is shown as it is. `cuts` counts the texts cut.
+std::string shown_part(std::string_view document, std::size_t& cuts) {
+    constexpr std::size_t limit = preview_panel::shown_value_limit;
+    constexpr std::string_view cdata_open = "<![CDATA[";
+    constexpr std::string_view cdata_close = "]]>";
+    constexpr std::string_view comment_open = "<!--";
+    constexpr std::string_view comment_close = "-->";
+    cuts = 0;
+    std::string shown;
+    shown.reserve(std::min(document.size(), std::size_t(64) << 10));
+    const auto text = [&](std::string_view run) {
+        if (run.size() <= limit) {
+            shown += run;
+            return;
+        }
+        std::size_t cut = limit;
+        while (cut > 0 && (static_cast<unsigned char>(run[cut]) & 0xC0) == 0x80) --cut;
+        shown += run.substr(0, cut);
+        shown += tr_mw(cut_text).arg(QLocale().toString(qulonglong(run.size() - cut))).toStdString();
+        ++cuts;
+    };
+    // From `at` to the end of `close` after `open_size` bytes of markup; the
+    // rest of the document when it is not closed.
+    const auto markup_end = [&](std::size_t at, std::size_t open_size, std::string_view close) {
+        const std::size_t end = document.find(close, at + open_size);
+        return end == std::string_view::npos ? document.size() : end + close.size();
+    };
+    for (std::size_t at = 0; at < document.size();) {
+        const std::size_t open = std::min(document.find('<', at), document.size());
+        text(document.substr(at, open - at));
+        if (open == document.size()) break;
+        const std::string_view rest = document.substr(open);
+        if (rest.substr(0, cdata_open.size()) == cdata_open) {
+            const std::size_t end = markup_end(open, cdata_open.size(), cdata_close);
+            const std::size_t content = open + cdata_open.size();
+            const std::size_t content_end = std::max(content, end - (end == document.size() ? 0 : cdata_close.size()));
+            shown += cdata_open;
+            text(document.substr(content, content_end - content));
+            shown += document.substr(content_end, end - content_end);
+            at = end;
+        } else {
+            const bool comment = rest.substr(0, comment_open.size()) == comment_open;
+            const std::size_t end = comment ? markup_end(open, comment_open.size(), comment_close)
+                                            : markup_end(open, 1, ">");
+            shown += document.substr(open, end - open);
+            at = end;
+        }
+    }
+    return shown;
+}
+
 } // namespace
 
 preview_panel::preview_panel(form_state& model, QWidget* parent)
@@ -326,7 +388,10 @@ preview_panel::preview_panel(form_state& model, QWidget* parent)
     layout->addWidget(view_);
     setFocusProxy(view_);
 
-    connect(&model_, &form_state::updated, this, &preview_panel::show_facts);
+    catch_up_.setSingleShot(true);
+    catch_up_.setInterval(large_form_delay_ms);
+    connect(&catch_up_, &QTimer::timeout, this, &preview_panel::show_facts);
+    connect(&model_, &form_state::updated, this, &preview_panel::follow_facts);
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { follow_focus(now); });
 }
 
@@ -337,13 +402,33 @@ void preview_panel::showEvent(QShowEvent* event) {
     if (value_ != nullptr) mark_value(true);
 }
 
+void preview_panel::follow_facts() {
+    if (!isVisible()) {
+        stale_ = true;
+        return;
+    }
+    // A large form waits for a pause in the typing: its fill alone takes
+    // longer than a keystroke may.
+    std::size_t size = 0;
+    for (const tavimor::record_field& field : tavimor::record_fields) size += (model_.facts()->form.record.*field.member).size();
+    if (size > large_form_bytes) {
+        stale_ = true;
+        catch_up_.start();
+        return;
+    }
+    show_facts();
+}
+
 void preview_panel::show_facts() {
+    catch_up_.stop();
     if (!isVisible()) {
         stale_ = true;
         return;
     }
     stale_ = false;
     const std::shared_ptr<const form_facts> facts = model_.facts();
+    std::size_t cuts = 0;
+    std::string next = facts->document() ? shown_part(facts->document().document, cuts) : std::string();
 
     QString banner;
     if (!facts->document()) {
@@ -353,12 +438,15 @@ void preview_panel::show_facts() {
         if (facts->stops.size() > 1)
             banner += QLatin1Char(' ') + tr_mw(more_stops_text).arg(facts->stops.size() - 1);
     }
+    if (cuts > 0) {
+        if (!banner.isEmpty()) banner += QLatin1Char('\n');
+        banner += tr_mw(cut_banner_text).arg(shown_value_limit >> 10);
+    }
     banner_->setText(banner);
     banner_->setVisible(!banner.isEmpty());
 
     // The document is compared with the one shown as bytes: only the lines
     // that changed are turned into text for the view.
-    const std::string& next = facts->document().document;
     const std::vector<text_change> changes = changes_between(shown_document_, next);
     if (changes.empty()) return;
     // Only the lines that changed are replaced, so the rest keeps its
@@ -381,7 +469,7 @@ void preview_panel::show_facts() {
         edit.endEditBlock();
         shown_.replace(change->start, change->length, change->text);
     }
-    shown_document_ = next;
+    shown_document_ = std::move(next);
     vertical->setValue(top);
     horizontal->setValue(left);
     mark_value(false);

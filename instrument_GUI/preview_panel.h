@@ -8,13 +8,20 @@
 // colouring, the selection and the scroll place stay where they were. When a
 // field of the form takes the focus, the preview scrolls to the element that
 // holds its value and highlights it. A hidden preview does no work: it
-// catches up when it is shown.
+// catches up when it is shown. Two bounds keep a form with values of
+// megabytes responsive: a value longer than shown_value_limit bytes is shown
+// cut, with a note in the text and above it (the saved file is whole), and
+// while the form's values hold more than large_form_bytes the preview
+// follows once the typing pauses for large_form_delay_ms, not at every
+// keystroke.
 #pragma once
 
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 #include <QWidget>
 
+#include <cstddef>
 #include <string>
 
 #include "instrument_core/record.h"
@@ -30,7 +37,14 @@ public:
     // Observes `model` and the focus of the form's fields.
     explicit preview_panel(form_state& model, QWidget* parent = nullptr);
 
-    // The text shown, character for character.
+    // The longest text between markup shown whole, in bytes.
+    static constexpr std::size_t shown_value_limit = std::size_t(64) << 10;
+    // Above this many bytes in all values, the preview waits for a pause in the typing.
+    static constexpr std::size_t large_form_bytes = std::size_t(1) << 20;
+    static constexpr int large_form_delay_ms = 300;
+
+    // The text shown, character for character: the document Generate would
+    // write, with each value longer than shown_value_limit cut.
     const QString& shown_text() const { return shown_; }
     // The read-only view of the text.
     QPlainTextEdit* view() const { return view_; }
@@ -49,6 +63,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // New facts: shown now, or after a pause in the typing for a large form.
+    void follow_facts();
     void show_facts();
     void follow_focus(QWidget* now);
     // Takes `value` as the value whose element is highlighted.
@@ -62,8 +78,10 @@ private:
     // The text shown, and the document it shows as the filler wrote it.
     QString shown_;
     std::string shown_document_;
-    // The facts changed while the preview was hidden.
+    // The facts changed while the preview was hidden, or wait for the pause.
     bool stale_ = true;
+    // The pause a large form waits for.
+    QTimer catch_up_;
     tavimor::record_value value_ = nullptr;
     // The opening tags that lead to the element of value_.
     QStringList value_path_;

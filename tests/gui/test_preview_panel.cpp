@@ -1,6 +1,7 @@
 // The preview beside the form: the very bytes Generate would write after
 // every edit, Open and New; the element of the focused field in view and
-// highlighted; what stops Generate said above it; its place kept.
+// highlighted; what stops Generate said above it; its place kept; a value too
+// long to lay out shown cut, with a note.
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
@@ -8,6 +9,7 @@
 #include <QDockWidget>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QSpinBox>
@@ -222,6 +224,58 @@ private slots:
         named<QWidget>(*window, QStringLiteral("checks_list"))->setFocus(Qt::TabFocusReason);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), view);
+    }
+
+    // A value longer than the limit is shown cut at a character's start, with
+    // a note where it is cut and above the text; one at the limit is shown
+    // whole. A form that large follows the edits, beside and inside the value.
+    void shows_long_values_cut_data() {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QByteArray>("value");
+        // Bytes of the value shown, then with "zz" typed at its end; -1 for all.
+        QTest::addColumn<int>("shown");
+        QTest::addColumn<int>("shown_after");
+        const int limit = int(preview_panel::shown_value_limit);
+        QByteArray lines;
+        while (lines.size() < (2 << 20)) lines += QByteArray(79, 'l') + '\n';
+        QTest::newRow("at the limit") << "comments" << QByteArray(limit, 'c') << -1 << limit;
+        QTest::newRow("one byte over") << "comments" << QByteArray(limit + 1, 'c') << limit << limit;
+        QTest::newRow("a character across the limit")
+            << "lab_current_comment" << QByteArray(limit - 1, 'c') + "\xc3\xa9" << limit - 1 << limit - 1;
+        QTest::newRow("in a CDATA section") << "comments" << "<" + QByteArray(limit + 5, 'c') << limit << limit;
+        QTest::newRow("2 MiB of lines") << "technique_name" << lines << limit << limit;
+    }
+    void shows_long_values_cut() {
+        QFETCH(QString, field);
+        QFETCH(QByteArray, value);
+        QFETCH(int, shown);
+        QFETCH(int, shown_after);
+        auto* box = named<QTextEdit>(*window, field);
+        // The document shown: the value's bytes past `shown` replaced by the note.
+        const auto expected = [&](const QByteArray& typed, int shown) {
+            const QByteArray document = generated().toUtf8();
+            const int at = document.indexOf(typed);
+            if (shown < 0 || at < 0) return QString::fromUtf8(document);
+            const QString note = QCoreApplication::translate(
+                "MainWindow", "[\u2026 %1 more bytes not shown here; Generate writes the whole value]");
+            return QString::fromUtf8(document.left(at + shown)) +
+                   note.arg(QLocale().toString(qulonglong(typed.size() - shown))) +
+                   QString::fromUtf8(document.mid(at + typed.size()));
+        };
+        window->show_record(with(form_records::mandatory_record(), {{field, QString::fromUtf8(value)}}));
+        QVERIFY(generated().toUtf8().contains(value));
+        QTRY_COMPARE(preview()->shown_text(), expected(value, shown));
+        QCOMPARE(view_text(preview()->view()), preview()->shown_text());
+        QCOMPARE(preview()->banner()->text().contains("shown in part"), shown >= 0);
+
+        type_into(*window, "name", "X");
+        QTRY_COMPARE(preview()->shown_text(), expected(value, shown));
+        QVERIFY(preview()->shown_text().contains("X"));
+        box->setFocus();
+        box->moveCursor(QTextCursor::End);
+        QTest::keyClicks(box, "zz");
+        QTRY_COMPARE(preview()->shown_text(), expected(value + "zz", shown_after));
+        QCOMPARE(view_text(preview()->view()), preview()->shown_text());
     }
 };
 
