@@ -4,7 +4,10 @@
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QTextEdit>
+#include <QTextFrame>
 
 #include "instrument_GUI/field_names.h"
 #include "instrument_GUI/form_access.h"
@@ -50,6 +53,33 @@ int entry_index(const bound_field& field, const QString& value) {
     for (int index = 1; index < field.list->count(); ++index)
         if (index != field.other_index && field.list->itemData(index).toString() == value) return index;
     return -1;
+}
+
+// Reads `box` into `text` as UTF-8, exactly as toPlainText() would give it,
+// one paragraph at a time: toPlainText() and its UTF-8 would hold the whole
+// text twice more, 5 bytes per character of a value of megabytes. Kept equal
+// to toPlainText() by test_form_binding's plain_text_read.
+void read_plain_text(const QTextEdit& box, std::string& text) {
+    const QTextDocument& document = *box.document();
+    text.clear();
+    // A pasted table or frame brings marks of its own: the general rule then.
+    if (!document.rootFrame()->childFrames().isEmpty()) {
+        const QByteArray utf8 = box.toPlainText().toUtf8();
+        text.assign(utf8.constData(), std::size_t(utf8.size()));
+        return;
+    }
+    text.reserve(std::size_t(document.characterCount()));
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        if (block != document.begin()) text += '\n';
+        QString part = block.text();
+        // As toPlainText(): a line separator is a line end, a no-break space a space.
+        for (QChar& unit : part) {
+            if (unit == QChar::LineSeparator) unit = QLatin1Char('\n');
+            else if (unit == QChar::Nbsp) unit = QLatin1Char(' ');
+        }
+        const QByteArray utf8 = part.toUtf8();
+        text.append(utf8.constData(), std::size_t(utf8.size()));
+    }
 }
 
 } // namespace
@@ -126,11 +156,17 @@ void form_binding::refresh(form_snapshot& form) const {
             const std::uint64_t edits = (*edits_)[i];
             if (form.read_at[i] == edits) continue;
             form.read_at[i] = edits;
+            // Into the memory the value held, so a large one is not allocated again.
+            const std::string& typed = form.typed.*field.value;
+            read_plain_text(*field.text, form.typed.*field.value);
+            form.record.*field.value =
+                field.stripped ? QString::fromStdString(typed).trimmed().toStdString() : typed;
+            continue;
         }
         QString typed;
         switch (field.kind) {
         case field_kind::line_edit: typed = field.line->text(); break;
-        case field_kind::text_edit: typed = field.text->toPlainText(); break;
+        case field_kind::text_edit: break;
         case field_kind::spin_box: typed = QString::number(field.year->value()); break;
         case field_kind::combo_box: {
             // An entry's value is its untranslated text, kept as item data.
@@ -147,13 +183,8 @@ void form_binding::refresh(form_snapshot& form) const {
             break;
         }
         }
-        // Into the memory the values held, so a large one is not allocated again.
-        std::string& typed_value = form.typed.*field.value;
-        {
-            const QByteArray utf8 = typed.toUtf8();
-            typed_value.assign(utf8.constData(), std::size_t(utf8.size()));
-        }
-        form.record.*field.value = field.stripped ? typed.trimmed().toStdString() : typed_value;
+        form.typed.*field.value = typed.toStdString();
+        form.record.*field.value = field.stripped ? typed.trimmed().toStdString() : form.typed.*field.value;
     }
 }
 
@@ -169,10 +200,13 @@ std::vector<show_finding> form_binding::show_record(const tavimor::InstrumentRec
             field.line->setText(value);
             shown = field.line->text();
             break;
-        case field_kind::text_edit:
+        case field_kind::text_edit: {
             field.text->setPlainText(value);
-            shown = field.text->toPlainText();
+            std::string read;
+            read_plain_text(*field.text, read);
+            if (read != record.*field.value) shown = QString::fromStdString(read);
             break;
+        }
         case field_kind::spin_box: {
             // Only a year as the field writes it (no sign, blank or leading zero) is shown.
             bool number = false;

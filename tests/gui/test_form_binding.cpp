@@ -271,6 +271,38 @@ private slots:
             if (holding) QCOMPARE(form_records::differences(held->form.typed, held_record), QStringList());
         }
     }
+
+    // A text box is read paragraph by paragraph, as toPlainText() gives it.
+    void plain_text_read_data() {
+        QTest::addColumn<form_action>("action");
+        QTest::addColumn<QString>("html");  // pasted after the action, when not empty
+        const form_action none = [](TavimorMainW&) {};
+        QTest::newRow("empty") << none << QString();
+        QTest::newRow("lines, CR LF, a last line end, beyond ASCII") << form_action([](TavimorMainW& w) {
+            child<QTextEdit>(w, "comments")->setPlainText(QString::fromUtf8("a\r\nb\n\nµ \xf0\x9f\x94\xac\n"));
+        }) << QString();
+        QTest::newRow("a line break typed with Shift") << form_action([](TavimorMainW& w) {
+            auto* comments = child<QTextEdit>(w, "comments");
+            QTest::keyClicks(comments, "one");
+            QTest::keyClick(comments, Qt::Key_Return, Qt::ShiftModifier);
+            QTest::keyClicks(comments, "two");
+        }) << QString();
+        QTest::newRow("pasted no-break spaces and breaks") << none << "a&nbsp;b<br>c<p>d</p>";
+        QTest::newRow("a pasted list") << none << "<ul><li>one</li><li>two</li></ul>";
+        QTest::newRow("a pasted table") << none << "x<table><tr><td>a</td><td>b</td></tr></table>y";
+    }
+    void plain_text_read() {
+        QFETCH(form_action, action);
+        QFETCH(QString, html);
+        auto* comments = child<QTextEdit>(*window, "comments");
+        comments->clear();
+        action(*window);
+        if (!html.isEmpty()) comments->insertHtml(html);
+        window->model().flush();
+        const std::string plain = comments->toPlainText().toStdString();
+        QCOMPARE(window->model().facts()->form.typed.comments, plain);
+        QCOMPARE(window->snapshot().record.comments, plain);
+    }
 };
 
 QTEST_MAIN(test_form_binding)
