@@ -4,10 +4,10 @@
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QTabWidget>
-#include <QTextBlock>
 #include <QTextDocument>
 #include <QTextEdit>
-#include <QTextFrame>
+
+#include <algorithm>
 
 #include "instrument_GUI/field_names.h"
 #include "instrument_GUI/form_access.h"
@@ -56,29 +56,33 @@ int entry_index(const bound_field& field, const QString& value) {
 }
 
 // Reads `box` into `text` as UTF-8, exactly as toPlainText() would give it,
-// one paragraph at a time: toPlainText() and its UTF-8 would hold the whole
-// text twice more, 5 bytes per character of a value of megabytes. Kept equal
-// to toPlainText() by test_form_binding's plain_text_read.
+// and into the memory `text` holds: toPlainText() and the UTF-8 made of it
+// would hold a value of megabytes twice more. The document's raw text is
+// taken (shared with no one, so changed in place), its marks turned as
+// toPlainText() turns them, and converted a piece at a time. Kept equal to
+// toPlainText() by test_form_binding's plain_text_read.
 void read_plain_text(const QTextEdit& box, std::string& text) {
-    const QTextDocument& document = *box.document();
-    text.clear();
-    // A pasted table or frame brings marks of its own: the general rule then.
-    if (!document.rootFrame()->childFrames().isEmpty()) {
-        const QByteArray utf8 = box.toPlainText().toUtf8();
-        text.assign(utf8.constData(), std::size_t(utf8.size()));
-        return;
-    }
-    text.reserve(std::size_t(document.characterCount()));
-    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-        if (block != document.begin()) text += '\n';
-        QString part = block.text();
-        // As toPlainText(): a line separator is a line end, a no-break space a space.
-        for (QChar& unit : part) {
-            if (unit == QChar::LineSeparator) unit = QLatin1Char('\n');
-            else if (unit == QChar::Nbsp) unit = QLatin1Char(' ');
+    QString raw = box.document()->toRawText();
+    for (QChar& unit : raw) {
+        switch (unit.unicode()) {
+        case 0xfdd0:  // the start and end of a frame (a pasted table)
+        case 0xfdd1:
+        case QChar::ParagraphSeparator:
+        case QChar::LineSeparator: unit = QLatin1Char('\n'); break;
+        case QChar::Nbsp: unit = QLatin1Char(' '); break;
+        default: break;
         }
-        const QByteArray utf8 = part.toUtf8();
+    }
+    text.clear();
+    text.reserve(std::size_t(raw.size()));
+    constexpr int piece = 1 << 16;
+    for (int at = 0; at < raw.size();) {
+        int size = std::min(piece, raw.size() - at);
+        // A character of two units is converted whole.
+        if (at + size < raw.size() && raw.at(at + size - 1).isHighSurrogate()) ++size;
+        const QByteArray utf8 = QStringView(raw).mid(at, size).toUtf8();
         text.append(utf8.constData(), std::size_t(utf8.size()));
+        at += size;
     }
 }
 
