@@ -1,7 +1,7 @@
 // One write of the recovery draft for the sample record (goal at most 2 ms):
-// the form's share (the record turned into JSON and handed to the writer
-// thread), and, apart, the writer's share (a temporary file flushed to disk
-// and renamed over the draft), which never holds the form. The write runs
+// the form's share (the model's facts handed to the writer thread), and,
+// apart, the writer's share (the record turned into JSON, a temporary file
+// flushed to disk and renamed over the draft), which never holds the form. The write runs
 // from the draft's timer, outside any key's handling; the bench also shows
 // that keystrokes into the form write nothing.
 #include <QLineEdit>
@@ -27,7 +27,7 @@ class bench_form_recovery : public QObject {
 public:
     std::string last_line() const {
         return form_bench::line("one recovery write: %.3f ms in the form (goal 2 ms), %.3f ms on the writer thread "
-                                "(disk): %.3f x its goal",
+                                "(JSON and disk): %.3f x its goal",
                                 form_ms, disk_ms, form_ms / 2.0);
     }
 
@@ -38,9 +38,11 @@ private slots:
         QTemporaryDir folder;
         QVERIFY(folder.isValid());
         const QString path = folder.filePath(QStringLiteral("draft.json"));
-        const std::string bytes = tavimor::record_to_json(tavimor::sample_record());
-        QVERIFY(write_recovery_file(path, bytes).isEmpty());
-        disk_ms = form_bench::timed(50, [&](int) { QVERIFY(write_recovery_file(path, bytes).isEmpty()); }).first;
+        const tavimor::InstrumentRecord record = tavimor::sample_record();
+        QVERIFY(write_recovery_file(path, tavimor::record_to_json(record)).isEmpty());
+        disk_ms = form_bench::timed(50, [&](int) {
+            QVERIFY(write_recovery_file(path, tavimor::record_to_json(record)).isEmpty());
+        }).first;
     }
 
     // The form's share: the window's own draft, written as its timer does.

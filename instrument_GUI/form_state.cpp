@@ -5,6 +5,7 @@
 #include <QScopedValueRollback>
 #include <QStringList>
 
+#include <atomic>
 #include <utility>
 
 #include "instrument_core/template.h"
@@ -59,8 +60,14 @@ void form_state::update() {
     // taken over when no one else holds them (a dialog may keep them), and
     // they are let go first, so their document is freed before the next.
     form_snapshot form;
-    if (facts_.use_count() == 1) form = std::move(facts_->form);
-    else form = facts_->form;
+    if (facts_.use_count() == 1) {
+        // The last holder may have been another thread (the recovery
+        // draft's writer): its reads come before the changes made here.
+        std::atomic_thread_fence(std::memory_order_acquire);
+        form = std::move(facts_->form);
+    } else {
+        form = facts_->form;
+    }
     facts_.reset();
     binding_.refresh(form);
     facts_ = std::make_shared<form_facts>(facts_of(std::move(form)));

@@ -211,10 +211,12 @@ void recovery_draft::write_now() {
         }
     }
     model_.flush();
-    std::string bytes = tavimor::record_to_json(model_.facts()->form.typed);
-    // The destructor waits for the writer, so `this` outlives the write.
-    writer_.start([this, path = path_, bytes = std::move(bytes)] {
-        const QString failure = write_recovery_file(path, bytes);
+    // The record is turned into JSON on the writer's thread too: for values
+    // of megabytes that takes longer than a keystroke may (200 ms for 30 MB).
+    // The facts it holds are never changed; the destructor waits for the
+    // writer, so `this` outlives the write.
+    writer_.start([this, path = path_, facts = model_.facts()] {
+        const QString failure = write_recovery_file(path, tavimor::record_to_json(facts->form.typed));
         QMetaObject::invokeMethod(this, [this, failure] { emit written(failure); }, Qt::QueuedConnection);
     });
 }

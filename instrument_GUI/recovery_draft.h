@@ -107,8 +107,8 @@ public:
     // the user chose Recover and the form now shows it.
     bool offer_orphan();
     // Writes the draft now when the form is modified: the record is turned
-    // into JSON here, the file written on a thread of its own, so that
-    // waiting for the disk never holds the form.
+    // into JSON and written on a thread of its own, so that neither a large
+    // value nor waiting for the disk holds the form.
     void write_now();
     // Waits until the writes begun have ended.
     void wait_for_writes();
