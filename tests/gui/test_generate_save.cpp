@@ -451,6 +451,15 @@ private slots:
             << field_edits{{"name", " x "}, {"instrument_type", "Other..."}, {"instrument_type_other", "  "},
                            {"technique_name", "t"}, {"lab_current_acronym", " L "}}
             << minimal << "INSTRU_X_TRANSMISSION_L.xml" << QList<int>{};
+        // Longer than the preview shows whole: written whole all the same.
+        QString long_comment;
+        while (long_comment.size() < (1 << 20)) long_comment += QString(79, QLatin1Char('c')) + QLatin1Char('\n');
+        record_values with_long_comment = minimal;
+        with_long_comment["comments"] = long_comment;
+        QTest::newRow("a comment of 1 MiB")
+            << field_edits{{"name", " x "}, {"instrument_type", "Other..."}, {"instrument_type_other", "  "},
+                           {"technique_name", "t"}, {"lab_current_acronym", " L "}, {"comments", long_comment}}
+            << with_long_comment << "INSTRU_X_TRANSMISSION_L.xml" << QList<int>{};
 
         const record_values full = {
             {"lab_current_acronym", "IPAG"}, {"lab_current_comment", " since 2010 "},
