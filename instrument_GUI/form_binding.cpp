@@ -4,10 +4,15 @@
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
 
 #include "instrument_GUI/field_names.h"
 #include "instrument_GUI/form_access.h"
@@ -61,8 +66,8 @@ int entry_index(const bound_field& field, const QString& value) {
 // taken (shared with no one, so changed in place), its marks turned as
 // toPlainText() turns them, and converted a piece at a time. Kept equal to
 // toPlainText() by test_form_binding's plain_text_read.
-void read_plain_text(const QTextEdit& box, std::string& text) {
-    QString raw = box.document()->toRawText();
+// Turns the marks of a document's raw text as toPlainText() turns them.
+void turn_marks(QString& raw) {
     for (QChar& unit : raw) {
         switch (unit.unicode()) {
         case 0xfdd0:  // the start and end of a frame (a pasted table)
@@ -73,6 +78,11 @@ void read_plain_text(const QTextEdit& box, std::string& text) {
         default: break;
         }
     }
+}
+
+void read_plain_text(const QTextEdit& box, std::string& text) {
+    QString raw = box.document()->toRawText();
+    turn_marks(raw);
     text.clear();
     text.reserve(std::size_t(raw.size()));
     constexpr int piece = 1 << 16;
@@ -86,6 +96,42 @@ void read_plain_text(const QTextEdit& box, std::string& text) {
     }
 }
 
+// The byte of UTF-8 `text` that `units` UTF-16 units from `from` lead to;
+// npos past the end or inside a character. Eight bytes of ASCII, most of a
+// text, are passed at once.
+std::size_t byte_after_units(std::string_view text, std::size_t from, std::size_t units) {
+    std::size_t at = from;
+    for (std::uint64_t word; units >= 8 && at + 8 <= text.size(); at += 8, units -= 8) {
+        std::memcpy(&word, text.data() + at, 8);
+        if ((word & 0x8080808080808080u) != 0) break;
+    }
+    while (units > 0 && at < text.size()) {
+        const auto lead = static_cast<unsigned char>(text[at]);
+        const std::size_t bytes = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        const std::size_t taken = bytes == 4 ? 2 : 1;
+        if (taken > units) return std::string_view::npos;
+        units -= taken;
+        at += bytes;
+    }
+    return units == 0 && at <= text.size() ? at : std::string_view::npos;
+}
+
+// Applies the logged changes to `text`, the value as it was before the
+// first of them; false when one does not fit it (then `text` is to be read
+// whole again).
+template <class Changes>
+bool patch(std::string& text, const Changes& changes, std::size_t first) {
+    for (std::size_t i = first; i < changes.size(); ++i) {
+        const auto& change = changes[i];
+        const std::size_t start = byte_after_units(text, 0, std::size_t(change.position));
+        if (start == std::string_view::npos) return false;
+        const std::size_t end = byte_after_units(text, start, std::size_t(change.removed));
+        if (end == std::string_view::npos) return false;
+        text.replace(start, end - start, change.added);
+    }
+    return true;
+}
+
 } // namespace
 
 list_choice form_snapshot::list(tavimor::record_value value) const {
@@ -94,7 +140,7 @@ list_choice form_snapshot::list(tavimor::record_value value) const {
 }
 
 form_binding::form_binding(Ui_MainWindow& ui, const std::array<QLineEditClickable*, std::size(other_lists)>& others)
-    : ui_(&ui), tabs_(ui.tabWidget), edits_(std::make_shared<std::array<std::uint64_t, tavimor::record_fields.size()>>()) {
+    : ui_(&ui), tabs_(ui.tabWidget), logs_(std::make_shared<std::array<text_box_log, tavimor::record_fields.size()>>()) {
     std::size_t next_other = 0;
     for (const form_field& entry : form_fields) {
         bound_field& field = fields_[tavimor::value_index(entry.value)];
@@ -111,18 +157,36 @@ form_binding::form_binding(Ui_MainWindow& ui, const std::array<QLineEditClickabl
         }
         field.tab = page_of(ui.tabWidget, field.widget);
         field.stripped = is_stripped(entry.value);
-        if (field.text != nullptr) {
-            const std::size_t index = tavimor::value_index(entry.value);
-            (*edits_)[index] = 1;
-            QObject::connect(field.text, &QTextEdit::textChanged, field.text,
-                             [edits = edits_, index] { ++(*edits)[index]; });
-        }
+        if (field.text != nullptr) log_changes(field.text, (*logs_)[tavimor::value_index(entry.value)]);
     }
 }
 
-std::uint64_t form_binding::edit_count(tavimor::record_value value) const {
-    const std::size_t index = tavimor::value_index(value);
-    return edits_ != nullptr && index < edits_->size() ? (*edits_)[index] : 0;
+void form_binding::log_changes(QTextEdit* box, text_box_log& log) {
+    QTextDocument* document = box->document();
+    // A change larger than this, or a log grown larger, is not kept: the
+    // value is read whole then, at about the cost of the change itself.
+    constexpr int largest_change = 1 << 16;
+    constexpr std::size_t largest_log = std::size_t(1) << 20;
+    QObject::connect(document, &QTextDocument::contentsChange, box,
+                     [document, &log, logs = logs_](int position, int removed, int added) {
+        ++log.changes;
+        // Past the text's end lies only the document's last paragraph mark.
+        const bool kept = removed <= largest_change && added <= largest_change &&
+                          log.logged_bytes <= largest_log && position + added < document->characterCount();
+        if (!kept) {
+            log.logged.clear();
+            log.logged_bytes = 0;
+            log.from = log.changes;
+            return;
+        }
+        QTextCursor cursor(document);
+        cursor.setPosition(position);
+        cursor.setPosition(position + added, QTextCursor::KeepAnchor);
+        QString text = cursor.selectedText();
+        turn_marks(text);
+        log.logged.push_back({position, removed, text.toStdString()});
+        log.logged_bytes += log.logged.back().added.size();
+    });
 }
 
 const bound_field& form_binding::field(tavimor::record_value value) const {
@@ -157,14 +221,24 @@ void form_binding::refresh(form_snapshot& form) const {
         const bound_field& field = fields_[i];
         if (field.kind == field_kind::text_edit) {
             // Unchanged since it was read: the snapshot holds its value already.
-            const std::uint64_t edits = (*edits_)[i];
-            if (form.read_at[i] == edits) continue;
-            form.read_at[i] = edits;
-            // Into the memory the value held, so a large one is not allocated again.
-            const std::string& typed = form.typed.*field.value;
-            read_plain_text(*field.text, form.typed.*field.value);
-            form.record.*field.value =
-                field.stripped ? QString::fromStdString(typed).trimmed().toStdString() : typed;
+            text_box_log& log = (*logs_)[i];
+            const std::uint64_t read_at = form.read_at[i];
+            if (read_at == log.changes) continue;
+            form.read_at[i] = log.changes;
+            std::string& typed = form.typed.*field.value;
+            std::string& value = form.record.*field.value;
+            // The changes since, when they are all logged; else the value
+            // whole, into the memory it held so a large one is not allocated again.
+            const bool logged = read_at >= log.from && !field.stripped;
+            const std::size_t first = logged ? std::size_t(read_at - log.from) : 0;
+            if (!logged || !patch(typed, log.logged, first) || !patch(value, log.logged, first)) {
+                read_plain_text(*field.text, typed);
+                value = field.stripped ? QString::fromStdString(typed).trimmed().toStdString() : typed;
+            }
+            // The changes this snapshot has are not needed again.
+            log.logged.clear();
+            log.logged_bytes = 0;
+            log.from = log.changes;
             continue;
         }
         QString typed;

@@ -5,10 +5,11 @@
 // value is a list with one, and to the tab that shows it. It is built once,
 // when the window has created its Other fields. snapshot() reads the form
 // into a form_snapshot (the record Generate writes, plus what the checks and
-// questions need); refresh() brings a snapshot up to date, reading a text box
-// again only when it changed since (a text box may hold megabytes, the other
-// fields at most a line); show_record() sets every field from a record and
-// returns the values it could not show, for the caller to tell the user.
+// questions need); refresh() brings a snapshot up to date: a text box (which
+// may hold megabytes; the other fields hold a line at most) is left alone
+// when it did not change, patched with the changes it logged when they are
+// small, and read whole else; show_record() sets every field from a record
+// and returns the values it could not show, for the caller to tell the user.
 #pragma once
 
 #include <QString>
@@ -17,6 +18,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "instrument_GUI/choice_lists.h"
@@ -38,8 +40,8 @@ struct form_snapshot {
     tavimor::InstrumentRecord typed;
     // What each list shows, by the value's position in record_fields.
     std::array<list_choice, tavimor::record_fields.size()> lists{};
-    // For each text box, its edit count (form_binding::edit_count) when it
-    // was read into this snapshot; 0 for one never read.
+    // For each text box, its count of changes (text_box_log::changes) when
+    // it was read into this snapshot; 0 for one never read.
     std::array<std::uint64_t, tavimor::record_fields.size()> read_at{};
 
     // What the list of `value` shows.
@@ -91,8 +93,6 @@ public:
     // Reads into `form` the text boxes edited since `form` read them, and
     // every other field; `form` then equals snapshot().
     void refresh(form_snapshot& form) const;
-    // How many times the text box of `value` changed; 0 for a field that is not one.
-    std::uint64_t edit_count(tavimor::record_value value) const;
     // Sets every field from the record; returns what it could not show.
     std::vector<show_finding> show_record(const tavimor::InstrumentRecord& record) const;
 
@@ -116,7 +116,24 @@ private:
     const Ui_MainWindow* ui_ = nullptr;
     QTabWidget* tabs_ = nullptr;
     std::array<bound_field, tavimor::record_fields.size()> fields_{};
-    // The edit count of each text box, counted from 1 by its textChanged
-    // signal; shared by the copies of the binding, which bind the same fields.
-    std::shared_ptr<std::array<std::uint64_t, tavimor::record_fields.size()>> edits_;
+    // What each text box's document reported changing (its contentsChange),
+    // counted from 1; shared by the copies of the binding, which bind the
+    // same fields.
+    struct text_box_log {
+        // A change: `removed` UTF-16 units at `position` replaced by `added`
+        // (as the value's UTF-8).
+        struct change {
+            int position;
+            int removed;
+            std::string added;
+        };
+        std::uint64_t changes = 1;
+        // The changes after count `from` are in `logged`, in order.
+        std::uint64_t from = 1;
+        std::vector<change> logged;
+        std::size_t logged_bytes = 0;
+    };
+    std::shared_ptr<std::array<text_box_log, tavimor::record_fields.size()>> logs_;
+    // Logs the changes of `box` into `log`, one of logs_.
+    void log_changes(QTextEdit* box, text_box_log& log);
 };

@@ -10,6 +10,7 @@
 #include <QTextEdit>
 
 #include <memory>
+#include <random>
 
 #include "form_records.h"
 #include "instrument_GUI/choice_lists.h"
@@ -302,6 +303,52 @@ private slots:
         const std::string plain = comments->toPlainText().toStdString();
         QCOMPARE(window->model().facts()->form.typed.comments, plain);
         QCOMPARE(window->snapshot().record.comments, plain);
+    }
+
+    // A text box's small changes are patched into the model's value: a
+    // long run of edits of every kind, at places of every kind (beside
+    // characters of two and four bytes, at the ends, across lines), with
+    // the model brought up to date after some of them, must leave the model
+    // holding what the box shows.
+    void patched_text_boxes() {
+        auto* box = child<QTextEdit>(*window, "comments");
+        const QString pieces[] = {"a", "\xc3\xa9", "\xf0\x9f\x94\xac", "\n", "two\nlines", "\xc2\xa0", " "};
+        std::mt19937 random(34);
+        const auto any = [&random](int count) { return int(random() % unsigned(count)); };
+        box->setPlainText(QString::fromUtf8("start \xf0\x9f\x94\xac\nmiddle \xc3\xa9\nend"));
+        for (int step = 0; step < 400; ++step) {
+            QTextCursor cursor(box->document());
+            cursor.movePosition(QTextCursor::End);
+            const int length = cursor.position();
+            cursor.setPosition(0);
+            cursor.movePosition(QTextCursor::NextCharacter, QTextCursor::MoveAnchor, any(length + 1));
+            switch (any(8)) {
+            case 0:
+            case 1: cursor.insertText(QString::fromUtf8(pieces[any(int(std::size(pieces)))].toUtf8())); break;
+            case 2:
+                cursor.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor, any(4) + 1);
+                cursor.removeSelectedText();
+                break;
+            case 3:
+                cursor.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor, any(3));
+                cursor.insertText(QStringLiteral("x\ny"));
+                break;
+            case 4:
+                box->setTextCursor(cursor);
+                QTest::keyClick(box, any(2) == 0 ? Qt::Key_Backspace : Qt::Key_Delete);
+                break;
+            case 5:
+                box->setTextCursor(cursor);
+                QTest::keyClick(box, Qt::Key_Return, any(2) == 0 ? Qt::ShiftModifier : Qt::NoModifier);
+                break;
+            case 6: box->undo(); break;
+            case 7: cursor.insertHtml(QStringLiteral("b&nbsp;<i>c</i>")); break;
+            }
+            if (any(3) != 0) continue;
+            window->model().flush();
+            QCOMPARE(window->model().facts()->form.typed.comments, box->toPlainText().toStdString());
+            QCOMPARE(window->model().facts()->form.record.comments, box->toPlainText().toStdString());
+        }
     }
 };
 
