@@ -216,7 +216,7 @@ form_snapshot form_binding::snapshot() const {
     return form;
 }
 
-void form_binding::refresh(form_snapshot& form) const {
+void form_binding::refresh(form_snapshot& form, const tavimor::InstrumentRecord* shown) const {
     for (std::size_t i = 0; i < fields_.size(); ++i) {
         const bound_field& field = fields_[i];
         if (field.kind == field_kind::text_edit) {
@@ -231,7 +231,10 @@ void form_binding::refresh(form_snapshot& form) const {
             // whole, into the memory it held so a large one is not allocated again.
             const bool logged = read_at >= log.from && !field.stripped;
             const std::size_t first = logged ? std::size_t(read_at - log.from) : 0;
-            if (!logged || !patch(typed, log.logged, first) || !patch(value, log.logged, first)) {
+            if (shown != nullptr && log.shows_record_at == log.changes && !field.stripped) {
+                typed = shown->*field.value;
+                value = typed;
+            } else if (!logged || !patch(typed, log.logged, first) || !patch(value, log.logged, first)) {
                 read_plain_text(*field.text, typed);
                 value = field.stripped ? QString::fromStdString(typed).trimmed().toStdString() : typed;
             }
@@ -282,7 +285,9 @@ std::vector<show_finding> form_binding::show_record(const tavimor::InstrumentRec
             field.text->setPlainText(value);
             std::string read;
             read_plain_text(*field.text, read);
+            text_box_log& log = (*logs_)[tavimor::value_index(field.value)];
             if (read != record.*field.value) shown = QString::fromStdString(read);
+            else log.shows_record_at = log.changes;
             break;
         }
         case field_kind::spin_box: {

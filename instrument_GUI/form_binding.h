@@ -91,8 +91,10 @@ public:
     // Reads every field.
     form_snapshot snapshot() const;
     // Reads into `form` the text boxes edited since `form` read them, and
-    // every other field; `form` then equals snapshot().
-    void refresh(form_snapshot& form) const;
+    // every other field; `form` then equals snapshot(). `shown`, when given,
+    // is the record show_record() last put into the fields: a text box that
+    // shows its value as it is and was not edited since takes it from there.
+    void refresh(form_snapshot& form, const tavimor::InstrumentRecord* shown = nullptr) const;
     // Sets every field from the record; returns what it could not show.
     std::vector<show_finding> show_record(const tavimor::InstrumentRecord& record) const;
 
@@ -132,6 +134,8 @@ private:
         std::uint64_t from = 1;
         std::vector<change> logged;
         std::size_t logged_bytes = 0;
+        // The count at which show_record() left the box showing its value as it is.
+        std::uint64_t shows_record_at = 0;
     };
     std::shared_ptr<std::array<text_box_log, tavimor::record_fields.size()>> logs_;
     // Logs the changes of `box` into `log`, one of logs_.

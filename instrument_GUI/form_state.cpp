@@ -36,7 +36,7 @@ form_state::form_state(const form_binding& binding, QObject* parent)
       facts_(std::make_shared<form_facts>(facts_of(binding.snapshot()))) {
     pending_.setSingleShot(true);
     pending_.setInterval(0);
-    connect(&pending_, &QTimer::timeout, this, &form_state::update);
+    connect(&pending_, &QTimer::timeout, this, [this] { update(); });
 }
 
 void form_state::note_edit() {
@@ -54,7 +54,7 @@ void form_state::flush() {
     if (pending_.isActive()) update();
 }
 
-void form_state::update() {
+void form_state::update(const tavimor::InstrumentRecord* shown) {
     pending_.stop();
     // The last facts are read again where the fields changed; their form is
     // taken over when no one else holds them (a dialog may keep them), and
@@ -69,7 +69,7 @@ void form_state::update() {
         form = facts_->form;
     }
     facts_.reset();
-    binding_.refresh(form);
+    binding_.refresh(form, shown);
     facts_ = std::make_shared<form_facts>(facts_of(std::move(form)));
     emit updated();
 }
@@ -80,7 +80,9 @@ std::vector<show_finding> form_state::show_record(const tavimor::InstrumentRecor
         const QScopedValueRollback<bool> loading(loading_, true);
         findings = binding_.show_record(record);
     }
-    update();
+    // The text boxes that show the record's values as they are take them
+    // from it, without being read again.
+    update(&record);
     return findings;
 }
 

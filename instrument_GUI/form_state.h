@@ -118,7 +118,8 @@ signals:
     void file_changed();
 
 private:
-    void update();
+    // `shown`: the record show_record() just put into the fields, if any.
+    void update(const tavimor::InstrumentRecord* shown = nullptr);
 
     const form_binding& binding_;
     // Changed only while no one else holds it (update() takes its form over).

@@ -250,6 +250,9 @@ private slots:
         QTest::newRow("a record shown") << form_action([](TavimorMainW& w) {
             w.show_record(form_records::other_record());
         });
+        QTest::newRow("a record whose comment the box shows otherwise") << form_action([](TavimorMainW& w) {
+            w.show_record(with(form_records::other_record(), {{"comments", "a\r\nb\xc2\xa0" "c"}}));
+        });
         QTest::newRow("another field typed") << form_action([](TavimorMainW& w) {
             QTest::keyClicks(child<QLineEdit>(w, "name"), "N");
         });
