@@ -11,7 +11,7 @@
 // File > Open does), lets the panels show it, types one character into the
 // value and one into the instrument name, and reads its peak (VmHWM). The
 // figure is that peak less the resident size before the open, over the
-// document's size. Then it times keystrokes (QTest::keyClick, until the
+// document's size; the open is timed until the panels have shown it. Then it times keystrokes (QTest::keyClick, until the
 // event loop has run the model's update and painted both panels): in the
 // name, beside the value; the preview's catch-up once the typing paused
 // (a large form's preview waits for it); and at the end of the value itself.
@@ -88,6 +88,7 @@ std::string large_value(std::size_t bytes, bool lines) {
 struct measured {
     double peak = -1;
     double document = 0;
+    double open_ms = 0;
     double beside_ms = 0;
     double beside_max_ms = 0;
     double catch_up_ms = 0;
@@ -116,8 +117,11 @@ measured run_child(const value_case& c, const QString& path, double document_siz
 
     std::ofstream("/proc/self/clear_refs") << "5";
     const long before = status_kib("VmRSS");
+    QElapsedTimer opening;
+    opening.start();
     if (!window->open_path(path)) return {};
     settle();
+    const double open_ms = double(opening.nsecsElapsed()) / 1e6;
     auto* field = window->findChild<QTextEdit*>(c.widget);
     auto* beside = window->findChild<QLineEdit*>("name");
     field->setFocus();
@@ -131,6 +135,7 @@ measured run_child(const value_case& c, const QString& path, double document_siz
     measured result;
     result.peak = double(status_kib("VmHWM") - before) * 1024.0;
     result.document = document_size;
+    result.open_ms = open_ms;
 
     const auto [median, largest] = form_bench::timed(40, [&](int i) {
         QTest::keyClick(beside, i % 2 == 0 ? Qt::Key_B : Qt::Key_Backspace);
@@ -212,8 +217,8 @@ int main(int argc, char** argv) {
         const value_case& c = cases[std::stoul(argv[2]) % std::size(cases)];
         const QString path = dir.filePath(QStringLiteral("large.xml"));
         const measured m = run_child(c, path, write_document(c, std::stoul(argv[3]) << 20, path));
-        std::printf("%s: peak %.1f MiB, keystroke beside %.2f ms, catch-up %.2f ms, inside %.2f ms\n", c.title,
-                    m.peak / (1 << 20), m.beside_ms, m.catch_up_ms, m.inside_ms);
+        std::printf("%s: peak %.1f MiB, open %.0f ms, keystroke beside %.2f ms, catch-up %.2f ms, inside %.2f ms\n",
+                    c.title, m.peak / (1 << 20), m.open_ms, m.beside_ms, m.catch_up_ms, m.inside_ms);
         return m.peak < 0;
     }
     std::vector<std::size_t> mib;
@@ -230,10 +235,10 @@ int main(int argc, char** argv) {
                 std::printf("%-26s %3zu MiB: the child failed\n", c.title, size);
                 return 1;
             }
-            std::printf("%-26s %3zu MiB: peak %.2f x the document (%.1f MiB); keystroke beside median %.2f ms "
-                        "(max %.2f), the preview's catch-up %.2f ms, keystroke inside %.2f ms\n",
-                        c.title, size, m.peak / m.document, m.peak / (1 << 20), m.beside_ms, m.beside_max_ms,
-                        m.catch_up_ms, m.inside_ms);
+            std::printf("%-26s %3zu MiB: peak %.2f x the document (%.1f MiB); open %.0f ms; keystroke beside "
+                        "median %.2f ms (max %.2f), the preview's catch-up %.2f ms, keystroke inside %.2f ms\n",
+                        c.title, size, m.peak / m.document, m.peak / (1 << 20), m.open_ms, m.beside_ms,
+                        m.beside_max_ms, m.catch_up_ms, m.inside_ms);
             std::fflush(stdout);
             worst_ratio = std::max(worst_ratio, m.peak / m.document);
             worst_beside = std::max(worst_beside, m.beside_ms);
