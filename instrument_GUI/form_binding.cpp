@@ -60,12 +60,6 @@ int entry_index(const bound_field& field, const QString& value) {
     return -1;
 }
 
-// Reads `box` into `text` as UTF-8, exactly as toPlainText() would give it,
-// and into the memory `text` holds: toPlainText() and the UTF-8 made of it
-// would hold a value of megabytes twice more. The document's raw text is
-// taken (shared with no one, so changed in place), its marks turned as
-// toPlainText() turns them, and converted a piece at a time. Kept equal to
-// toPlainText() by test_form_binding's plain_text_read.
 // Turns the marks of a document's raw text as toPlainText() turns them.
 void turn_marks(QString& raw) {
     for (QChar& unit : raw) {
@@ -80,6 +74,12 @@ void turn_marks(QString& raw) {
     }
 }
 
+// Reads `box` into `text` as UTF-8, exactly as toPlainText() would give it,
+// and into the memory `text` holds: toPlainText() and the UTF-8 made of it
+// would hold a value of megabytes twice more. The document's raw text is
+// taken (shared with no one, so changed in place), its marks turned, and
+// converted a piece at a time. Kept equal to toPlainText() by
+// test_form_binding's plain_text_read.
 void read_plain_text(const QTextEdit& box, std::string& text) {
     QString raw = box.document()->toRawText();
     turn_marks(raw);
@@ -287,7 +287,7 @@ std::vector<show_finding> form_binding::show_record(const tavimor::InstrumentRec
             read_plain_text(*field.text, read);
             text_box_log& log = (*logs_)[tavimor::value_index(field.value)];
             if (read != record.*field.value) shown = QString::fromStdString(read);
-            else log.shows_record_at = log.changes;
+            log.shows_record_at = read == record.*field.value ? log.changes : 0;
             break;
         }
         case field_kind::spin_box: {
