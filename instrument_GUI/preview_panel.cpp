@@ -308,6 +308,8 @@ std::string shown_part(std::string_view document, std::size_t& cuts) {
     constexpr std::string_view comment_open = "<!--";
     constexpr std::string_view comment_close = "-->";
     cuts = 0;
+    // The usual document: no text in it can be that long.
+    if (document.size() <= limit) return std::string(document);
     std::string shown;
     shown.reserve(std::min(document.size(), std::size_t(64) << 10));
     const auto text = [&](std::string_view run) {
