@@ -1572,5 +1572,13 @@ Do you want to replace it?</source>
         <source>Drafts (*.tavimor.json *.json)</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>[… %1 more bytes not shown here; Generate writes the whole value]</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Values longer than %1 KiB are shown in part, each cut where a bracketed note says so; Generate writes them whole.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 </TS>
