@@ -83,11 +83,13 @@ trap finish EXIT
 # Waits (bounded) for a visible window with exactly this title, gives it the
 # keyboard and prints its id.
 wait_window() {
-  local id
-  id=$(timeout 20 xdotool search --sync --onlyvisible --name "^$1\$" | head -n 1) || {
-    echo "e2e_keyboard: no window '$1' within 20 s" >&2
-    return 1
-  }
+  local id="" tries=0
+  # A window that goes away while xdotool looks (a dialog closing) makes the
+  # whole search fail with BadWindow: it looks again.
+  until id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1) && [[ -n $id ]]; do
+    ((++tries > 200)) && { echo "e2e_keyboard: no window '$1' within 20 s" >&2; return 1; }
+    sleep 0.1
+  done
   xdotool windowfocus --sync "$id"
   echo "$id"
 }
