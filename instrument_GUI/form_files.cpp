@@ -251,11 +251,13 @@ bool open_path(QMainWindow* window, form_state& model, const QString& path) {
     }
     const QString absolute = QFileInfo(path).absoluteFilePath();
     QStringList findings = file.findings;
-    // A draft holding keys the form dropped is not the target of Save draft,
-    // which would write it again without them.
-    const bool own_draft = file.kind == form_file_kind::draft && file.findings.isEmpty();
-    const form_file_state opened{absolute, own_draft ? absolute : QString(), false};
-    for (const show_finding& finding : model.load(file.record, opened)) findings << finding.description;
+    for (const show_finding& finding : model.load(file.record, {absolute, QString(), false}))
+        findings << finding.description;
+    // Only a draft the form holds whole is the target of Save draft: one with
+    // keys the form dropped or values its fields cannot show would be written
+    // again without them, so Save draft asks for a new name instead.
+    if (file.kind == form_file_kind::draft && findings.isEmpty() && file.findings_not_kept == 0)
+        model.set_file({absolute, absolute, false});
     if (!findings.isEmpty()) show_findings(window, QFileInfo(path).fileName(), findings, file.findings_not_kept);
     return true;
 }

@@ -590,6 +590,52 @@ private slots:
         QCOMPARE(window->file_state().draft_path, QString());
     }
 
+    // A file holding values the form cannot show or keys it does not know is
+    // never written again without them: after an edit, Save draft asks for a
+    // new name, and the file opened stays byte for byte. The new draft is the
+    // form's draft from then on.
+    void save_draft_keeps_what_the_form_cannot_show_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        const InstrumentRecord base = form_records::entries_record();
+        const auto draft_with = [&](const char* value, const char* text) {
+            return as_draft(form_records::with(base, {{value, text}}));
+        };
+        QTest::newRow("technique not in the list") << "d.json" << draft_with("technique", "Raman");
+        QTest::newRow("microscopy imaging not in the list") << "d.json" << draft_with("microscopy_imaging", "nano");
+        QTest::newRow("year 1788") << "d.json" << draft_with("pub_year_2", "1788");
+        QTest::newRow("year 3001") << "d.json" << draft_with("pub_year_1", "3001");
+        QTest::newRow("year with a letter") << "d.json" << draft_with("pub_year_3", "2001a");
+        QTest::newRow("carriage return in a text box") << "d.json" << draft_with("comments", "a\r\nb");
+        QTest::newRow("unknown key") << "d.json" << as_draft(base).replace("{\n", "{\n  \"serial_number\": \"A-1\",\n");
+        QTest::newRow("document with a value not in a list")
+            << "d.xml" << filled(form_records::with(base, {{"technique", "Raman"}}));
+    }
+    void save_draft_keeps_what_the_form_cannot_show() {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        QVERIFY(write_file(path(name), bytes));
+        QVERIFY(window->open_path(path(name)));
+        QCOMPARE(take_boxes(window.get()).size(), 1);
+        QTest::keyClicks(named<QLineEdit>(*window, "source_power"), "0");
+
+        // Cancelled: nothing written. Given a name: a new draft there.
+        const QString suggested = "Save Draft: " + suggested_name_in(dir->path(), window->snapshot().record, draft_suffix);
+        QCOMPARE(answered({dialog_answers::cancel_file()}, [this] { QVERIFY(!window->save_draft()); }),
+                 QStringList{suggested});
+        QCOMPARE(file_bytes(path(name)), bytes);
+        QCOMPARE(answered({dialog_answers::file("kept")}, [this] { QVERIFY(window->save_draft()); }),
+                 QStringList{suggested});
+        QCOMPARE(file_bytes(path(name)), bytes);
+        const QString written = with_draft_suffix(path("kept"));
+        QCOMPARE(file_bytes(written), as_draft(window->snapshot().typed));
+        QCOMPARE(window->file_state().draft_path, written);
+        QVERIFY(!window->file_state().modified);
+        QTest::keyClicks(named<QLineEdit>(*window, "source_power"), "0");
+        QCOMPARE(answered({}, [this] { QVERIFY(window->save_draft()); }), QStringList());
+        QCOMPARE(file_bytes(path(name)), bytes);
+    }
+
     // What the form cannot carry is listed in one box, the reader's findings
     // first; the form holds the rest.
     void findings_are_shown_data() {
