@@ -172,8 +172,7 @@ form_file_result read_form_file(const QString& path) {
         if (!draft) return failed(QString::fromStdString(draft.parsed.error));
         result.record = std::move(draft.parsed.record);
         for (const std::string& key : draft.unknown_keys) {
-            result.findings << QCoreApplication::translate("MainWindow", "%1: no field of the form holds it; left out")
-                                   .arg(QString::fromStdString(key));
+            result.findings << unknown_key_finding(QString::fromStdString(key));
         }
         result.findings_not_kept = draft.unknown_keys_not_kept;
         return result;
@@ -184,6 +183,14 @@ form_file_result read_form_file(const QString& path) {
     for (const std::string& finding : document.findings) result.findings << QString::fromStdString(finding);
     result.findings_not_kept = document.findings_not_kept();
     return result;
+}
+
+QString unknown_key_finding(const QString& key) {
+    return QCoreApplication::translate("MainWindow", "%1: no field of the form holds it; left out").arg(key);
+}
+
+void show_file_findings(QWidget* window, const QString& name, const QStringList& findings, std::size_t not_kept) {
+    show_findings(window, name, findings, not_kept);
 }
 
 QString save_draft_file(const QString& path, const tavimor::InstrumentRecord& record) {

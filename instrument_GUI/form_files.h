@@ -21,6 +21,7 @@
 #include "instrument_core/record.h"
 
 class QMainWindow;
+class QWidget;
 
 // What a file holds.
 enum class form_file_kind {
@@ -48,6 +49,14 @@ struct form_file_result {
 // Reads an instrument document or a draft. A name ending in ".xml" or ".json"
 // says which it is; otherwise the first character does ('<' or '{').
 form_file_result read_form_file(const QString& path);
+
+// The finding for a key of a draft that is no value of the record.
+QString unknown_key_finding(const QString& key);
+
+// Lists what the form could not take from `name` (a file's name, or what
+// else the form was filled from), in a box that does not block; `not_kept`
+// more were counted but not kept.
+void show_file_findings(QWidget* window, const QString& name, const QStringList& findings, std::size_t not_kept);
 
 // Writes the record as a draft at `path`, atomically. Returns the empty text
 // on success, else the system's reason with the path.

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QStatusBar>
+#include <QStringList>
 #include <QTemporaryFile>
 #include <QTimer>
 
@@ -19,14 +20,17 @@
 #include <atomic>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
+#include "instrument_GUI/form_files.h"
 #include "instrument_GUI/form_state.h"
 #include "instrument_GUI/generate_and_save.h"
 #include "instrument_core/record_json.h"
 
 namespace {
 
-constexpr const char* draft_suffix = ".json";
+// A recovery draft's name, unlike a draft's of the File menu: <id>.json.
+constexpr const char* recovery_suffix = ".json";
 constexpr const char* lock_suffix = ".lock";
 // Beside the drafts: those that could not be read, each with its reason.
 constexpr const char* damaged_folder = "damaged";
@@ -93,7 +97,7 @@ QString unique_id() {
 QString write_recovery_file(const QString& path, const std::string& bytes) { return save_document(path, bytes); }
 
 orphan_recovery find_orphan_recovery(const QString& folder) {
-    const QFileInfoList drafts = QDir(folder).entryInfoList({QLatin1String("*") + QLatin1String(draft_suffix)},
+    const QFileInfoList drafts = QDir(folder).entryInfoList({QLatin1String("*") + QLatin1String(recovery_suffix)},
                                                             QDir::Files, QDir::Time);
     for (const QFileInfo& draft : drafts) {
         const QString lock_path = folder + QLatin1Char('/') + draft.completeBaseName() + QLatin1String(lock_suffix);
@@ -118,7 +122,7 @@ recovery_draft::recovery_draft(QMainWindow* window, form_state& model, const QSt
       own_clock_(std::make_unique<steady_clock>()),
       clock_(own_clock_.get()) {
     const QString id = unique_id();
-    path_ = folder_ + QLatin1Char('/') + id + QLatin1String(draft_suffix);
+    path_ = folder_ + QLatin1Char('/') + id + QLatin1String(recovery_suffix);
     writer_.setMaxThreadCount(1);
     // Each edit, or each new file state, sets the write's time again.
     connect(&model_, &form_state::updated, this, &recovery_draft::follow_file_state);
@@ -129,6 +133,7 @@ recovery_draft::recovery_draft(QMainWindow* window, form_state& model, const QSt
 recovery_draft::~recovery_draft() {
     clock_->cancel();
     remove_file();
+    release_recovered();
 }
 
 void recovery_draft::wait_for_writes() { writer_.waitForDone(); }
@@ -153,6 +158,7 @@ void recovery_draft::follow_file_state() {
         clock_->cancel();
         first_unwritten_.reset();
         remove_file();
+        release_recovered();
     }
 }
 
@@ -163,6 +169,8 @@ void recovery_draft::schedule() {
 }
 
 void recovery_draft::note_result(const QString& reason) {
+    // Once this form's own draft holds all of a recovered one, the recovered one is no longer needed.
+    if (reason.isEmpty() && recovered_whole_) release_recovered();
     QString notice;
     if (!reason.isEmpty()) {
         // The reason may begin with the path, which the notice names already.
@@ -221,6 +229,14 @@ void recovery_draft::write_now() {
     });
 }
 
+void recovery_draft::release_recovered() {
+    if (!recovered_lock_) return;
+    QFile::remove(recovered_path_);
+    recovered_lock_->unlock();
+    recovered_lock_.reset();
+    recovered_path_.clear();
+}
+
 void recovery_draft::remove_file() {
     // A write still running would bring the file back.
     writer_.waitForDone();
@@ -271,18 +287,30 @@ bool recovery_draft::offer_orphan() {
     box.addButton(QCoreApplication::translate("MainWindow", "Discard"), QMessageBox::DestructiveRole);
     box.setDefaultButton(recover);
     box.exec();
-    const bool recovered = box.clickedButton() == recover;
-    if (recovered) {
-        // Shown as typed and not saved anywhere: the form is modified, with no file.
-        form_file_state unsaved;
-        unsaved.modified = true;
-        model_.load(draft.parsed.record, unsaved);
-        // This form's own draft holds it from now on.
-        write_now();
+    if (box.clickedButton() != recover) {
+        QFile::remove(orphan.path);
+        release();
+        return false;
     }
-    QFile::remove(orphan.path);
-    release();
-    return recovered;
+    // Shown as typed and not saved anywhere: the form is modified, with no
+    // file, so Save draft asks for a name.
+    form_file_state unsaved;
+    unsaved.modified = true;
+    const std::vector<show_finding> not_shown = model_.load(draft.parsed.record, unsaved);
+    // Kept, and locked so that no other form offers it, until the input is
+    // saved or dropped: the form's own draft holds only what the form shows.
+    recovered_path_ = orphan.path;
+    recovered_lock_ = std::move(lock);
+    recovered_whole_ = not_shown.empty() && draft.unknown_keys.empty() && draft.unknown_keys_not_kept == 0;
+    write_now();
+    QStringList findings;
+    for (const std::string& key : draft.unknown_keys) findings << unknown_key_finding(QString::fromStdString(key));
+    for (const show_finding& finding : not_shown) findings << finding.description;
+    if (!findings.isEmpty()) {
+        show_file_findings(window_, QCoreApplication::translate("MainWindow", "The recovered input"), findings,
+                           draft.unknown_keys_not_kept);
+    }
+    return true;
 }
 
 bool recovery_draft::offer_damaged(const orphan_recovery& orphan, const QString& reason,

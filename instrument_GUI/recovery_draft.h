@@ -16,7 +16,9 @@
 // (saved, opened, New, discarded) and when the form ends cleanly, the file is
 // removed, so drafts never pile up. At start, a draft whose lock is free (its
 // owner is gone) is offered: "Recover the input from <date time> that was not
-// saved?" Recover loads it as a modified, unsaved form; Discard removes it.
+// saved?" Recover loads it as a modified, unsaved form and keeps it, locked,
+// until the input is saved or dropped, or, when the form showed all of it,
+// until this form's own draft holds it; Discard removes it.
 // A draft that cannot be read whole is never removed: it is moved with the
 // reason into damaged/ beside the drafts, and what can be read of it is
 // offered. The delays run on a recovery_clock, which a test replaces.
@@ -125,6 +127,7 @@ private:
     void schedule();
     void note_result(const QString& reason);
     void remove_file();
+    void release_recovered();
     // Moves a draft that cannot be read aside with its reason and offers what can be read of it.
     bool offer_damaged(const orphan_recovery& orphan, const QString& reason, const tavimor::InstrumentRecord& readable);
 
@@ -140,6 +143,13 @@ private:
     QString failure_;
     // One writer thread, so writes and the removal keep their order.
     QThreadPool writer_;
+    // The draft recovered at start and its lock, held while it may hold
+    // input no other file has: values the form could not show, or the input
+    // before this form's own draft is written.
+    QString recovered_path_;
+    std::unique_ptr<QLockFile> recovered_lock_;
+    // The form showed every value of the recovered draft.
+    bool recovered_whole_ = false;
 };
 
 // Shows the draft's failure() in `window`: a line inserted into `layout` at

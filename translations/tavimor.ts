@@ -1580,5 +1580,9 @@ Do you want to replace it?</source>
         <source>Values longer than %1 KiB are shown in part, each cut where a bracketed note says so; Generate writes them whole.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>The recovered input</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 </TS>

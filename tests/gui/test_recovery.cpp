@@ -26,9 +26,12 @@
 #include <string>
 #include <vector>
 
+#include "dialog_answers.h"
 #include "form_records.h"
 #include "form_window.h"
 #include "instrument_GUI/form_binding.h"
+#include "instrument_GUI/form_files.h"
+#include "instrument_GUI/generate_and_save.h"
 #include "instrument_GUI/main_window.h"
 #include "instrument_GUI/recovery_draft.h"
 #include "instrument_core/record_json.h"
@@ -140,7 +143,7 @@ private slots:
             QCOMPARE(window.file_state().shown_path, QString());
             // Its own draft holds it now, and is the only one.
             window.recovery().wait_for_writes();
-            QCOMPARE(drafts(), QStringList{QFileInfo(window.recovery().path()).fileName()});
+            QTRY_COMPARE(drafts(), QStringList{QFileInfo(window.recovery().path()).fileName()});
         } else {
             const TavimorMainW fresh;
             QCOMPARE(form_records::differences(window.snapshot().typed, fresh.snapshot().typed), QStringList());
@@ -148,6 +151,81 @@ private slots:
         }
         // Nothing more to offer.
         QVERIFY(!window.offer_recovery());
+    }
+
+    // A recovered draft holding what the form cannot show stays, locked, until
+    // the input is saved (Save draft asks for a name), dropped or the form
+    // ends cleanly; one the form shows whole goes once the form's own draft
+    // holds it. What the form cannot show is listed.
+    void recovered_draft_kept_until_saved_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("whole");
+        QTest::addColumn<QString>("ending");  // "save", "new form" (Discard) or "clean end"
+        const auto draft_with = [](const char* value, const char* text) {
+            return QByteArray::fromStdString(
+                tavimor::record_to_json(form_records::with(typed_record(), {{value, text}})));
+        };
+        QTest::newRow("shown whole") << draft_with("name", "Vertex") << true << "";
+        QTest::newRow("technique not in the list") << draft_with("technique", "Raman") << false << "save";
+        QTest::newRow("microscopy imaging not in the list") << draft_with("microscopy_imaging", "nano") << false
+                                                            << "new form";
+        QTest::newRow("year 1788") << draft_with("pub_year_1", "1788") << false << "clean end";
+        QTest::newRow("year 3001") << draft_with("pub_year_2", "3001") << false << "save";
+        QTest::newRow("year with a letter") << draft_with("pub_year_3", "2001a") << false << "save";
+        QTest::newRow("unknown key") << draft_with("name", "Vertex").replace("{\n", "{\n  \"serial\": \"A-1\",\n")
+                                     << false << "save";
+    }
+    void recovered_draft_kept_until_saved() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, whole);
+        QFETCH(QString, ending);
+        QVERIFY(QDir().mkpath(folder()));
+        const QString orphan = folder() + QStringLiteral("/left-behind.json");
+        {
+            QFile file(orphan);
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+        }
+        auto window = std::make_unique<TavimorMainW>();
+        window->show();
+        QString seen;
+        answer_recovery(QStringLiteral("Recover"), &seen);
+        QVERIFY(window->offer_recovery());
+        const QStringList boxes = take_boxes(window.get());
+        QCOMPARE(boxes.size(), whole ? 0 : 1);
+        if (!whole) {
+            QVERIFY2(boxes[0].startsWith("Warning: The recovered input was opened, but the form cannot hold all of "
+                                         "it:\n\u2022 "),
+                     qPrintable(boxes[0]));
+        }
+        window->recovery().wait_for_writes();
+        const QString own = QFileInfo(window->recovery().path()).fileName();
+        if (whole) {
+            QTRY_COMPARE(drafts(), QStringList{own});
+            return;
+        }
+        QCoreApplication::processEvents();
+        QStringList both{QStringLiteral("left-behind.json"), own};
+        both.sort();
+        QCOMPARE(drafts(), both);
+        QCOMPARE(file_bytes(orphan), bytes);
+        // Held by this form: a second form does not offer it.
+        QVERIFY(!TavimorMainW().offer_recovery());
+
+        QTemporaryDir saved;
+        if (ending == QLatin1String("save")) {
+            dialog_answers user({dialog_answers::file(saved.filePath(QStringLiteral("kept")))});
+            QVERIFY(window->save_draft());
+            const QString suggested = suggested_name_in(QDir::currentPath(), window->snapshot().record, draft_suffix);
+            QCOMPARE(user.report(), QStringList{"Save Draft: " + suggested});
+            QVERIFY(QFile::exists(with_draft_suffix(saved.filePath(QStringLiteral("kept")))));
+        } else if (ending == QLatin1String("new form")) {
+            dialog_answers user({dialog_answers::button(QMessageBox::Discard)});
+            QVERIFY(window->new_form());
+            QCOMPARE(user.report().size(), 1);
+        } else {
+            window.reset();
+        }
+        QCOMPARE(drafts(), QStringList());
     }
 
     // Two forms at once: each writes its own draft, neither offers the other's,
