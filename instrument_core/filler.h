@@ -9,6 +9,7 @@
 //                 built-in template and the tree path
 //   prepared_template.h  a template parsed once and cut where fills write
 //   reader.h      read_instrument_document: a document back into a record
+//   kept_values.h values_not_kept: which values a document holds differently
 //   validation.h  headless checks of a record and the sample run
 //
 // Data flow: the caller hands a record and the template to
