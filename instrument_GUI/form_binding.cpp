@@ -208,6 +208,8 @@ tavimor::record_value form_binding::value_at(const QWidget* widget) const {
 
 QString form_binding::tab_name(tavimor::record_value value) const { return tabs_->tabText(field(value).tab); }
 
+QString form_binding::field_title(tavimor::record_value value) const { return ::field_name(*ui_, value); }
+
 void form_binding::show_first_tab() const { tabs_->setCurrentIndex(0); }
 
 form_snapshot form_binding::snapshot() const {

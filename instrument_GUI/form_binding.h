@@ -106,6 +106,8 @@ public:
     tavimor::record_value value_at(const QWidget* widget) const;
     // The label of the tab that shows the value's field.
     QString tab_name(tavimor::record_value value) const;
+    // The value's field as messages name it: its label, never its key in the record.
+    QString field_title(tavimor::record_value value) const;
     // Shows the form's first tab.
     void show_first_tab() const;
     // Every binding, in record order.

@@ -104,7 +104,7 @@ public:
     std::vector<show_finding> show_record(const tavimor::InstrumentRecord& record);
     // Takes `file` as the file state.
     void set_file(form_file_state file);
-    // The form's input is in a file now (Generate saved the document).
+    // The form's input is in a file now (Generate saved a document that holds all of it).
     void mark_saved();
     // Shows the tab of the value's field and focuses the field.
     void show_field(tavimor::record_value value) const { binding_.show_field(value); }

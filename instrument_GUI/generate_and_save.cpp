@@ -8,28 +8,66 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QMainWindow>
 #include <QMessageBox>
+#include <QStatusBar>
+#include <QStringList>
 
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 #ifdef Q_OS_UNIX
 #include <unistd.h>
 #endif
 
+#include "instrument_GUI/form_access.h"
 #include "instrument_GUI/form_state.h"
 #include "instrument_GUI/message_boxes.h"
 #include "instrument_GUI/recent_files.h"
 #include "instrument_core/atomic_write.h"
 #include "instrument_core/file_names.h"
 #include "instrument_core/filler.h"
+#include "instrument_core/kept_values.h"
+#include "instrument_core/reader.h"
 #include "instrument_core/record.h"
 #include "instrument_core/size_bound.h"
 #include "instrument_core/template.h"
 #include "instrument_core/text_rules.h"
 
 namespace {
+
+// What the status bar says after Generate wrote a document that holds some
+// values differently from the form, and each such value, as Open's findings name them.
+constexpr const char* not_kept_text =
+    QT_TRANSLATE_NOOP("MainWindow", "Written differently; the form stays modified: %1");
+constexpr const char* changed_value_text = QT_TRANSLATE_NOOP("MainWindow", "%1 (%2): \"%3\" is written \"%4\"");
+constexpr const char* more_changed_text = QT_TRANSLATE_NOOP("MainWindow", "and %1 more");
+constexpr const char* not_read_back_text =
+    QT_TRANSLATE_NOOP("MainWindow", "The document could not be read back, so the form stays modified: %1");
+// The status bar names this many values; the rest are counted.
+constexpr std::size_t changed_values_named = 3;
+
+// What the document, as written, holds differently from the form's record,
+// for the status bar; empty when it holds every value as the form has it.
+QString not_kept_message(const form_state& model, const tavimor::InstrumentRecord& record,
+                         const std::string& document) {
+    const tavimor::document_read_result read = tavimor::read_instrument_document(document);
+    if (!read) return tr_mw(not_read_back_text).arg(QString::fromStdString(read.description()));
+    const std::vector<tavimor::changed_value> changed = tavimor::values_not_kept(record, read.record);
+    if (changed.empty()) return {};
+    QStringList named;
+    for (std::size_t i = 0; i < changed.size() && i < changed_values_named; ++i) {
+        const tavimor::record_value value = changed[i].value;
+        named << tr_mw(changed_value_text)
+                     .arg(model.binding().field_title(value), model.binding().tab_name(value),
+                          QString::fromStdString(record.*value), QString::fromStdString(changed[i].written));
+    }
+    if (changed.size() > changed_values_named)
+        named << tr_mw(more_changed_text).arg(changed.size() - changed_values_named);
+    return tr_mw(not_kept_text).arg(named.join(QStringLiteral("; ")));
+}
 
 // Why the core made no document, as the user reads it.
 QString fill_failure_reason(tavimor::fill_status status) {
@@ -184,7 +222,14 @@ void generate_and_save(QWidget* window, form_state& model) {
                                QLatin1Char('\n') + reason);
         return;
     }
-    model.mark_saved();
+    // The form's input is saved only when the document holds all of it:
+    // Open would give back what the form has now.
+    const QString not_kept = not_kept_message(model, facts->form.record, filled.document);
+    if (not_kept.isEmpty()) {
+        model.mark_saved();
+    } else if (auto* main = qobject_cast<QMainWindow*>(window)) {
+        main->statusBar()->showMessage(not_kept);
+    }
     note_recent_file(path);
     show_info(window, QCoreApplication::translate("MainWindow", "The XML was saved!") + QLatin1Char('\n') +
                           wrappable_path(path));

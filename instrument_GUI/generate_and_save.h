@@ -15,7 +15,10 @@ class form_state;
 
 // Generate: stops at the first failed check (showing its field and message),
 // asks each question (No shows its field and stops), then asks where to save
-// the document the model holds and writes it; the form is saved then.
+// the document the model holds and writes it. The form counts as saved then
+// only when the document, read back, holds every value as the form has it;
+// otherwise it stays modified and the status bar names the values written
+// differently (an author or acronym its identifier transliterates).
 void generate_and_save(QWidget* window, form_state& model);
 
 // Suffix of the document files the form writes.

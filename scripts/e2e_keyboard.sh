@@ -4,7 +4,9 @@
 # questions, types a path in the save dialog, and compares the written file
 # with what tavimor-cli writes for the same record (text typed into a gray
 # Other field reached by Tab included). Then opens that document with
-# Ctrl+O, changes the instrument's name, generates again by Ctrl+G from the
+# Ctrl+O (the form asks to save first, since the document holds the author
+# and the acronym as their identifiers write them: the typed input goes to
+# a draft), changes the instrument's name, generates again by Ctrl+G from the
 # name field and checks that only the name and the identifiers built from it
 # changed; opens the checks list and the preview with F8 and F9 and reads
 # them back; quits with Ctrl+Q
@@ -92,6 +94,15 @@ wait_window() {
   done
   xdotool windowfocus --sync "$id"
   echo "$id"
+}
+
+# Waits (bounded) for a file to be written: a dialog closes before its file is.
+wait_file() {
+  local tries=0
+  until [[ -f $1 ]]; do
+    ((++tries > 200)) && { echo "e2e_keyboard: no file $1 within 20 s" >&2; return 1; }
+    sleep 0.1
+  done
 }
 
 # Waits (bounded) until the window is gone or hidden.
@@ -310,6 +321,25 @@ keys ctrl+a
 typed "the open dialog's file name" "$target"
 keys Return
 wait_closed "$dialog" "Open File"
+
+# The document holds the author and the acronym as its identifiers write
+# them (Muller, KB_LAB), not as typed: Generate left the form modified, so
+# opening asks first. Save, the default, keeps the typed input as a draft.
+enter "save the typed input before opening"
+box=$(wait_window "Message")
+keys Return
+wait_closed "$box" "Message"
+dialog=$(wait_window "Save Draft")
+typed_draft="$out_dir/keyboard-typed"   # the form adds .tavimor.json
+keys ctrl+a
+typed "the draft dialog's file name" "$typed_draft"
+keys Return
+wait_closed "$dialog" "Save Draft"
+wait_file "$typed_draft.tavimor.json"
+for kept in '"pub_name_1": "Müller"' '"lab_current_acronym": " KB-LAB "'; do
+  grep -qF -- "$kept" "$typed_draft.tavimor.json" || { echo "e2e_keyboard: the draft lacks $kept" >&2; exit 1; }
+done
+echo "e2e_keyboard: Generate left the form modified; its typed input was saved as a draft"
 
 # The keyboard is back on the Generate button, and the form shows page 1.
 enter "change the name"

@@ -1584,5 +1584,21 @@ Do you want to replace it?</source>
         <source>The recovered input</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>%1 (%2): &quot;%3&quot; is written &quot;%4&quot;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>and %1 more</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The document could not be read back, so the form stays modified: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Written differently; the form stays modified: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 </TS>

@@ -13,6 +13,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -528,6 +529,51 @@ private slots:
         QCOMPARE(file_bytes(path), QByteArray::fromStdString(document));
         QCOMPARE(files(), QStringList{"chosen.xml"});
         QCOMPARE(tabs()->currentIndex(), start_tab);
+    }
+
+    // Generate saves the form's input only when the document holds every
+    // value as the form has it; otherwise the form stays modified and the
+    // status bar names what was written differently.
+    void saved_only_when_the_document_keeps_every_value_data() {
+        QTest::addColumn<field_edits>("edits");
+        QTest::addColumn<QString>("status");  // empty: saved
+        QTest::newRow("values of their own beyond ASCII")
+            << field_edits{{"name", "d'Alembert \u00fcnal 70v"}, {"comments", "\u00fcnal's <cell>"}} << "";
+        QTest::newRow("blanks the form strips") << field_edits{{"name", "  Vertex  "}, {"lab_current_acronym", " LAB "}}
+                                                << "";
+        QTest::newRow("authors as their identifiers write them")
+            << field_edits{{"pub_name_1", "Van-Der-Kolm"}, {"pub_year_1", 2000}, {"pub_name_2", "o_tarrin"},
+                           {"pub_year_2", 2001}}
+            << "";
+        QTest::newRow("first author with an apostrophe")
+            << field_edits{{"pub_name_1", "d'Alembert"}, {"pub_year_1", 2001}}
+            << "Written differently; the form stays modified: "
+               "Publication 1 first author (7 Publications): \"d'Alembert\" is written \"Dalembert\"";
+        QTest::newRow("later author beyond ASCII")
+            << field_edits{{"pub_name_1", "Smith"}, {"pub_year_1", 2001}, {"pub_name_3", "\u00fcnal"},
+                           {"pub_year_3", 2002}}
+            << "Written differently; the form stays modified: "
+               "Publication 3 first author (7 Publications): \"\u00fcnal\" is written \"unal\"";
+        QTest::newRow("acronyms changed by their identifiers, more than are named")
+            << field_edits{{"lab_current_acronym", "ipag"}, {"lab_previous_1_acronym", "\u00c6r\u00f8-lab"},
+                           {"lab_previous_2_acronym", "o'lab"}, {"pub_name_1", "smith"}, {"pub_year_1", 2001}}
+            << "Written differently; the form stays modified: "
+               "Current laboratory acronym (2 Location): \"ipag\" is written \"IPAG\"; "
+               "Previous laboratory 1 acronym (2 Location): \"\u00c6r\u00f8-lab\" is written \"Aero-lab\"; "
+               "Previous laboratory 2 acronym (2 Location): \"o'lab\" is written \"olab\"; and 1 more";
+    }
+    void saved_only_when_the_document_keeps_every_value() {
+        QFETCH(field_edits, edits);
+        QFETCH(QString, status);
+        apply(valid_form);
+        apply(edits);
+        QVERIFY(window->file_state().modified);
+        const QString path = dir->filePath("chosen.xml");
+        const QStringList seen = press({answer{answer::save, path}});
+        QCOMPARE(seen.size(), 1);
+        QCOMPARE(take_boxes(window.get()), QStringList{saved_box(path)});
+        QCOMPARE(window->file_state().modified, !status.isEmpty());
+        QCOMPARE(window->statusBar()->currentMessage(), status);
     }
 
     // A record shown in the form, generated as the user would: the document
