@@ -207,7 +207,9 @@ QString with_draft_suffix(const QString& path) {
 
 bool confirm_discard(QMainWindow* window, form_state& model, leaving why, const QString& opened) {
     if (!model.file().modified) return true;
-    const QString shown = QFileInfo(model.file().shown_path).fileName();
+    // Named only when Save writes to it: an opened document, or a draft the
+    // form cannot hold whole, is never written over, so naming it would mislead.
+    const QString shown = QFileInfo(model.file().draft_path).fileName();
     const QString opening = QFileInfo(opened).fileName();
     const bool named = !shown.isEmpty();
     QString text = tr_mw(discard_questions[std::size_t(why)][named ? 1 : 0]);

@@ -78,7 +78,7 @@ QString with_draft_suffix(const QString& path);
 enum class leaving { new_form, opening, closing };
 
 // When the form is modified, asks whether to save it as a draft before `why`
-// (opening the file `opened`), naming the file it shows; true when the
+// (opening the file `opened`), naming the draft Save would write; true when the
 // caller may go on (saved or discarded), false on Cancel or a failed save.
 bool confirm_discard(QMainWindow* window, form_state& model, leaving why, const QString& opened = QString());
 // Empties the form, as at start.

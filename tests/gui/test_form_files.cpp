@@ -59,7 +59,7 @@ namespace {
 using answer = dialog_answers::answer;
 using tavimor::InstrumentRecord;
 
-// The unsaved-changes question before `action`, naming the file the form shows, if any.
+// The unsaved-changes question before `action`, naming the draft Save writes to, if any.
 QString question(const QString& action, const QString& shown = QString()) {
     if (shown.isEmpty()) return "Message: Save changes as a draft before " + action + "?";
     return "Message: Save the changes to " + QFileInfo(shown).fileName() + " as a draft before " + action + "?";
@@ -288,6 +288,11 @@ private slots:
         QTest::newRow("opening a document") << user_action([](TavimorMainW& w, answers_ptr&) {
             QVERIFY(w.open_path(example("worked_example.xml")));
         }) << false << "worked_example.xml";
+        // The question names no document: Save writes a new draft, never over it.
+        QTest::newRow("editing an opened document") << user_action([](TavimorMainW& w, answers_ptr&) {
+            QVERIFY(w.open_path(example("worked_example.xml")));
+            QTest::keyClicks(named<QTextEdit>(w, "comments"), "x");
+        }) << true << "worked_example.xml \u2014 modified";
         QTest::newRow("editing an opened draft") << user_action([](TavimorMainW& w, answers_ptr&) {
             QVERIFY(w.open_path(example("minimal.json")));
             QTest::keyClicks(named<QTextEdit>(w, "comments"), "x");
@@ -348,7 +353,7 @@ private slots:
         QList<answer> cancel;
         if (modified) cancel << dialog_answers::button(QMessageBox::Cancel);
         const QStringList seen = answered(cancel, [this] { window->close(); });
-        QCOMPARE(seen, modified ? QStringList{question("closing", window->file_state().shown_path)} : QStringList());
+        QCOMPARE(seen, modified ? QStringList{question("closing", window->file_state().draft_path)} : QStringList());
         QCOMPARE(window->isVisible(), modified);
     }
 
