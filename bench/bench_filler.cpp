@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "instrument_core/filler.h"
+#include "instrument_core/kept_values.h"
 #include "instrument_core/reader.h"
 #include "instrument_core/record_json.h"
 #include "instrument_core/template.h"
@@ -246,6 +247,27 @@ void read_kibibyte_document(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(read_instrument_document(document));
 }
 BENCHMARK(read_kibibyte_document);
+
+// What Generate adds to a save to know whether the form's input is saved:
+// the document read back and its values compared with the record.
+void keep_check(benchmark::State& state, const InstrumentRecord& record) {
+    const std::string document = xml_parse_and_fill(instrument_template, record);
+    for (auto _ : state) {
+        const document_read_result read = read_instrument_document(document);
+        benchmark::DoNotOptimize(values_not_kept(record, read.record));
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(document.size()));
+}
+
+void keep_check_sample_record(benchmark::State& state) { keep_check(state, sample_record()); }
+BENCHMARK(keep_check_sample_record);
+
+void keep_check_30_mib_comment(benchmark::State& state) {
+    InstrumentRecord record = sample_record();
+    record.comments.assign(std::size_t{30} << 20, 'x');
+    keep_check(state, record);
+}
+BENCHMARK(keep_check_30_mib_comment)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // A billion-laughs document: refused at its DOCTYPE, before any entity.
 void read_entity_bomb(benchmark::State& state) {
