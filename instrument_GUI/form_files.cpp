@@ -283,7 +283,13 @@ bool save_draft_as(QMainWindow* window, form_state& model) {
     if (suggested.isEmpty()) {
         // Beside the file shown, else in the working folder, where the dialog opens.
         const QDir folder = files.shown_path.isEmpty() ? QDir::current() : QFileInfo(files.shown_path).dir();
-        suggested = folder.filePath(suggested_name_in(folder.path(), model.facts()->form.record, draft_suffix));
+        const tavimor::InstrumentRecord& record = model.facts()->form.record;
+        suggested = folder.filePath(suggested_name_in(folder.path(), record, draft_suffix));
+        // Never the file opened, which the form declined to write over: "-2" and on are added.
+        for (int n = 2; !files.shown_path.isEmpty() && QFileInfo(suggested) == QFileInfo(files.shown_path); ++n) {
+            const QByteArray suffix = "-" + QByteArray::number(n) + draft_suffix;
+            suggested = folder.filePath(suggested_name_in(folder.path(), record, suffix.constData()));
+        }
     }
     const QString chosen = QFileDialog::getSaveFileName(window, QCoreApplication::translate("MainWindow", "Save Draft"),
                                                         suggested,

@@ -613,19 +613,31 @@ private slots:
         QTest::newRow("year with a letter") << "d.json" << draft_with("pub_year_3", "2001a");
         QTest::newRow("carriage return in a text box") << "d.json" << draft_with("comments", "a\r\nb");
         QTest::newRow("unknown key") << "d.json" << as_draft(base).replace("{\n", "{\n  \"serial_number\": \"A-1\",\n");
+        // Opened under the name Save draft as would suggest: another is suggested.
+        QTest::newRow("unknown key, under the suggested name")
+            << "" << as_draft(base).replace("{\n", "{\n  \"serial_number\": \"A-1\",\n");
         QTest::newRow("document with a value not in a list")
             << "d.xml" << filled(form_records::with(base, {{"technique", "Raman"}}));
     }
     void save_draft_keeps_what_the_form_cannot_show() {
         QFETCH(QString, name);
         QFETCH(QByteArray, bytes);
+        if (name.isEmpty()) {
+            const InstrumentRecord named_after = tavimor::parse_record_draft(bytes.toStdString()).parsed.record;
+            name = suggested_name_in(dir->path(), named_after, draft_suffix);
+        }
         QVERIFY(write_file(path(name), bytes));
         QVERIFY(window->open_path(path(name)));
         QCOMPARE(take_boxes(window.get()).size(), 1);
         QTest::keyClicks(named<QLineEdit>(*window, "source_power"), "0");
 
         // Cancelled: nothing written. Given a name: a new draft there.
-        const QString suggested = "Save Draft: " + suggested_name_in(dir->path(), window->snapshot().record, draft_suffix);
+        const InstrumentRecord shown = window->snapshot().record;
+        const QString uid_name = suggested_name_in(dir->path(), shown, draft_suffix);
+        const QString suggested =
+            "Save Draft: " +
+            (name == uid_name ? suggested_name_in(dir->path(), shown, (QByteArray("-2") + draft_suffix).constData())
+                              : uid_name);
         QCOMPARE(answered({dialog_answers::cancel_file()}, [this] { QVERIFY(!window->save_draft()); }),
                  QStringList{suggested});
         QCOMPARE(file_bytes(path(name)), bytes);
