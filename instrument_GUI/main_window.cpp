@@ -416,7 +416,15 @@ void TavimorMainW::closeEvent(QCloseEvent* event) {
 bool TavimorMainW::take_drop(QDropEvent* event) {
     const QList<QUrl> urls = event->mimeData()->hasUrls() ? event->mimeData()->urls() : QList<QUrl>();
     if (urls.size() != 1 || !urls.first().isLocalFile()) return false;
-    event->acceptProposedAction();
+    // Opening reads the file and nothing more: the drop is a copy, never a
+    // move that would let the source delete the user's file. A source that
+    // offers no copy is refused, also by the field under the pointer.
+    if (!(event->possibleActions() & Qt::CopyAction)) {
+        event->ignore();
+        return true;
+    }
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
     if (event->type() == QEvent::Drop) {
         // Opened once the drop has ended, so the question and any box do not
         // hold the program the file came from.
@@ -428,6 +436,8 @@ bool TavimorMainW::take_drop(QDropEvent* event) {
 }
 
 void TavimorMainW::dragEnterEvent(QDragEnterEvent* event) { take_drop(event); }
+
+void TavimorMainW::dragMoveEvent(QDragMoveEvent* event) { take_drop(event); }
 
 void TavimorMainW::dropEvent(QDropEvent* event) { take_drop(event); }
 

@@ -171,8 +171,10 @@ public slots:
 protected:
     // Closing asks to save unsaved input; Cancel keeps the window open.
     void closeEvent(QCloseEvent* event) override;
-    // A file dropped on the window, or on one of its fields, is opened.
+    // A file dropped on the window, or on one of its fields, is opened; the
+    // drop is taken as a copy only.
     void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -210,7 +212,9 @@ private:
     void show_file_state();
     // File > Open Recent, after Open in `file_menu`.
     void build_recent_menu(QMenu* file_menu);
-    // Accepts a drag that carries one local file, and opens it when dropped.
+    // Takes a drag that carries one local file: accepts it as a copy when
+    // the source offers one, else refuses it, and opens the file when
+    // dropped. False when the drag carries something else.
     bool take_drop(QDropEvent* event);
 
     std::unique_ptr<Ui_MainWindow> ui;

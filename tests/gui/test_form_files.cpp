@@ -134,6 +134,33 @@ bool drop_urls(QWidget* target, const QList<QUrl>& urls) {
     return drop.isAccepted();
 }
 
+// Drags one local file over `target`, offering `offered` with `modifiers`
+// held, moves over it and drops; the action each step took (IgnoreAction
+// where refused).
+struct drag_taken {
+    Qt::DropAction enter = Qt::IgnoreAction;
+    Qt::DropAction move = Qt::IgnoreAction;
+    Qt::DropAction drop = Qt::IgnoreAction;
+};
+drag_taken drag_file(QWidget* target, const QString& file, Qt::DropActions offered, Qt::KeyboardModifiers modifiers) {
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(file)});
+    data.setText(QUrl::fromLocalFile(file).toString());
+    const QPoint at = target->rect().center();
+    const auto taken = [](const QDropEvent& event) { return event.isAccepted() ? event.dropAction() : Qt::IgnoreAction; };
+    drag_taken result;
+    QDragEnterEvent enter(at, offered, &data, Qt::LeftButton, modifiers);
+    QCoreApplication::sendEvent(target, &enter);
+    result.enter = taken(enter);
+    QDragMoveEvent move(at + QPoint(1, 1), offered, &data, Qt::LeftButton, modifiers);
+    QCoreApplication::sendEvent(target, &move);
+    result.move = taken(move);
+    QDropEvent drop(at + QPoint(1, 1), offered, &data, Qt::LeftButton, modifiers);
+    QCoreApplication::sendEvent(target, &drop);
+    result.drop = taken(drop);
+    return result;
+}
+
 // What the user does to the window; an action that opens dialogs first sets
 // the answers that reply to them.
 using answers_ptr = std::unique_ptr<dialog_answers>;
@@ -924,6 +951,48 @@ private slots:
         // A refused drop is handled at once; whatever it queued has run after this.
         QCoreApplication::processEvents();
         QCOMPARE(status(), QString("minimal.json"));
+    }
+
+    // A dropped file is taken as a copy whatever the source proposes, so the
+    // source never deletes it; a source that offers no copy is refused, and
+    // the field under the pointer takes no path either.
+    void drop_actions_data() {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<int>("offered");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<bool>("taken");
+        const int all = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
+        QTest::newRow("copy, move and link") << "" << all << int(Qt::NoModifier) << true;
+        // Shift proposes a move.
+        QTest::newRow("copy, move and link, move proposed, on a field") << "name" << all << int(Qt::ShiftModifier) << true;
+        QTest::newRow("copy and move, move proposed") << "" << int(Qt::CopyAction | Qt::MoveAction)
+                                                      << int(Qt::ShiftModifier) << true;
+        QTest::newRow("copy only") << "" << int(Qt::CopyAction) << int(Qt::NoModifier) << true;
+        QTest::newRow("move only") << "" << int(Qt::MoveAction) << int(Qt::NoModifier) << false;
+        QTest::newRow("move only, on a field") << "name" << int(Qt::MoveAction) << int(Qt::NoModifier) << false;
+        QTest::newRow("link only") << "" << int(Qt::LinkAction) << int(Qt::NoModifier) << false;
+        QTest::newRow("move and link, on a field") << "name" << int(Qt::MoveAction | Qt::LinkAction)
+                                                   << int(Qt::NoModifier) << false;
+    }
+    void drop_actions() {
+        QFETCH(QString, target);
+        QFETCH(int, offered);
+        QFETCH(int, modifiers);
+        QFETCH(bool, taken);
+        QWidget* over = target.isEmpty() ? window.get() : named<QWidget>(*window, target);
+        const drag_taken result = drag_file(over, example("minimal.json"), Qt::DropActions(offered),
+                                            Qt::KeyboardModifiers(modifiers));
+        const Qt::DropAction expected = taken ? Qt::CopyAction : Qt::IgnoreAction;
+        QCOMPARE(result.enter, expected);
+        QCOMPARE(result.move, expected);
+        QCOMPARE(result.drop, expected);
+        if (taken) {
+            QTRY_COMPARE(status(), QString("minimal.json"));
+        } else {
+            QCoreApplication::processEvents();
+            QCOMPARE(status(), QString());
+        }
+        QCOMPARE(named<QLineEdit>(*window, "name")->text(), QString(taken ? "Lumen RS-2" : ""));
     }
 };
 
