@@ -45,6 +45,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <limits>
 #include <string_view>
 
 namespace {
@@ -222,6 +223,12 @@ void TavimorMainW::build_fields() {
     // Enter on the focused button presses it, as Space does.
     ui->fill_btn->setAutoDefault(true);
     binding = form_binding(*ui, other_fields);
+    // A single-line field takes any length, as a text box does: Qt's default
+    // limit of 32767 characters would cut a longer paste without a word.
+    for (const bound_field& field : binding.fields()) {
+        if (field.line != nullptr) field.line->setMaxLength(std::numeric_limits<int>::max());
+        if (field.other != nullptr) field.other->setMaxLength(std::numeric_limits<int>::max());
+    }
 }
 
 void TavimorMainW::build_panels() {
