@@ -25,6 +25,7 @@
 #include "instrument_GUI/form_files.h"
 #include "instrument_GUI/form_state.h"
 #include "instrument_GUI/generate_and_save.h"
+#include "instrument_GUI/notice_bar.h"
 #include "instrument_core/record_json.h"
 
 namespace {
@@ -373,25 +374,12 @@ bool recovery_draft::offer_damaged(const orphan_recovery& orphan, const QString&
 }
 
 QLabel* add_recovery_notice(QMainWindow* window, QBoxLayout* layout, int index, const recovery_draft& draft) {
-    auto* notice = new QLabel(window);
-    notice->setObjectName(QStringLiteral("recovery_notice"));
-    notice->setTextFormat(Qt::PlainText);
-    notice->setWordWrap(true);
-    notice->setStyleSheet(
-        QStringLiteral("QLabel { color: #7a0000; background: #fff0f0; border: 1px solid #7a0000; padding: 4px; }"));
-    notice->hide();
-    layout->insertWidget(index, notice);
-    QObject::connect(&draft, &recovery_draft::failure_changed, notice, [window, notice, &draft] {
+    auto* bar = new notice_bar(window, layout, index, QStringLiteral("recovery_notice"));
+    QObject::connect(&draft, &recovery_draft::failure_changed, bar, [window, bar, &draft] {
         const QString text = draft.failure();
-        if (text.isEmpty()) {
-            notice->hide();
-            notice->clear();
-            return;
-        }
         // Said once in the status bar when writes begin to fail; the line stays while they do.
-        if (notice->isHidden()) window->statusBar()->showMessage(text, 10000);
-        notice->setText(text);
-        notice->show();
+        if (!text.isEmpty() && bar->isHidden()) window->statusBar()->showMessage(text, 10000);
+        bar->say(text);
     });
-    return notice;
+    return bar->text_line();
 }
