@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 
+#include "instrument_GUI/file_watch.h"
 #include "instrument_GUI/form_access.h"
 #include "instrument_GUI/generate_and_save.h"
 #include "instrument_GUI/message_boxes.h"
@@ -133,6 +134,7 @@ bool write_draft(QMainWindow* window, form_state& model, const QString& path) {
     }
     const QString absolute = QFileInfo(path).absoluteFilePath();
     model.set_file({absolute, absolute, false});
+    note_own_file(model, absolute);
     window->statusBar()->showMessage(
         QCoreApplication::translate("MainWindow", "Draft saved: %1").arg(shown_path(absolute)), 5000);
     return true;
@@ -267,13 +269,21 @@ bool open_path(QMainWindow* window, form_state& model, const QString& path) {
     // again without them, so Save draft asks for a new name instead.
     if (file.kind == form_file_kind::draft && findings.isEmpty() && file.findings_not_kept == 0)
         model.set_file({absolute, absolute, false});
+    note_own_file(model, absolute);
     if (!findings.isEmpty()) show_findings(window, QFileInfo(path).fileName(), findings, file.findings_not_kept);
     return true;
 }
 
 bool save_draft(QMainWindow* window, form_state& model) {
     const QString draft = model.file().draft_path;
-    return draft.isEmpty() ? save_draft_as(window, model) : write_draft(window, model, draft);
+    if (draft.isEmpty()) return save_draft_as(window, model);
+    // A draft another program changed since is replaced only when the user says so.
+    switch (ask_if_changed_elsewhere(window, model, draft)) {
+    case changed_answer::replace: return write_draft(window, model, draft);
+    case changed_answer::save_as: return save_draft_as(window, model);
+    case changed_answer::cancel: break;
+    }
+    return false;
 }
 
 bool save_draft_as(QMainWindow* window, form_state& model) {

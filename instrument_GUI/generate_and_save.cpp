@@ -23,6 +23,7 @@
 #endif
 
 #include "instrument_GUI/form_access.h"
+#include "instrument_GUI/file_watch.h"
 #include "instrument_GUI/form_state.h"
 #include "instrument_GUI/message_boxes.h"
 #include "instrument_GUI/recent_files.h"
@@ -222,6 +223,8 @@ void generate_and_save(QWidget* window, form_state& model) {
                                QLatin1Char('\n') + reason);
         return;
     }
+    // The form's own write, should it replace the file the form shows.
+    note_own_file(model, path);
     // The form's input is saved only when the document holds all of it:
     // Open would give back what the form has now.
     const QString not_kept = not_kept_message(model, facts->form.record, filled.document);

@@ -4,6 +4,7 @@
 #include "instrument_GUI/choice_lists.h"
 #include "instrument_GUI/control_styles.h"
 #include "instrument_GUI/field_names.h"
+#include "instrument_GUI/file_watch.h"
 #include "instrument_GUI/file_names.h"
 #include "instrument_GUI/form_access.h"
 #include "instrument_GUI/form_checks.h"
@@ -168,6 +169,8 @@ TavimorMainW::TavimorMainW() : QMainWindow(nullptr), ui(std::make_unique<Ui_Main
     recovery_ = new recovery_draft(this, *model_);
     // Above the tabs, below the window's header.
     add_recovery_notice(this, ui->verticalLayout, 2, *recovery_);
+    // Below it, what another program did to the file shown.
+    add_file_changed_bar(this, ui->verticalLayout, 3, *new file_watch(*model_));
     add_control_styles(this);
     make_pages_scroll(ui->tabWidget);
     add_keyboard_paths(ui->tabWidget);

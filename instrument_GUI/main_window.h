@@ -27,6 +27,9 @@
 // - recovery_draft (recovery_draft.h) observes the model too and keeps the
 //   unsaved input on disk, to be offered again after a crash; its notice
 //   (add_recovery_notice), a line above the tabs, says when it cannot.
+// - file_watch (file_watch.h), a child of the model, watches the file shown
+//   and its bar (notice_bar.h, like the recovery notice) says when another
+//   program changed or removed it; Save draft asks before replacing it.
 // - fill_xml_function calls generate_and_save (generate_and_save.h), which
 //   takes the model's facts, asks and saves. The File menu's entries call
 //   the functions of form_files.h, which read and write files and load the

@@ -810,8 +810,9 @@ private slots:
         QVERIFY(window->open_path(path("draft.tavimor.json")));
         QCOMPARE(take_boxes(window.get()), QStringList());
         QCOMPARE(form_records::differences(window->snapshot().typed, record), QStringList());
-        // Save draft writes to the draft opened, without a dialog.
-        QVERIFY(write_file(path("draft.tavimor.json"), "changed"));
+        // Save draft writes to the draft opened, without a dialog (a draft
+        // another program changed is asked about: test_file_watch).
+        QVERIFY(QFile::remove(path("draft.tavimor.json")));
         QCOMPARE(answered({}, [this] { QVERIFY(window->save_draft()); }), QStringList());
         QCOMPARE(file_bytes(path("draft.tavimor.json")), saved);
     }
