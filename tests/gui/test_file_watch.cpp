@@ -154,6 +154,9 @@ private slots:
         QCOMPARE(answered({}, [&] { QVERIFY(one.save_draft()); }), QStringList());
         QTRY_COMPARE(bar_text(other), changed_text);
         QCOMPARE(other.statusBar()->currentMessage(), changed_text);
+        // scripts/screenshots.sh keeps a picture of the bar.
+        if (first == 0 && then == "replace" && qEnvironmentVariableIsSet("TAVIMOR_SHOTS_DIR"))
+            other.grab().save(qEnvironmentVariable("TAVIMOR_SHOTS_DIR") + QLatin1String("/file_changed_bar.png"));
         QVERIFY(other.file_state().modified);
         settle();
         QCOMPARE(bar_text(one), QString());
