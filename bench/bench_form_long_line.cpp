@@ -6,7 +6,9 @@
 // value, and one in another single-line field beside it, each until the
 // form has settled (the model's update, the tab markers, the checks list),
 // with the preview hidden as at start and with it shown. Goal: median at
-// most 16 ms, one frame. The last line is the slowest median against it.
+// most 16 ms, one frame. Beside them, the yardstick: the same keystroke in a
+// QLineEdit of its own holding the same value. The last line is the slowest
+// median against the goal, and the yardstick.
 #include <QDockWidget>
 #include <QLineEdit>
 #include <QTest>
@@ -23,6 +25,7 @@ class bench_form_long_line : public QObject {
 
     std::unique_ptr<TavimorMainW> window;
     double worst_ms = 0;
+    double bare_ms = 0;
     QString worst_case;
 
     // Lets the event loop run the model's update and paint what follows it.
@@ -48,8 +51,9 @@ class bench_form_long_line : public QObject {
 
 public:
     std::string last_line() const {
-        return form_bench::line("one keystroke with a 1 MB value in a single-line field, slowest (%s) %.3f ms (goal 16 ms)",
-                                qPrintable(worst_case), worst_ms);
+        return form_bench::line("one keystroke with a 1 MB value in a single-line field, slowest (%s) %.3f ms (goal 16 "
+                                "ms); a QLineEdit alone %.3f ms",
+                                qPrintable(worst_case), worst_ms, bare_ms);
     }
 
 private slots:
@@ -68,6 +72,22 @@ private slots:
         QCOMPARE(field("name")->text().size(), 1 << 20);
     }
     void cleanupTestCase() { window.reset(); }
+
+    // The yardstick: a QLineEdit of its own, outside the form, holding the same value.
+    void bare_line_edit() {
+        QLineEdit bare;
+        bare.setObjectName(QStringLiteral("a QLineEdit alone"));
+        bare.resize(field("name")->size());
+        bare.setFont(field("name")->font());
+        // As long as the form's own fields take.
+        bare.setMaxLength(field("name")->maxLength());
+        bare.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&bare));
+        bare.setText(field("name")->text());
+        QCOMPARE(bare.text().size(), 1 << 20);
+        bare_ms = keystrokes(&bare);
+        form_bench::report_ms(bare_ms);
+    }
 
     void keystroke_data() {
         QTest::addColumn<QString>("typed");
