@@ -11,6 +11,7 @@
 #include <QSaveFile>
 #include <QStatusBar>
 #include <QTest>
+#include <QTextCursor>
 #include <QTextEdit>
 
 #include <array>
@@ -284,6 +285,31 @@ private slots:
         }
         QVERIFY(write_file(path("v1.json"), "{}"));
         QTRY_COMPARE(bar_text(window), changed_text);
+    }
+
+    // Generate over the document the form shows is the form's own write too.
+    void generate_over_the_shown_document_untold() {
+        QVERIFY(write_file(path("doc.xml"), file_bytes(QStringLiteral(TAVIMOR_SOURCE_DIR "/examples/worked_example.xml"))));
+        windows[0] = std::make_unique<TavimorMainW>();
+        TavimorMainW& window = *windows[0];
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(window.open_path(path("doc.xml")));
+        auto* comments = window.findChild<QTextEdit*>(QStringLiteral("comments"));
+        comments->setFocus();
+        comments->moveCursor(QTextCursor::End);
+        QTest::keyClicks(comments, QStringLiteral(", edited"));
+        QList<answer> answers;
+        for (std::size_t i = 0; i < window.model().facts()->questions.size(); ++i)
+            answers << dialog_answers::button(QMessageBox::Yes);
+        answers << dialog_answers::file(path("doc.xml")) << dialog_answers::button(QMessageBox::Yes);
+        const QByteArray before = file_bytes(path("doc.xml"));
+        QCOMPARE(answered(answers, [&] { QVERIFY(window.generate()); }).size(), answers.size());
+        QVERIFY(file_bytes(path("doc.xml")) != before);
+        settle();
+        QCOMPARE(bar_text(window), QString());
+        QVERIFY(write_file(path("doc.xml"), before));
+        QTRY_COMPARE(bar_text(window), QString("doc.xml was changed by another program."));
     }
 };
 
