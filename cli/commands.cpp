@@ -126,21 +126,9 @@ int naming_input_when_out_of_memory(const std::string& input, const char* outcom
 }
 
 // The checks a record passes before its document is written: the core's
-// verification_function, with a mandatory value of blanks alone counted as
-// empty, as the form counts it.
-validation_result validate_for_writing(const InstrumentRecord& record) {
-    const auto given = [&](record_value value) -> std::string_view {
-        const std::string& text = record.*value;
-        return is_blank(text) ? std::string_view() : std::string_view(text);
-    };
-    const check_result mandatory = abs_mandatory(given(&InstrumentRecord::name),
-                                                 given(&InstrumentRecord::instrument_type),
-                                                 given(&InstrumentRecord::technique),
-                                                 given(&InstrumentRecord::technique_name),
-                                                 given(&InstrumentRecord::lab_current_acronym));
-    if (!mandatory.ok()) return {0, mandatory.message, mandatory.key};
-    return verification_function(record);
-}
+// verification_function under the form's blank rule, so that validate and
+// generate answer as the form does.
+validation_result validate_for_writing(const InstrumentRecord& record) { return verification_as_form(record); }
 
 int write_failure_code(const write_result& result) {
     print_error(result.error);

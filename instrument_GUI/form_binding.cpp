@@ -17,24 +17,11 @@
 #include "instrument_GUI/field_names.h"
 #include "instrument_GUI/form_access.h"
 #include "instrument_GUI/line_edit_clickable.h"
+#include "instrument_core/checks.h"
 
 namespace {
 
 using tavimor::InstrumentRecord;
-
-// The values the form strips of surrounding white space before they reach the record.
-constexpr tavimor::record_value stripped_values[] = {
-    &InstrumentRecord::name,
-    &InstrumentRecord::lab_current_acronym,
-    &InstrumentRecord::lab_previous_1_acronym,
-    &InstrumentRecord::lab_previous_2_acronym,
-};
-
-constexpr bool is_stripped(tavimor::record_value value) {
-    for (tavimor::record_value stripped : stripped_values)
-        if (stripped == value) return true;
-    return false;
-}
 
 constexpr const char* not_an_entry_text =
     QT_TRANSLATE_NOOP("MainWindow", "%1 (%2): \"%3\" is not an entry of the list; the list shows no choice.");
@@ -156,7 +143,7 @@ form_binding::form_binding(Ui_MainWindow& ui, const std::array<QLineEditClickabl
             field.other_index = entry.list->other_index;
         }
         field.tab = page_of(ui.tabWidget, field.widget);
-        field.stripped = is_stripped(entry.value);
+        field.stripped = tavimor::is_stripped(entry.value);
         if (field.text != nullptr) log_changes(field.text, (*logs_)[tavimor::value_index(entry.value)]);
     }
 }

@@ -7,6 +7,7 @@
 
 #include "instrument_GUI/choice_lists.h"
 #include "instrument_GUI/form_access.h"
+#include "instrument_core/checks.h"
 
 namespace {
 
@@ -14,21 +15,14 @@ using tavimor::InstrumentRecord;
 using tavimor::record_value;
 using tavimor::value_pair;
 
-constexpr const char* mandatory_phrase = QT_TRANSLATE_NOOP("MainWindow", " is mandatory! Please, fill this field.");
-
-// The name of a field in messages: for a mandatory value, the label its
-// error message starts with.
+// The name of a field in messages, for a value that is not mandatory (a
+// mandatory value is named by its check's label).
 struct field_title {
     record_value value;
     const char* title;
 };
 
 constexpr field_title field_titles[] = {
-    {&InstrumentRecord::name, QT_TRANSLATE_NOOP("MainWindow", "Instrument name")},
-    {&InstrumentRecord::instrument_type, QT_TRANSLATE_NOOP("MainWindow", "Instrument type")},
-    {&InstrumentRecord::technique, QT_TRANSLATE_NOOP("MainWindow", "Instrument technique")},
-    {&InstrumentRecord::technique_name, QT_TRANSLATE_NOOP("MainWindow", "Technique name")},
-    {&InstrumentRecord::lab_current_acronym, QT_TRANSLATE_NOOP("MainWindow", "Current laboratory acronym")},
     {&InstrumentRecord::lab_previous_1_acronym, QT_TRANSLATE_NOOP("MainWindow", "Previous laboratory 1 acronym")},
     {&InstrumentRecord::lab_previous_1_comment, QT_TRANSLATE_NOOP("MainWindow", "Previous laboratory 1 comment")},
     {&InstrumentRecord::lab_previous_2_acronym, QT_TRANSLATE_NOOP("MainWindow", "Previous laboratory 2 acronym")},
@@ -60,53 +54,11 @@ constexpr field_title field_titles[] = {
 // Source text of the value's title; nullptr for a value without one (a
 // static_assert below makes sure every value a check may blame has one).
 constexpr const char* title_of(record_value value) {
+    for (const tavimor::mandatory_check& check : tavimor::mandatory_checks)
+        if (check.value == value) return check.label;
     for (const field_title& entry : field_titles)
         if (entry.value == value) return entry.title;
     return nullptr;
-}
-
-// How a paired check blames a pair.
-enum class pair_rule {
-    first_needed,  // the second is given and the first is empty: blame the first
-    both_or_none,  // exactly one is empty: blame the empty one
-};
-
-// A group of pairs checked under one rule with one message.
-struct pair_check {
-    const value_pair* pairs;
-    std::size_t count;
-    pair_rule rule;
-    const char* message;
-};
-
-template <std::size_t N>
-constexpr pair_check checked(const std::array<value_pair, N>& pairs, pair_rule rule, const char* message) {
-    return {pairs.data(), N, rule, message};
-}
-
-// After the mandatory values, in this order; the publications are not
-// checked, since a year field always holds a year.
-constexpr pair_check pair_checks[] = {
-    checked(tavimor::lab_previous_pairs, pair_rule::first_needed,
-            QT_TRANSLATE_NOOP("MainWindow",
-                              "The previous laboratory acronym is mandatory if its comment is filled in!\n"
-                              "Please, fill in the acronym of the laboratory or empty its comment.")),
-    checked(tavimor::documentation_pairs, pair_rule::both_or_none,
-            QT_TRANSLATE_NOOP("MainWindow", "Documentation name and filename are mandatory together!\n"
-                                            "Please, fill in or empty both fields.")),
-    checked(tavimor::link_pairs, pair_rule::both_or_none,
-            QT_TRANSLATE_NOOP("MainWindow",
-                              "Link name and URL are mandatory together!\nPlease, fill in or empty both fields.")),
-};
-
-// The value blamed for the pair, or nullptr when the pair passes. The texts
-// are tested as typed: a value of blanks counts as given.
-record_value blamed(const pair_check& check, const value_pair& pair, const InstrumentRecord& typed) {
-    const bool first_empty = (typed.*pair.first).empty();
-    const bool second_empty = (typed.*pair.second).empty();
-    if (check.rule == pair_rule::first_needed) return first_empty && !second_empty ? pair.first : nullptr;
-    if (first_empty == second_empty) return nullptr;
-    return first_empty ? pair.first : pair.second;
 }
 
 // A failed check with, for a pair, the value that is filled.
@@ -119,19 +71,22 @@ struct check_failure {
 // returns false to stop. Generate stops at the first; the tab markers take all.
 template <class Failed>
 void walk_checks(const form_snapshot& form, Failed&& failed) {
-    // The mandatory values as the record gets them: a list at its
-    // placeholder, or at "Other..." with an empty Other field, holds the
-    // empty value; the name and the current acronym are stripped.
-    for (const record_value value : tavimor::mandatory_values)
-        if ((form.record.*value).empty() && !failed(check_failure{{value, title_of(value), true}})) return;
-    for (const pair_check& check : pair_checks)
+    // The mandatory values under the core's blank rule, as the fields hold
+    // them: a list at its placeholder, or at "Other..." with an empty Other
+    // field, holds the empty value.
+    for (const tavimor::mandatory_check& check : tavimor::mandatory_checks)
+        if (tavimor::misses_mandatory(check, form.typed) && !failed(check_failure{{check.value, check.label, true}}))
+            return;
+    for (const tavimor::pair_check& check : tavimor::pair_checks) {
+        if (check.form_message == nullptr) continue;
         for (std::size_t i = 0; i < check.count; ++i) {
             const value_pair& pair = check.pairs[i];
-            const record_value value = blamed(check, pair, form.typed);
+            const record_value value = tavimor::blamed_value(check.rule, pair, form.typed);
             if (value == nullptr) continue;
             const record_value partner = value == pair.first ? pair.second : pair.first;
-            if (!failed(check_failure{{value, check.message, false}, partner})) return;
+            if (!failed(check_failure{{value, check.form_message, false}, partner})) return;
         }
+    }
 }
 
 // How a question decides that it is asked.
@@ -220,20 +175,13 @@ constexpr const char* gap_other_empty =
 // field, has a title.
 constexpr bool has_title(record_value value) { return title_of(value) != nullptr; }
 
-template <std::size_t N>
-constexpr bool pairs_titled(const std::array<value_pair, N>& pairs) {
-    for (const value_pair& pair : pairs)
-        if (!has_title(pair.first) || !has_title(pair.second)) return false;
-    return true;
-}
-
 constexpr bool every_gap_titled() {
-    for (const record_value value : tavimor::mandatory_values)
-        if (!has_title(value)) return false;
+    for (const tavimor::pair_check& check : tavimor::pair_checks)
+        for (std::size_t i = 0; check.form_message != nullptr && i < check.count; ++i)
+            if (!has_title(check.pairs[i].first) || !has_title(check.pairs[i].second)) return false;
     for (const record_value value : other_lists)
         if (!has_title(value)) return false;
-    return pairs_titled(tavimor::lab_previous_pairs) && pairs_titled(tavimor::documentation_pairs) &&
-           pairs_titled(tavimor::link_pairs);
+    return true;
 }
 static_assert(every_gap_titled(), "a field that a tab marker can name has no title");
 
@@ -241,7 +189,7 @@ static_assert(every_gap_titled(), "a field that a tab marker can name has no tit
 
 QString form_check_result::description() const {
     if (text == nullptr) return {};
-    return mandatory ? tr_mw(text) + tr_mw(mandatory_phrase) : tr_mw(text);
+    return mandatory ? tr_mw(text) + tr_mw(tavimor::mandatory_phrase) : tr_mw(text);
 }
 
 form_check_result check_form(const form_snapshot& form) {

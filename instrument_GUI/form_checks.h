@@ -32,10 +32,11 @@ struct form_check_result {
     }
 };
 
-// Runs the thirteen checks in order and returns the first failure: the five
-// mandatory values, the previous laboratories, the documentations, the links.
-// The name and the current laboratory acronym are tested as the record gets
-// them, stripped, so blanks alone count as empty.
+// Runs the thirteen checks of the core's tables (instrument_core/checks.h) in
+// order and returns the first failure: the five mandatory values, the
+// previous laboratories, the documentations, the links. The core's blank rule
+// applies: the name and the current laboratory acronym are tested stripped,
+// so blanks alone count as empty.
 form_check_result check_form(const form_snapshot& form);
 
 // Every check the form fails, in the order check_form runs them: the first

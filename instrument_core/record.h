@@ -130,15 +130,6 @@ constexpr std::string_view field_key(record_value member) {
     return member == &InstrumentRecord::instrument_type ? std::string_view("type") : value_name(member);
 }
 
-// The five values a document cannot do without, in the order they are checked.
-inline constexpr std::array<record_value, 5> mandatory_values{{
-    &InstrumentRecord::name,
-    &InstrumentRecord::instrument_type,
-    &InstrumentRecord::technique,
-    &InstrumentRecord::technique_name,
-    &InstrumentRecord::lab_current_acronym,
-}};
-
 // A group of two values. The first is the key member: a group whose key
 // member is empty counts as not given, whatever the second holds.
 struct value_pair {
@@ -147,7 +138,7 @@ struct value_pair {
 };
 
 // The repeated groups, each in record order. The filler writes the given ones
-// packed in this order; the checks walk the same tables.
+// packed in this order; the paired checks (checks.h) are made of them.
 inline constexpr std::array<value_pair, 2> lab_previous_pairs{{
     {&InstrumentRecord::lab_previous_1_acronym, &InstrumentRecord::lab_previous_1_comment},
     {&InstrumentRecord::lab_previous_2_acronym, &InstrumentRecord::lab_previous_2_comment},

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iostream>
 
+#include "instrument_core/checks.h"
 #include "instrument_core/filler.h"
 #include "instrument_core/template.h"
 #include "instrument_core/text_rules.h"
@@ -15,53 +16,13 @@ namespace tavimor {
 namespace {
 
 constexpr std::string_view ok_message = "Ok";
-constexpr std::string_view mandatory_phrase = " is mandatory! Please, fill this field.";
-
-// Label of each absolutely mandatory value, in the order of mandatory_values.
-constexpr std::array<std::string_view, mandatory_values.size()> mandatory_labels{{
-    "Instrument name",
-    "Instrument type",
-    "Instrument technique",
-    "Technique name",
-    "Current laboratory acronym",
-}};
-
-// How the two values of a paired check relate.
-enum class pair_rule {
-    child_needs_parent,  // second_verification: a given child needs its parent
-    both_or_neither,     // pair_verification: both given or both empty
-};
-
-// One check of pair_abs_mandatory: a pair of the record and the names its
-// messages give the two values. The child of a child_needs_parent check is
-// never blamed, so it has no key.
-struct paired_check {
-    pair_rule rule;
-    value_pair values;
-    std::string_view first_display;
-    std::string_view second_display;
-    // The keys of the two values, looked up once here rather than at each check.
-    std::string_view first_key = field_key(values.first);
-    std::string_view second_key = field_key(values.second);
-};
-
-constexpr std::array<paired_check, 11> paired_checks{{
-    {pair_rule::child_needs_parent, lab_previous_pairs[0], "previous laboratory 1 abbreviation",
-     "previous laboratory 1 comment"},
-    {pair_rule::child_needs_parent, lab_previous_pairs[1], "previous laboratory 2 abbreviation",
-     "previous laboratory 2 comment"},
-    {pair_rule::both_or_neither, documentation_pairs[0], "documentation 1 name", "documentation 1 filename"},
-    {pair_rule::both_or_neither, documentation_pairs[1], "documentation 2 name", "documentation 2 filename"},
-    {pair_rule::both_or_neither, documentation_pairs[2], "documentation 3 name", "documentation 3 filename"},
-    {pair_rule::both_or_neither, link_pairs[0], "link 1 name", "link 1 URL"},
-    {pair_rule::both_or_neither, link_pairs[1], "link 2 name", "link 2 URL"},
-    {pair_rule::both_or_neither, link_pairs[2], "link 3 name", "link 3 URL"},
-    {pair_rule::both_or_neither, publication_pairs[0], "publication 1 first author name", "publication 1 year"},
-    {pair_rule::both_or_neither, publication_pairs[1], "publication 2 first author name", "publication 2 year"},
-    {pair_rule::both_or_neither, publication_pairs[2], "publication 3 first author name", "publication 3 year"},
-}};
 
 check_result ok_result() { return {std::string(ok_message), {}}; }
+
+// The failure of a mandatory check: its label and phrase, and its key.
+check_result failed_mandatory(const mandatory_check& check) {
+    return {std::string(check.label) + mandatory_phrase, std::string(field_key(check.value))};
+}
 
 // First character upper-cased, every later one lower-cased. The display
 // names are ASCII, so a locale-free ASCII mapping is exact for them.
@@ -88,12 +49,10 @@ std::string sample_name_part(std::string_view value) {
 check_result abs_mandatory(std::string_view name, std::string_view instrument_type,
                            std::string_view technique, std::string_view technique_name,
                            std::string_view lab_current_acronym) {
-    const std::array<std::string_view, mandatory_values.size()> values{name, instrument_type, technique,
+    const std::array<std::string_view, mandatory_checks.size()> values{name, instrument_type, technique,
                                                                       technique_name, lab_current_acronym};
     for (std::size_t i = 0; i < values.size(); ++i)
-        if (values[i].empty())
-            return {std::string(mandatory_labels[i]) + std::string(mandatory_phrase),
-                    std::string(field_key(mandatory_values[i]))};
+        if (values[i].empty()) return failed_mandatory(mandatory_checks[i]);
     return ok_result();
 }
 
@@ -131,40 +90,60 @@ check_result second_verification(std::string_view parent_value, std::string_view
 
 namespace {
 
-// The first paired check the record fails; null when it passes all.
-const paired_check* failed_pair(const InstrumentRecord& record) {
-    for (const auto& check : paired_checks) {
-        const std::string& first = record.*check.values.first;
-        const std::string& second = record.*check.values.second;
-        if (check.rule == pair_rule::child_needs_parent ? child_without_parent(first, second)
-                                                        : one_of_two_given(first, second))
-            return &check;
-    }
-    return nullptr;
+// The first pair the record fails, as its check and its place there.
+struct failed_pair_at {
+    const pair_check* check = nullptr;  // null when the record passes every paired check
+    std::size_t index = 0;
+};
+
+failed_pair_at failed_pair(const InstrumentRecord& record) {
+    for (const pair_check& check : pair_checks)
+        for (std::size_t i = 0; i < check.count; ++i)
+            if (blamed_value(check.rule, check.pairs[i], record) != nullptr) return {&check, i};
+    return {};
+}
+
+// "<group> <n> <part>": the name a message gives one value of a pair.
+std::string display_name(const pair_check& check, std::size_t index, std::string_view part) {
+    return std::string(check.group) + " " + std::to_string(index + 1) + " " + std::string(part);
 }
 
 }  // namespace
 
 check_result pair_abs_mandatory(const InstrumentRecord& record) {
-    const paired_check* check = failed_pair(record);
-    if (check == nullptr) return ok_result();
-    const std::string& first = record.*check->values.first;
-    const std::string& second = record.*check->values.second;
-    if (check->rule == pair_rule::child_needs_parent)
-        return second_verification(first, check->first_display, check->first_key, second, check->second_display);
-    return pair_verification(first, check->first_display, check->first_key, second, check->second_display,
-                             check->second_key);
+    const failed_pair_at failed = failed_pair(record);
+    if (failed.check == nullptr) return ok_result();
+    const pair_check& check = *failed.check;
+    const value_pair& pair = check.pairs[failed.index];
+    const std::string first_display = display_name(check, failed.index, check.first_part);
+    const std::string second_display = display_name(check, failed.index, check.second_part);
+    if (check.rule == pair_rule::child_needs_parent)
+        return second_verification(record.*pair.first, first_display, field_key(pair.first), record.*pair.second,
+                                   second_display);
+    return pair_verification(record.*pair.first, first_display, field_key(pair.first), record.*pair.second,
+                             second_display, field_key(pair.second));
 }
 
 validation_result verification_function(const InstrumentRecord& record) {
     // The usual record passes every check: no result is made for it.
-    const bool mandatory_given = std::none_of(mandatory_values.begin(), mandatory_values.end(),
-                                              [&](record_value value) { return (record.*value).empty(); });
-    if (mandatory_given && failed_pair(record) == nullptr) return {};
+    const auto missing = [&](const mandatory_check& check) {
+        return misses_mandatory(check, record, blank_rule::as_given);
+    };
+    if (std::none_of(mandatory_checks.begin(), mandatory_checks.end(), missing) && failed_pair(record).check == nullptr)
+        return {};
     check_result result = abs_mandatory(record.name, record.instrument_type, record.technique,
                                         record.technique_name, record.lab_current_acronym);
     if (result.ok()) result = pair_abs_mandatory(record);
     return {0, std::move(result.message), std::move(result.key)};
+}
+
+validation_result verification_as_form(const InstrumentRecord& record) {
+    for (const mandatory_check& check : mandatory_checks)
+        if (misses_mandatory(check, record)) {
+            check_result failed = failed_mandatory(check);
+            return {0, std::move(failed.message), std::move(failed.key)};
+        }
+    return verification_function(record);
 }
 
 std::string report_line(const validation_result& result) {

@@ -2,9 +2,10 @@
 //
 // verification_function runs abs_mandatory (the five values a document
 // cannot do without) and then pair_abs_mandatory (eleven checks of values
-// that only make sense together). The first failure is reported as a message
-// for the user and the key of the field at fault. Nothing here strips white
-// space: a value of blanks counts as given.
+// that only make sense together), both walking the tables of checks.h. The
+// first failure is reported as a message for the user and the key of the
+// field at fault. verification_function strips nothing: a value of blanks
+// counts as given; verification_as_form applies the form's blank rule.
 #pragma once
 
 #include <string>
@@ -54,6 +55,11 @@ check_result pair_abs_mandatory(const InstrumentRecord& record);
 
 // abs_mandatory, then pair_abs_mandatory.
 validation_result verification_function(const InstrumentRecord& record);
+
+// verification_function under the form's blank rule (checks.h): a name or
+// current laboratory acronym of blanks alone counts as empty. What
+// tavimor-cli validate and generate report.
+validation_result verification_as_form(const InstrumentRecord& record);
 
 // "<message> Focus on <key>": the line that reports a failed validation.
 std::string report_line(const validation_result& result);

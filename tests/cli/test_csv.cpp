@@ -12,6 +12,7 @@
 #include "cli/csv_records.h"
 #include "cli/record_input.h"
 #include "cli_runner.h"
+#include "instrument_core/checks.h"
 #include "instrument_core/file_names.h"
 #include "instrument_core/filler.h"
 #include "instrument_core/reader.h"
@@ -270,7 +271,7 @@ std::vector<std::string> round_trip_documents(std::size_t count) {
         for (const record_field& field : record_fields)
             if (pick(3) == 0)
                 for (std::size_t n = 1 + pick(4); n > 0; --n) record.*field.member += pieces[pick(pieces.size())];
-        for (const record_value value : mandatory_values) record.*value += "m" + std::to_string(attempt);
+        for (const mandatory_check& check : mandatory_checks) record.*check.value += "m" + std::to_string(attempt);
         for (const value_pair& pair : publication_pairs)
             if (!(record.*pair.first).empty()) record.*pair.second = std::to_string(1950 + pick(80));
         keep(record);

@@ -1,13 +1,18 @@
 // Generate's checks and questions as plain functions of a snapshot, without
 // widgets: which check fails first and whom it blames, which questions are
 // asked and in what order.
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
 #include <QTest>
 
 #include "form_records.h"
 #include "form_texts.h"
 #include "instrument_GUI/choice_lists.h"
 #include "instrument_GUI/form_checks.h"
+#include "instrument_core/checks.h"
 #include "instrument_core/record.h"
+#include "instrument_core/record_json.h"
 
 namespace {
 
@@ -40,6 +45,19 @@ form_snapshot snapshot_of(const record_values& typed, const record_values& store
                                                                                             : list_choice::entry;
     }
     return form;
+}
+
+// What `tavimor-cli validate --json` answers for the record: ok, and the key
+// it blames ("" when ok).
+QPair<bool, QString> cli_validate(const tavimor::InstrumentRecord& record) {
+    QProcess cli;
+    cli.start(TAVIMOR_CLI, {"validate", "--json", "-"});
+    cli.write(QByteArray::fromStdString(tavimor::record_to_json(record)));
+    cli.closeWriteChannel();
+    if (!cli.waitForFinished(10000) || cli.exitStatus() != QProcess::NormalExit)
+        qFatal("tavimor-cli validate did not finish: %s", cli.readAllStandardError().constData());
+    const QJsonObject answer = QJsonDocument::fromJson(cli.readAllStandardOutput()).object();
+    return {answer.value("ok").toInt() == 1, answer.value("key").toString()};
 }
 
 } // namespace
@@ -121,6 +139,49 @@ private slots:
         QCOMPARE(bool(result), message.isEmpty());
         QCOMPARE(result.description(), message);
         QCOMPARE(result.field ? name_of(result.field) : QString(), blamed);
+    }
+
+    // The form and tavimor-cli validate give the same answer for the same
+    // values: both walk the core's checks under one blank rule.
+    void form_and_cli_agree_data() {
+        QTest::addColumn<record_values>("typed");
+        QTest::addColumn<QStringList>("at_other");
+        QTest::addColumn<QString>("key");  // empty: every check passes
+        const QStringList none;
+        QTest::newRow("technique name of a line break") << record_values{{"technique_name", "\n"}} << none << "";
+        QTest::newRow("type Other of blanks") << record_values{{"instrument_type", "  "}}
+                                              << QStringList{"instrument_type"} << "";
+        QTest::newRow("type empty") << record_values{{"instrument_type", ""}} << none << "type";
+        QTest::newRow("name of blanks") << record_values{{"name", " \t\u3000"}} << none << "name";
+        QTest::newRow("name of a no-break space") << record_values{{"name", "\u00a0"}} << none << "name";
+        QTest::newRow("current acronym of blanks") << record_values{{"lab_current_acronym", "\r\n"}} << none
+                                                   << "lab_current_acronym";
+        QTest::newRow("previous acronym of blanks with a comment")
+            << record_values{{"lab_previous_1_acronym", " "}, {"lab_previous_1_comment", "x"}} << none << "";
+        QTest::newRow("previous comment alone") << record_values{{"lab_previous_2_comment", "x"}} << none
+                                                << "lab_previous_2_acronym";
+        QTest::newRow("link URL of blanks alone") << record_values{{"link_url_1", " "}} << none << "link_name_1";
+    }
+    void form_and_cli_agree() {
+        QFETCH(record_values, typed);
+        QFETCH(QStringList, at_other);
+        QFETCH(QString, key);
+        // The record as the form makes it: the stripped values trimmed.
+        record_values stored;
+        for (auto it = typed.cbegin(); it != typed.cend(); ++it)
+            if (tavimor::is_stripped(tavimor::find_record_field(it.key().toStdString())->member))
+                stored[it.key()] = it.value().trimmed();
+        const form_snapshot form = snapshot_of(typed, stored, at_other);
+        const form_check_result in_form = check_form(form);
+        const QString form_key =
+            in_form ? QString() : QString::fromLatin1(tavimor::field_key(in_form.field).data());
+        QCOMPARE(form_key, key);
+        // A year box always holds a year; the record the CLI is given has none
+        // where no author is named, as the document writes none there.
+        tavimor::InstrumentRecord given = form.typed;
+        for (const tavimor::value_pair& pair : tavimor::publication_pairs)
+            if ((given.*pair.first).empty()) (given.*pair.second).clear();
+        QCOMPARE(cli_validate(given), qMakePair(key.isEmpty(), key));
     }
 
     void questions_data() {
