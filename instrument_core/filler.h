@@ -5,11 +5,13 @@
 //   template.h    the stored template text and the namespace constants
 //   text_rules.h  transliteration, value-encoding rule, the four UID rules
 //   document_places.h  where each value lives in a document (filler and reader)
-//   filler.h      xml_parse_and_fill (this file); filler.cpp holds the compiled
-//                 built-in template and the tree path
+//   filler.h      xml_parse_and_fill (this file); filler.cpp holds the tree
+//                 path, the readable fill
+//   compiled_template.h  the fast fill of the built-in template, equal to the tree path
 //   prepared_template.h  a template parsed once and cut where fills write
 //   reader.h      read_instrument_document: a document back into a record
 //   kept_values.h values_not_kept: which values a document holds differently
+//   checks.h      the table of checks the form, the CLI and validation walk
 //   validation.h  headless checks of a record and the sample run
 //
 // Data flow: the caller hands a record and the template to
