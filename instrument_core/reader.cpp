@@ -30,9 +30,6 @@ namespace {
 using parser_ptr = std::unique_ptr<xmlParserCtxt, decltype(&xmlFreeParserCtxt)>;
 using doc_ptr = std::unique_ptr<xmlDoc, decltype(&xmlFreeDoc)>;
 
-constexpr std::string_view lab_prefix = "LAB_";
-constexpr std::string_view publication_prefix = "PUBLI_";
-
 std::string_view view(const xmlChar* text) {
     return text != nullptr ? std::string_view(reinterpret_cast<const char*>(text)) : std::string_view();
 }
@@ -578,11 +575,11 @@ publication_parts publication_from_uid(std::string_view uid, bool first) {
     auto rebuilt = [first](std::string_view pieces) {
         std::string again = first ? publication_first_uid(pieces, "") : publication_later_uid(pieces, "");
         again.pop_back();                                 // the "_" before the year
-        return again.erase(0, publication_prefix.size());  // "PUBLI_"
+        return again.erase(0, publication_uid_prefix.size());  // "PUBLI_"
     };
     // A uid without "PUBLI_" is all author, and gives no split.
-    const bool prefixed = starts_with(uid, publication_prefix);
-    const std::string_view rest = prefixed ? uid.substr(publication_prefix.size()) : uid;
+    const bool prefixed = starts_with(uid, publication_uid_prefix);
+    const std::string_view rest = prefixed ? uid.substr(publication_uid_prefix.size()) : uid;
     const std::size_t last = prefixed ? rest.rfind('_') : std::string_view::npos;
     std::string again;         // rest[0, done) rebuilt
     std::size_t done = 0;      // 0 or just past a "_"
@@ -622,18 +619,18 @@ publication_parts publication_from_uid(std::string_view uid, bool first) {
         1 + static_cast<std::size_t>(std::count(rest.begin(), rest.begin() + static_cast<std::ptrdiff_t>(author_end), '_'));
     for (std::size_t size = 64; pieces < author_pieces && again.size() < 64; size *= 2) rebuild_run(size);
     if (pieces < author_pieces) {
-        parts.uid_again = std::string(publication_prefix) + again;  // its start only: longer than shown
+        parts.uid_again = std::string(publication_uid_prefix) + again;  // its start only: longer than shown
         return parts;
     }
     std::size_t end = 0;  // the author's pieces in again
     for (std::size_t n = 0; n < author_pieces; ++n) end = std::min(again.find('_', n == 0 ? 0 : end + 1), again.size());
-    parts.uid_again = std::string(publication_prefix).append(again, 0, end).append("_").append(parts.year);
+    parts.uid_again = std::string(publication_uid_prefix).append(again, 0, end).append("_").append(parts.year);
     return parts;
 }
 
 // The acronym a laboratory uid holds: what follows "LAB_".
 std::string_view acronym_from_uid(std::string_view uid) {
-    return starts_with(uid, lab_prefix) ? uid.substr(lab_prefix.size()) : uid;
+    return starts_with(uid, lab_uid_prefix) ? uid.substr(lab_uid_prefix.size()) : uid;
 }
 
 // "U+0001"

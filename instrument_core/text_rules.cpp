@@ -8,14 +8,13 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
 #include <new>
 #include <string>
 #include <string_view>
 #include <type_traits>
 #include <utility>
+
+#include "instrument_core/byte_scan.h"
 
 namespace tavimor {
 namespace {
@@ -53,85 +52,10 @@ constexpr std::array<unsigned char, 256> beyond_plain_ascii = [] {
     return marks;
 }();
 
-// Gives at(i) the index of each byte of the text that marks(sixteen bytes)
-// marks in its mask, in order, looking at the text sixteen bytes at a time:
-// the usual text has few such bytes, and no other byte is looked at alone.
-// A text shorter than sixteen takes one look, two loads of eight or four
-// bytes side by side; one shorter than four (and any text where there is no
-// SSE2) goes to at() byte by byte. Stops and gives false where at() does.
-template <typename Marks, typename At>
-bool all_marked_bytes(std::string_view text, [[maybe_unused]] Marks marks, At at) {
-    const std::size_t size = text.size();
-#ifdef __SSE2__
-    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-    // `lanes` marks the bytes not looked at before, the first eight at byte
-    // `low` of the text and the others at byte `high`.
-    const auto look = [&](__m128i bytes, unsigned lanes, std::size_t low, std::size_t high) {
-        for (unsigned mask = marks(bytes) & lanes; mask != 0; mask &= mask - 1) {
-            const auto lane = static_cast<std::size_t>(__builtin_ctz(mask));
-            if (!at(lane < 8 ? low + lane : high + lane - 8)) return false;
-        }
-        return true;
-    };
-    const auto load = [p](std::size_t from) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + from)); };
-    // One load from the start and one ending at the end; the bytes the
-    // second repeats of the first are not looked at again.
-    const auto look_at_two = [&](auto width) {
-        std::uint64_t head = 0;
-        std::uint64_t tail = 0;
-        std::memcpy(&head, p, width);
-        std::memcpy(&tail, p + size - width, width);
-        const unsigned half = (1u << width) - 1;
-        const unsigned repeated = (1u << (2 * width - size)) - 1;
-        return look(_mm_set_epi64x(static_cast<long long>(tail), static_cast<long long>(head)),
-                    half | (half & ~repeated) << 8, std::size_t{0}, size - width);
-    };
-    if (size >= 16) {
-        std::size_t i = 0;
-        for (; i + 16 <= size; i += 16)
-            if (!look(load(i), 0xFFFFu, i, i + 8)) return false;
-        const std::size_t last = size - 16;
-        return i == size || look(load(last), 0xFFFFu & ~((1u << (i - last)) - 1), last, last + 8);
-    }
-    if (size >= 8) return look_at_two(std::integral_constant<std::size_t, 8>());
-    if (size >= 4) return look_at_two(std::integral_constant<std::size_t, 4>());
-#endif
-    for (std::size_t i = 0; i < size; ++i)
-        if (!at(i)) return false;
-    return true;
-}
-
-// The first byte at or after `from` that `marks` marks, or the text's size.
-// The usual text has none: where SSE2 is there, may_hold(sixteen bytes)
-// gives a mask of those that may be marked, so that only they are looked up.
-template <typename MayHold>
-std::size_t first_marked(std::string_view text, std::size_t from, const std::array<unsigned char, 256>& marks,
-                         MayHold may_hold) {
-    const auto* p = reinterpret_cast<const unsigned char*>(text.data()) + from;
-    std::size_t found = text.size();
-    all_marked_bytes(std::string_view(text.data() + from, text.size() - from), may_hold, [&](std::size_t i) {
-        if (marks[p[i]] == 0) return true;
-        found = from + i;
-        return false;
-    });
-    return found;
-}
-
-#ifdef __SSE2__
-// Bytes from 0x80 compare as negative, as control characters do: one
-// comparison marks them, and tabs and line ends with them. (A lambda, so
-// that the scans it is handed to take it inline.)
-constexpr auto below_blank_or_beyond_ascii = [](__m128i bytes) {
-    return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmplt_epi8(bytes, _mm_set1_epi8(0x20))));
-};
-#else
-constexpr std::nullptr_t below_blank_or_beyond_ascii = nullptr;
-#endif
-
 // The first byte is_xml_safe must look at closely: a control character or
 // any byte of a character beyond ASCII.
 std::size_t first_beyond_plain_ascii(std::string_view text, std::size_t from) {
-    return first_marked(text, from, beyond_plain_ascii, below_blank_or_beyond_ascii);
+    return byte_scan::first_marked(text, from, beyond_plain_ascii, byte_scan::below_blank_or_beyond_ascii);
 }
 
 constexpr bool is_removed(char c) { return byte_classes[static_cast<unsigned char>(c)] & removed; }
@@ -197,27 +121,13 @@ bool is_cased(UChar32 c) {
     return u_hasBinaryProperty(c, UCHAR_CASED);
 }
 
-// Eight bytes at a time: a byte from 0x80 has its top bit set.
-bool is_ascii(std::string_view text) {
-    constexpr std::uint64_t top_bits = 0x8080808080808080ULL;
-    std::size_t i = 0;
-    for (; i + 8 <= text.size(); i += 8) {
-        std::uint64_t word = 0;
-        std::memcpy(&word, text.data() + i, 8);
-        if ((word & top_bits) != 0) return false;
-    }
-    for (; i < text.size(); ++i)
-        if (static_cast<unsigned char>(text[i]) >= 0x80) return false;
-    return true;
-}
-
 std::string_view slice(std::string_view text, int32_t begin, int32_t end) {
     return text.substr(static_cast<size_t>(begin), static_cast<size_t>(end - begin));
 }
 
 // The first character of a word in its title-case form.
 std::string title_case_head(std::string_view head) {
-    if (!is_ascii(head)) return to_title_single(head);
+    if (!byte_scan::is_ascii(head)) return to_title_single(head);
     std::string out(head);
     if (out[0] >= 'a' && out[0] <= 'z') out[0] = static_cast<char>(out[0] - 'a' + 'A');
     return out;
@@ -227,7 +137,7 @@ std::string title_case_head(std::string_view head) {
 // so that a capital sigma ending it becomes final sigma.
 std::string lower_case_tail(std::string_view head, std::string_view tail) {
     if (tail.empty()) return {};
-    if (is_ascii(head) && is_ascii(tail)) {  // no library call needed for ASCII
+    if (byte_scan::is_ascii(head) && byte_scan::is_ascii(tail)) {  // no library call needed for ASCII
         std::string out(tail);
         for (char& c : out)
             if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
@@ -290,20 +200,7 @@ constexpr std::array<unsigned char, 256> encoding_classes = [] {
 
 // The first byte the value-encoding rule must look at.
 std::size_t first_to_encode(std::string_view value, std::size_t from) {
-#ifdef __SSE2__
-    const auto may_hold = [](__m128i bytes) {
-        const auto is = [bytes](char c) { return _mm_cmpeq_epi8(bytes, _mm_set1_epi8(c)); };
-        const __m128i removed = _mm_or_si128(_mm_or_si128(_mm_or_si128(is('>'), is('<')), _mm_or_si128(is('\\'), is('/'))),
-                                             _mm_or_si128(is('\''), is('"')));
-        // Bytes from 0x80 compare as negative: one comparison finds them and
-        // the control characters.
-        const __m128i others = _mm_or_si128(is('&'), _mm_cmplt_epi8(bytes, _mm_set1_epi8(0x20)));
-        return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(removed, others)));
-    };
-#else
-    const auto may_hold = nullptr;
-#endif
-    return first_marked(value, from, encoding_classes, may_hold);
+    return byte_scan::first_marked(value, from, encoding_classes, byte_scan::may_need_encoding);
 }
 
 // What is left to look at in a value once it is known to be CDATA: a
@@ -316,15 +213,7 @@ constexpr std::array<unsigned char, 256> cdata_marks = [] {
 }();
 
 std::size_t first_in_cdata(std::string_view value, std::size_t from) {
-#ifdef __SSE2__
-    const auto may_hold = [](__m128i bytes) {
-        return static_cast<unsigned>(_mm_movemask_epi8(
-            _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('>')), _mm_cmplt_epi8(bytes, _mm_set1_epi8(0x20)))));
-    };
-#else
-    const auto may_hold = nullptr;
-#endif
-    return first_marked(value, from, cdata_marks, may_hold);
+    return byte_scan::first_marked(value, from, cdata_marks, byte_scan::may_matter_in_cdata);
 }
 
 // Whether the character starting at byte i, beyond ASCII, is one XML allows;
@@ -379,12 +268,6 @@ char* write_escaped_text(char* at, std::string_view text) {
     return put(at, text.substr(from));
 }
 
-void append_escaped_text(std::string& out, std::string_view text) {
-    const std::size_t old = out.size();
-    out.resize(old + escaped_text_size(text));
-    write_escaped_text(out.data() + old, text);
-}
-
 namespace {
 
 // The "]]>" a CDATA section is cut at.
@@ -422,19 +305,9 @@ bool ascii_encoding_of(std::string_view value, value_encoding& encoding) {
         default: return false;
         }
     };
-#ifdef __SSE2__
-    // The bytes the rule must look at, and tabs and line feeds among them.
-    const auto marks = [](__m128i bytes) {
-        const auto is = [bytes](char c) { return _mm_cmpeq_epi8(bytes, _mm_set1_epi8(c)); };
-        const __m128i markup = _mm_or_si128(_mm_or_si128(_mm_or_si128(is('&'), is('>')), _mm_or_si128(is('<'), is('\\'))),
-                                            _mm_or_si128(_mm_or_si128(is('/'), is('\'')), is('"')));
-        return static_cast<unsigned>(_mm_movemask_epi8(markup)) | below_blank_or_beyond_ascii(bytes);
-    };
-#else
-    const auto marks = nullptr;
-#endif
     const auto* p = reinterpret_cast<const unsigned char*>(value.data());
-    if (!all_marked_bytes(value, marks, [&](std::size_t i) { return byte(p[i]); })) return false;
+    if (!byte_scan::all_marked_bytes(value, byte_scan::may_need_encoding, [&](std::size_t i) { return byte(p[i]); }))
+        return false;
     encoding = cdata ? cdata_encoding(value, ends_section ? cdata_cuts(value) : 0) : text_encoding(value, escapes);
     return true;
 }
@@ -501,15 +374,6 @@ char* write_encoded(char* at, std::string_view value, value_encoding encoding) {
     return put(put(at, value), cdata_close);
 }
 
-bool append_encoded_value(std::string& out, std::string_view value) {
-    const value_encoding encoding = encoding_of(value);
-    if (encoding.form == value_encoding::forbidden) return false;
-    const std::size_t old = out.size();
-    out.resize(old + encoding.size);
-    write_encoded(out.data() + old, value, encoding);
-    return true;
-}
-
 namespace {
 
 // Unicode's white space; an ASCII character is told without a library call.
@@ -551,7 +415,7 @@ std::string_view stripped(std::string_view text) {
 // Full upper-case mapping of the text, in its own string where the text is
 // ASCII (no library call needed then).
 void upper_in_place(std::string& text) {
-    if (!is_ascii(text)) {
+    if (!byte_scan::is_ascii(text)) {
         text = map_case(text, [](icu::StringPiece s, icu::ByteSink& sink, UErrorCode& status) {
             icu::CaseMap::utf8ToUpper("", 0, s, sink, nullptr, status);
         });
@@ -683,70 +547,69 @@ std::string instrument_part(std::string_view stripped_value) {
     return blanks_and_hyphens_to_underscores(std::move(made));
 }
 
-constexpr std::string_view instrument_prefix = "INSTRU_", lab_prefix = "LAB_", publication_prefix = "PUBLI_";
-
 }  // namespace
 
 std::string instrument_uid(std::string_view name, std::string_view technique,
                            std::string_view lab_current_acronym) {
     const std::string_view parts[] = {stripped(name), stripped(technique), stripped(lab_current_acronym)};
-    if (is_ascii(parts[0]) && is_ascii(parts[1]) && is_ascii(parts[2]))
-        return ascii_identifier(instrument_prefix.size() + parts[0].size() + parts[1].size() + parts[2].size() + 2)
-            .put(instrument_prefix)
+    if (byte_scan::is_ascii(parts[0]) && byte_scan::is_ascii(parts[1]) && byte_scan::is_ascii(parts[2]))
+        return ascii_identifier(instrument_uid_prefix.size() + parts[0].size() + parts[1].size() + parts[2].size() + 2)
+            .put(instrument_uid_prefix)
             .mapped(parts[0], ascii_upper_part)
             .put("_")
             .mapped(parts[1], ascii_upper_part)
             .put("_")
             .mapped(parts[2], ascii_upper_part)
             .done();
-    return std::string(instrument_prefix) + instrument_part(parts[0]) + "_" + instrument_part(parts[1]) + "_" +
+    return std::string(instrument_uid_prefix) + instrument_part(parts[0]) + "_" + instrument_part(parts[1]) + "_" +
            instrument_part(parts[2]);
 }
 
 std::string lab_current_uid(std::string_view acronym) {
     const std::string_view value = stripped(acronym);
-    if (is_ascii(value))
-        return ascii_identifier(lab_prefix.size() + value.size()).put(lab_prefix).mapped(value, ascii_upper_part).done();
+    if (byte_scan::is_ascii(value))
+        return ascii_identifier(lab_uid_prefix.size() + value.size()).put(lab_uid_prefix).mapped(value, ascii_upper_part).done();
     std::string made(value);
     upper_in_place(made);
-    return std::string(lab_prefix) + accent_letters_replace(blanks_and_hyphens_to_underscores(std::move(made)));
+    return std::string(lab_uid_prefix) + accent_letters_replace(blanks_and_hyphens_to_underscores(std::move(made)));
 }
 
 std::string lab_previous_uid(std::string_view acronym) {
     const std::string_view value = stripped(acronym);
-    if (is_ascii(value))
-        return ascii_identifier(lab_prefix.size() + value.size()).put(lab_prefix).mapped(value, ascii_transliterated).done();
-    return std::string(lab_prefix) + accent_letters_replace(value);
+    if (byte_scan::is_ascii(value))
+        return ascii_identifier(lab_uid_prefix.size() + value.size()).put(lab_uid_prefix).mapped(value, ascii_transliterated).done();
+    return std::string(lab_uid_prefix) + accent_letters_replace(value);
 }
 
 std::string publication_first_uid(std::string_view author, std::string_view year) {
-    if (is_ascii(author))
-        return ascii_identifier(publication_prefix.size() + author.size() + 1 + year.size())
-            .put(publication_prefix)
+    if (byte_scan::is_ascii(author))
+        return ascii_identifier(publication_uid_prefix.size() + author.size() + 1 + year.size())
+            .put(publication_uid_prefix)
             .title_author(author)
             .put("_")
             .put(year)
             .done();
-    return std::string(publication_prefix) + replace_all(to_title(accent_letters_replace(author)), ' ', '-') + "_" +
+    return std::string(publication_uid_prefix) + replace_all(to_title(accent_letters_replace(author)), ' ', '-') + "_" +
            std::string(year);
 }
 
 std::string publication_later_uid(std::string_view author, std::string_view year) {
-    if (is_ascii(author))
-        return ascii_identifier(publication_prefix.size() + author.size() + 1 + year.size())
-            .put(publication_prefix)
+    if (byte_scan::is_ascii(author))
+        return ascii_identifier(publication_uid_prefix.size() + author.size() + 1 + year.size())
+            .put(publication_uid_prefix)
             .mapped(author, ascii_transliterated)
             .put("_")
             .put(year)
             .done();
-    return std::string(publication_prefix) + accent_letters_replace(author) + "_" + std::string(year);
+    return std::string(publication_uid_prefix) + accent_letters_replace(author) + "_" + std::string(year);
 }
 
 bool is_xml_safe(std::string_view text) {
     // The usual text (tabs, line ends and printable ASCII) in one inlined
     // walk, which no search for its first other byte needs to set up for.
     const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-    if (all_marked_bytes(text, below_blank_or_beyond_ascii, [p](std::size_t i) { return beyond_plain_ascii[p[i]] == 0; }))
+    if (byte_scan::all_marked_bytes(text, byte_scan::below_blank_or_beyond_ascii,
+                                    [p](std::size_t i) { return beyond_plain_ascii[p[i]] == 0; }))
         return true;
     const auto* s = reinterpret_cast<const uint8_t*>(text.data());
     auto length = static_cast<int32_t>(text.size());

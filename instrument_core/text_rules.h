@@ -25,13 +25,9 @@ bool needs_cdata(std::string_view text);
 // as "&#13;", which a parser would otherwise read as a line feed. Tabs, line
 // feeds and all other characters stand as they are. These are the bytes
 // libxml2 writes for the same text or CDATA node. A value holding a
-// character XML forbids (not is_xml_safe) gives false, and what was appended
-// is then to be thrown away: such a value is made XML-safe (xml_safe_text)
-// and written again.
-bool append_encoded_value(std::string& out, std::string_view value);
-
-// Text as it stands between tags: the text half of the rule above.
-void append_escaped_text(std::string& out, std::string_view text);
+// character XML forbids (not is_xml_safe) cannot be written: such a value
+// is made XML-safe (xml_safe_text) first. encoding_of and write_encoded
+// below apply the rule.
 
 // The rule above in two steps, for a writer that sizes its buffer before it
 // writes: encoding_of looks at the value once and says how it is written and
@@ -47,8 +43,8 @@ value_encoding encoding_of(std::string_view value);
 // returns the end of what was written.
 char* write_encoded(char* at, std::string_view value, value_encoding encoding);
 
-// The bytes append_escaped_text appends for the text, and the same bytes
-// written at `at` (returning their end).
+// Text as it stands between tags, the text half of the rule above: its
+// size in bytes, and the same bytes written at `at` (returning their end).
 std::size_t escaped_text_size(std::string_view text);
 char* write_escaped_text(char* at, std::string_view text);
 
@@ -66,6 +62,11 @@ std::string to_upper(std::string_view text);
 // is lower-cased as a whole, so a capital sigma ending it becomes final
 // sigma (ΠΑΠΑΔΟΠΟΥΛΟΣ -> Παπαδοπουλος).
 std::string to_title(std::string_view text);
+
+// What the identifiers of an instrument, a laboratory and a publication start with.
+inline constexpr std::string_view instrument_uid_prefix = "INSTRU_";
+inline constexpr std::string_view lab_uid_prefix = "LAB_";
+inline constexpr std::string_view publication_uid_prefix = "PUBLI_";
 
 // "INSTRU_" + P(name) + "_" + P(technique) + "_" + P(lab acronym), where P is
 // strip, transliterate, upper-case, "-" -> "_", blank -> "_". The form also

@@ -62,6 +62,28 @@ TEST(accent_letters_replace, removes_six_characters_and_keeps_the_rest) {
     EXPECT_EQ(accent_letters_replace("a\xC3"), "a\xC3");
 }
 
+namespace {
+
+// The value-encoding rule applied to a value, appended to out: false, with
+// nothing appended, for a value XML cannot hold.
+bool append_encoded_value(std::string& out, std::string_view value) {
+    const value_encoding encoding = encoding_of(value);
+    if (encoding.form == value_encoding::forbidden) return false;
+    const std::size_t old = out.size();
+    out.resize(old + encoding.size);
+    write_encoded(out.data() + old, value, encoding);
+    return true;
+}
+
+// Text as it stands between tags, appended to out.
+void append_escaped_text(std::string& out, std::string_view text) {
+    const std::size_t old = out.size();
+    out.resize(old + escaped_text_size(text));
+    write_escaped_text(out.data() + old, text);
+}
+
+}  // namespace
+
 TEST(value_encoding_rule, cdata_exactly_when_transliteration_changes_the_value) {
     const std::vector<std::pair<std::string, bool>> cases = {
         {"Tungsten/Halogen lamp", true}, {"30 W/cm2", true},  {"https://a.example.org", true},
