@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFontDatabase>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLocale>
 #include <QPlainTextEdit>
@@ -353,6 +354,17 @@ std::string shown_part(std::string_view document, std::size_t& cuts) {
     return shown;
 }
 
+// True when the font draws the characters of a document at one width, which
+// is what a reader of aligned XML needs. Asked of the drawn widths, since
+// some monospaced fonts (Noto Sans Mono) do not say they are fixed-pitch.
+bool draws_one_width(const QFont& font) {
+    const QFontMetrics metrics(font);
+    const int width = metrics.horizontalAdvance(QLatin1Char('M'));
+    for (const QChar c : QStringLiteral("il1.:<>/=\"_W0 "))
+        if (metrics.horizontalAdvance(c) != width) return false;
+    return width > 0;
+}
+
 } // namespace
 
 preview_panel::preview_panel(form_state& model, QWidget* parent)
@@ -369,9 +381,10 @@ preview_panel::preview_panel(form_state& model, QWidget* parent)
     view_->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
     view_->setUndoRedoEnabled(false);
     view_->setLineWrapMode(QPlainTextEdit::NoWrap);
-    // The desktop's fixed-width font; where the platform names none, any monospaced one.
+    // The desktop's fixed-width font; where it draws characters at several
+    // widths, the font the system names monospace.
     QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    if (!QFontInfo(fixed).fixedPitch()) {
+    if (!draws_one_width(fixed)) {
         fixed.setFamily(QStringLiteral("monospace"));
         fixed.setStyleHint(QFont::TypeWriter);
     }

@@ -5,6 +5,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
+#include <QFontMetrics>
 #include <QComboBox>
 #include <QDockWidget>
 #include <QLabel>
@@ -177,7 +178,14 @@ private slots:
         QVERIFY(window->open_path(example("worked_example.xml")));
         QPlainTextEdit* view = preview()->view();
         QVERIFY(view->isReadOnly());
-        QVERIFY(QFontInfo(view->font()).fixedPitch());
+        // One width for every character of the document the font draws itself
+        // (a font need not say it is fixed-pitch to be one).
+        const QFontMetrics metrics(view->font());
+        const int width = metrics.horizontalAdvance(QLatin1Char('M'));
+        QVERIFY(width > 0);
+        for (const QChar c : view->toPlainText())
+            if (c.isPrint() && metrics.inFont(c))
+                QVERIFY2(metrics.horizontalAdvance(c) == width, qPrintable(QString("width of ") + c));
         QCOMPARE(view->accessibleName(), QString("Preview of the document"));
         view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum() / 2);
         const int place = view->verticalScrollBar()->value();
