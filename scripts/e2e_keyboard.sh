@@ -82,18 +82,39 @@ finish() {
 }
 trap finish EXIT
 
+# Prints the ids of the visible windows titled exactly $1, none when there
+# are none. xdotool walks every window of the display, and a window destroyed
+# during the walk (a dialog that just closed, its completer popup, a tooltip)
+# ends the walk with an X error (BadWindow) and nothing printed, as if no
+# window matched. Such a walk says nothing either way and is taken again,
+# logged; after 50 failed walks in a row the X error is shown, status 1.
+visible_windows() {
+  local found tries
+  for ((tries = 0; tries < 50; ++tries)); do
+    found=$(xdotool search --onlyvisible --name "^$1\$" 2>"$work/xdotool.err") || true
+    if [[ ! -s $work/xdotool.err ]]; then
+      [[ -z $found ]] || echo "$found"
+      return 0
+    fi
+    echo "e2e_keyboard: the search for '$1' ended in an X error; searching again" >&2
+    sleep 0.05
+  done
+  cat "$work/xdotool.err" >&2
+  return 1
+}
+
 # Waits (bounded) for a visible window with exactly this title, gives it the
 # keyboard and prints its id.
 wait_window() {
-  local id="" tries=0
-  # A window that goes away while xdotool looks (a dialog closing) makes the
-  # whole search fail with BadWindow: it looks again.
-  until id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1) && [[ -n $id ]]; do
-    ((++tries > 200)) && { echo "e2e_keyboard: no window '$1' within 20 s" >&2; return 1; }
+  local ids deadline=$((SECONDS + 20))
+  while ids=$(visible_windows "$1") && [[ -z $ids ]]; do
+    ((SECONDS < deadline)) || { echo "e2e_keyboard: no window '$1' within 20 s" >&2; return 1; }
     sleep 0.1
   done
-  xdotool windowfocus --sync "$id"
-  echo "$id"
+  [[ -n $ids ]] || { echo "e2e_keyboard: the windows could not be searched for '$1'" >&2; return 1; }
+  timeout 20 xdotool windowfocus --sync "${ids%%$'\n'*}" ||
+    { echo "e2e_keyboard: window '$1' did not take the keyboard within 20 s" >&2; return 1; }
+  echo "${ids%%$'\n'*}"
 }
 
 # Waits (bounded) for a file to be written: a dialog closes before its file is.
@@ -105,11 +126,14 @@ wait_file() {
   done
 }
 
-# Waits (bounded) until the window is gone or hidden.
+# Waits (bounded) until the window $1 titled $2 is gone or hidden; a search
+# cut short by an X error never counts as gone.
 wait_closed() {
-  local tries=0
-  while xdotool search --onlyvisible --name "^$2\$" 2>/dev/null | grep -qx "$1"; do
-    ((++tries > 200)) && { echo "e2e_keyboard: window '$2' still open after 20 s" >&2; return 1; }
+  local ids deadline=$((SECONDS + 20))
+  while :; do
+    ids=$(visible_windows "$2") || { echo "e2e_keyboard: the windows could not be searched for '$2'" >&2; return 1; }
+    grep -qx "$1" <<<"$ids" || return 0
+    ((SECONDS < deadline)) || { echo "e2e_keyboard: window '$2' still open after 20 s" >&2; return 1; }
     sleep 0.1
   done
 }
