@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <limits>
@@ -72,11 +73,23 @@ document_name document_file_name(std::string_view uid, std::size_t name_limit) {
 }
 
 // What tells one input file from another whatever path names it (device and
-// file number); empty for standard input or a file that cannot be asked.
+// file number; on Windows the volume's serial number and the file's index);
+// empty for standard input or a file that cannot be asked.
 std::string file_identity(const std::string& input) {
 #ifdef _WIN32
-    (void)input;
-    return {};
+    if (input == "-") return {};
+    // Attributes alone: any file that can be read can be asked, even while
+    // another program holds it open for writing.
+    const HANDLE file = CreateFileW(to_wide(input).c_str(), FILE_READ_ATTRIBUTES,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                    FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return {};
+    BY_HANDLE_FILE_INFORMATION information{};
+    const bool known = GetFileInformationByHandle(file, &information) != 0;
+    CloseHandle(file);
+    if (!known) return {};
+    const auto index = (std::uint64_t{information.nFileIndexHigh} << 32) | information.nFileIndexLow;
+    return std::to_string(information.dwVolumeSerialNumber) + ":" + std::to_string(index);
 #else
     struct stat status {};
     if (input == "-" || ::stat(input.c_str(), &status) != 0) return {};
@@ -720,6 +733,10 @@ int run_subcommand(int argc, char** argv) {
     CLI::App app{"Builds instrument import documents for the KORVEL database from records in JSON or CSV, and reads "
                  "them back.",
                  program};
+    // Options are "-x" and "--name" on every system: with Windows-style "/x"
+    // options, CLI11 would take an absolute path such as "/data/r.json" for one.
+    // Subcommands take this from the application when they are added.
+    app.allow_windows_style_options(false);
     app.set_version_flag("--version", std::string(program) + " " + TAVIMOR_VERSION, "Print the version and exit");
     app.require_subcommand(1);
     app.footer(

@@ -162,8 +162,10 @@ QString suggested_file_name(const QString& uid, int max_bytes, const char* suffi
 }
 
 QString suggested_name_in(const QString& folder, const tavimor::InstrumentRecord& record, const char* suffix) {
+    // The name every file system takes (file_names.h); the document keeps the UID as it is.
     const std::string uid = tavimor::instrument_uid(record.name, record.technique, record.lab_current_acronym);
-    return suggested_file_name(QString::fromStdString(uid), max_file_name_bytes(folder), suffix);
+    return suggested_file_name(QString::fromStdString(tavimor::file_name_safe(uid)), max_file_name_bytes(folder),
+                               suffix);
 }
 
 QString with_document_suffix(const QString& path) {

@@ -10,16 +10,37 @@
 #include <QIcon>
 #include <QTimer>
 
+#ifdef Q_OS_WIN
+#include <qt_windows.h>
+#include <shellapi.h>
+#endif
+
 namespace {
 
-// The file `tavimor FILE` names: the first argument unless it is an option,
-// its bytes kept whatever they are (file_names.h); empty when there is none.
+// The document or draft named by the first argument, or the empty text when
+// the first argument is missing, empty or an option; on Linux its bytes are
+// kept whatever they are (file_names.h).
 QString file_argument(int argc, char** argv) {
+#ifdef Q_OS_WIN
+    // The runtime's argv holds the ANSI code page's rendering of each argument,
+    // which loses every character outside it ("Прибор.xml" becomes "??????.xml"):
+    // the wide command line holds the name as typed.
+    (void)argv;
+    QString first;
+    int count = 0;
+    if (LPWSTR* wide_args = CommandLineToArgvW(GetCommandLineW(), &count)) {
+        if (argc > 1 && count > 1) first = QString::fromWCharArray(wide_args[1]);
+        LocalFree(wide_args);
+    }
+    if (first.isEmpty() || first.startsWith(QLatin1Char('-'))) return {};
+    return first;
+#else
     if (argc < 2 || argv[1] == nullptr || argv[1][0] == '-' || argv[1][0] == '\0') return {};
     return QFile::decodeName(argv[1]);
+#endif
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv) {
     if (const int status = answer_information_option(argc, argv); status >= 0) return status;

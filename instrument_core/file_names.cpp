@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <limits>
 
 #include "instrument_core/shown_text.h"
@@ -45,19 +46,52 @@ bool is_printable_ascii(std::string_view text) {
     return true;
 }
 
+// The printable ASCII characters no Windows file name holds.
+constexpr std::string_view forbidden_in_names = "<>:\"/\\|?*";
+
+bool is_forbidden_in_names(char c) { return forbidden_in_names.find(c) != std::string_view::npos; }
+
+// The names Windows keeps for devices, whatever follows them after a dot; the
+// superscript digits (UTF-8) count as digits there.
+constexpr std::string_view device_names[] = {
+    "CON",  "PRN",  "AUX",  "NUL",  "COM1", "COM2", "COM3", "COM4",       "COM5",       "COM6",       "COM7",
+    "COM8", "COM9", "LPT1", "LPT2", "LPT3", "LPT4", "LPT5", "LPT6",       "LPT7",       "LPT8",       "LPT9",
+    "COM\u00b9", "COM\u00b2", "COM\u00b3", "LPT\u00b9", "LPT\u00b2", "LPT\u00b3"};
+
+bool is_device_name(std::string_view base) {
+    while (!base.empty() && base.back() == ' ') base.remove_suffix(1);
+    const auto same_ignoring_ascii_case = [&](std::string_view device) {
+        if (device.size() != base.size()) return false;
+        for (std::size_t i = 0; i < base.size(); ++i) {
+            const char c = base[i] >= 'a' && base[i] <= 'z' ? static_cast<char>(base[i] - 'a' + 'A') : base[i];
+            if (c != device[i]) return false;
+        }
+        return true;
+    };
+    return std::any_of(std::begin(device_names), std::end(device_names), same_ignoring_ascii_case);
+}
+
 }  // namespace
 
 std::string file_name_safe(std::string_view text) {
-    if (is_printable_ascii(text)) return std::string(text);
     std::string out;
-    out.reserve(text.size());
-    for_each_character(text, [&](std::size_t start, std::size_t end, UChar32 c) {
-        if (c >= 0 && is_control_or_bidi(static_cast<char32_t>(c)))
-            out += '_';
-        else
-            out.append(text.substr(start, end - start));
-        return true;
-    });
+    if (is_printable_ascii(text)) {
+        out.assign(text);
+        for (char& c : out)
+            if (is_forbidden_in_names(c)) c = '_';
+    } else {
+        out.reserve(text.size());
+        for_each_character(text, [&](std::size_t start, std::size_t end, UChar32 c) {
+            if (c >= 0 && (is_control_or_bidi(static_cast<char32_t>(c)) || (c < 0x80 && is_forbidden_in_names(char(c)))))
+                out += '_';
+            else
+                out.append(text.substr(start, end - start));
+            return true;
+        });
+    }
+    for (std::size_t i = out.size(); i > 0 && (out[i - 1] == '.' || out[i - 1] == ' '); --i) out[i - 1] = '_';
+    if (const std::size_t dot = std::min(out.find('.'), out.size()); is_device_name(std::string_view(out).substr(0, dot)))
+        out.insert(dot, 1, '_');
     return out;
 }
 

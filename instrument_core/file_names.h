@@ -8,10 +8,18 @@
 
 namespace tavimor {
 
-// The text with each control or bidirectional character (shown_text.h's
-// is_control_or_bidi) replaced by "_": a file name never holds a line end, a
-// tab or anything that reorders a file list. Only the name changes; the
-// document keeps its values. Bytes that are not UTF-8 are kept.
+// The text as a file name every system can hold, on every system alike (a
+// document saved on Linux may go to a Windows share or a FAT stick):
+// - each control or bidirectional character (shown_text.h's
+//   is_control_or_bidi) becomes "_": a file name never holds a line end, a
+//   tab or anything that reorders a file list;
+// - each of < > : " / \ | ? * becomes "_", as do dots and blanks at the end,
+//   which Windows would drop;
+// - a name that Windows keeps for a device (CON, PRN, AUX, NUL, COM1-COM9,
+//   LPT1-LPT9, in any case, alone or before a dot) gets "_" after that part:
+//   "nul.xml" becomes "nul_.xml".
+// Only the name changes; the document keeps its values. Bytes that are not
+// UTF-8 are kept.
 std::string file_name_safe(std::string_view text);
 
 // `stem` followed by `suffix`, the stem cut by whole characters so that the

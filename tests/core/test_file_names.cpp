@@ -60,5 +60,37 @@ TEST(file_names, control_and_bidirectional_characters_replaced_or_escaped) {
     }
 }
 
+// Every name is one Windows, a FAT stick and a network share can hold: the
+// characters they refuse, a device name and an end they would drop are
+// replaced, the rest is kept.
+TEST(file_names, names_every_file_system_holds) {
+    struct name_case {
+        const char* text;
+        const char* in_file_name;
+    };
+    const name_case cases[] = {
+        {"INSTRU_A:B_C", "INSTRU_A_B_C"},
+        {"<>:\"/\\|?*", "_________"},
+        {"INSTRU_\u041f\u0440\u0438\u0431\u043e\u0440|1?", "INSTRU_\u041f\u0440\u0438\u0431\u043e\u0440_1_"},
+        {"INSTRU_X_Y_LAB.", "INSTRU_X_Y_LAB_"},
+        {"ends. .", "ends___"},
+        {"a.b.c", "a.b.c"},
+        {"CON", "CON_"},
+        {"nul", "nul_"},
+        {"Com1.report", "Com1_.report"},
+        {"LPT9", "LPT9_"},
+        {"COM\u00b9", "COM\u00b9_"},
+        {"AUX .x", "AUX _.x"},
+        {"COM10", "COM10"},
+        {"CONSOLE", "CONSOLE"},
+        {"PRN_A", "PRN_A"},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(file_name_safe(c.text), c.in_file_name);
+    }
+}
+
 }  // namespace
 }  // namespace tavimor
