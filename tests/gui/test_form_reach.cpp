@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -368,7 +369,9 @@ private slots:
         QTRY_VERIFY(box != nullptr && box->isVisible());
         auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
         QVERIFY(label != nullptr);
-        QCOMPARE(QString(label->text()).remove(QChar(0x200B)), QStringLiteral("The XML was saved!\n") + path);
+        // The path as the system writes it: "\\" between folders on Windows.
+        QCOMPARE(QString(label->text()).remove(QChar(0x200B)),
+                 QStringLiteral("The XML was saved!\n") + QDir::toNativeSeparators(path));
         QVERIFY(box->width() <= box->screen()->availableGeometry().width());
         QVERIFY(label->heightForWidth(label->width()) <= label->height());
         QVERIFY(label->height() >= 3 * label->fontMetrics().lineSpacing());

@@ -816,8 +816,15 @@ private slots:
         QCOMPARE(seen.size(), 1);
         const QString suggested = seen[0].mid(QString("save: ").size());
         QVERIFY2(suggested.startsWith(start) && suggested.endsWith(".xml"), qPrintable(suggested));
-        QVERIFY2(QFile::encodeName(suggested).size() <= max_file_name_bytes(dir->path()), qPrintable(suggested));
-        QVERIFY(QFile::encodeName(suggested).size() > max_file_name_bytes(dir->path()) - 4);
+        // The bytes of the name as the file system stores it: UTF-8 on Windows,
+        // whatever the ANSI code page that QFile::encodeName uses there.
+#ifdef Q_OS_WIN
+        const int bytes = suggested.toUtf8().size();
+#else
+        const int bytes = QFile::encodeName(suggested).size();
+#endif
+        QVERIFY2(bytes <= max_file_name_bytes(dir->path()), qPrintable(suggested));
+        QVERIFY(bytes > max_file_name_bytes(dir->path()) - 4);
         QCOMPARE(files(), QStringList{suggested});
         QCOMPARE(take_boxes(window.get()), QStringList{saved_box(dir->filePath(suggested))});
     }

@@ -182,7 +182,11 @@ private slots:
 
     void command_line_reaches_nothing() {
         // Were the arguments passed to Qt, it would look for this platform and abort.
+#ifdef Q_OS_WIN
+        const QString program = QCoreApplication::applicationDirPath() + "/../../instrument_GUI/tavimor.exe";
+#else
         const QString program = QCoreApplication::applicationDirPath() + "/../../instrument_GUI/tavimor";
+#endif
         QVERIFY2(QFile::exists(program), qPrintable(program));
         QProcess form;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
