@@ -1,7 +1,8 @@
 # Checks that the manual page of tavimor-cli keeps up with the tool: a subsection for every
 # subcommand its help lists, every option of the tool and of each subcommand, the tool's
 # version in the title line, and (when groff is there) no formatting warnings.
-#   cmake -DCLI=<tavimor-cli> -DMAN_PAGE=<page> -DVERSION=<x.y> [-DGROFF=<groff>] -P check_man_page.cmake
+#   cmake -DCLI=<tavimor-cli> -DMAN_PAGE=<page> -DVERSION=<x.y> [-DGROFF=<groff>] [-DEMULATOR=<runner>]
+#         -P check_man_page.cmake
 file(READ "${MAN_PAGE}" page)
 # roff writes a literal minus as \- ; compare against the text a reader sees.
 string(REPLACE "\\-" "-" page "${page}")
@@ -9,7 +10,7 @@ set(missing "")
 
 # Prints the help of the tool or of one subcommand into `help_out`.
 function(read_help help_out)
-  execute_process(COMMAND "${CLI}" ${ARGN} --help OUTPUT_VARIABLE text RESULT_VARIABLE rc)
+  execute_process(COMMAND ${EMULATOR} "${CLI}" ${ARGN} --help OUTPUT_VARIABLE text RESULT_VARIABLE rc)
   if(NOT rc EQUAL 0)
     message(FATAL_ERROR "tavimor-cli ${ARGN} --help exited with ${rc}")
   endif()

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Renders the application icon assets/icons/tavimor.svg into the PNG sizes that are
-# installed and compiled into the program, and writes the Qt resource file listing them.
+# installed and compiled into the program, and writes the Qt resource file listing them
+# and the Windows icon file.
 # Run it after changing the SVG and commit the results, so a build needs no SVG converter.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -19,4 +20,8 @@ bash "$root/scripts/setup.sh"
   echo '  </qresource>'
   echo '</RCC>'
 } > "$icons/tavimor.qrc"
+# The Windows icon (programs, Start menu, installer): every size in one .ico file.
+pngs=()
+for size in "${sizes[@]}"; do pngs+=("$icons/tavimor-$size.png"); done
+convert "${pngs[@]}" "$icons/tavimor.ico"
 ls -l "$icons"

@@ -1,5 +1,6 @@
 # Runs `tavimor-cli fill INPUT` and compares its standard output byte for byte with GOLDEN.
-execute_process(COMMAND ${CLI} fill ${INPUT} OUTPUT_FILE ${OUTPUT} RESULT_VARIABLE status)
+# EMULATOR, when given, runs the tool (Wine, for the Windows build).
+execute_process(COMMAND ${EMULATOR} ${CLI} fill ${INPUT} OUTPUT_FILE ${OUTPUT} RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "tavimor-cli fill ${INPUT} exited with ${status}")
 endif()

@@ -11,7 +11,9 @@
 
 #include "cli/csv_records.h"
 #include "cli/record_input.h"
+#ifndef _WIN32
 #include "cli_runner.h"
+#endif
 #include "instrument_core/checks.h"
 #include "instrument_core/file_names.h"
 #include "instrument_core/filler.h"
@@ -229,6 +231,9 @@ TEST(csv_writer, random_records_read_back_the_same_under_each_separator) {
     }
 }
 
+// The tool run as a process (cli_runner.h, POSIX only): the Windows build runs
+// the readers and writers above alone.
+#ifndef _WIN32
 // Each test works in a fresh folder holding what it writes.
 class cli_csv : public ::testing::Test {
 protected:
@@ -547,6 +552,8 @@ TEST_F(cli_csv, template_row_gives_the_worked_example_document) {
     EXPECT_EQ(read_file(dir_ / "out/INSTRU_VERTEX_70V_TRANSMISSION_GEOLAB.xml"),
               read_file(source_dir / "examples/worked_example.xml"));
 }
+
+#endif  // _WIN32
 
 }  // namespace
 }  // namespace tavimor::cli::testing

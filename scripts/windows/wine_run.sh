@@ -1,0 +1,107 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: The Tavimor developers
+#
+# Runs one Windows program of the build under Wine, as CTest's emulator for the Windows
+# build (scripts/windows/toolchain.cmake). Usage: wine_run.sh PROGRAM.exe [ARGS...]
+#   TAVIMOR_WINE_PREFIXES  folder of the Wine prefixes (<cache>/wine); "console" is made
+#                          here on first use, never with a display (scripts/windows/test.sh
+#                          makes the display one)
+#   TAVIMOR_WINDOWS_PREFIX the cross-built libraries (their DLLs and Qt's plugins); by
+#                          default those the program's build was configured with
+# QT_* variables reach the program (Wine passes them only as WINEQT_*). A QtTest program
+# runs in a prefix of its own, linked from the console one in a few milliseconds, so that
+# tests running side by side never share settings or recovery drafts (Qt keeps them under
+# %APPDATA%, which no variable moves); its report goes through a file (QtTest writes
+# nothing into a pipe under Wine) and is printed afterwards. What cannot run under Wine is
+# listed, with the reason, in wine_skips.txt.
+set -euo pipefail
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+root="$(cd "$here/../.." && pwd)"
+prefixes="${TAVIMOR_WINE_PREFIXES:-${TAVIMOR_WINDOWS_CACHE:-$HOME/.cache/tavimor-windows}/wine}"
+wine=/usr/lib/wine/wine64
+program="$1"; shift
+# The libraries are those the program was built with: its build's CMake cache names them.
+deps="${TAVIMOR_WINDOWS_PREFIX:-}"
+if [[ -z $deps ]]; then
+  dir="$(cd "$(dirname "$program")" && pwd)"
+  while [[ $dir != / && ! -f $dir/CMakeCache.txt ]]; do dir="$(dirname "$dir")"; done
+  deps=$(sed -n 's/^TAVIMOR_WINDOWS_PREFIX:[A-Z]*=//p' "$dir/CMakeCache.txt" 2>/dev/null || true)
+fi
+[[ -n $deps ]] || { echo "wine_run.sh: no TAVIMOR_WINDOWS_PREFIX for $program" >&2; exit 2; }
+
+export WINEDEBUG="${WINEDEBUG:--all}"
+# No Mono or Gecko: the prefix would ask to download them.
+export WINEDLLOVERRIDES="mscoree,mshtml="
+# Wine's special variables (PATH, TEMP, QT_*) pass only with the WINE prefix.
+winpath() { printf 'Z:%s' "${1//\//\\}"; }
+export WINEPATH="$(winpath "$deps/bin");$(winpath "$deps/qt/bin");$(winpath /usr/x86_64-w64-mingw32/lib);$(winpath /usr/lib/gcc/x86_64-w64-mingw32/12-posix)"
+export WINEQT_PLUGIN_PATH="$(winpath "$deps/qt/plugins")"
+# Qt's offscreen platform on Windows reads fonts from a folder, not from the system: the
+# fonts the Linux tests see (fonts-dejavu-core).
+export WINEQT_QPA_FONTDIR="$(winpath /usr/share/fonts/truetype/dejavu)"
+while IFS='=' read -r name value; do
+  [[ $name == QT_* ]] && export "WINE$name=$value"
+done < <(env)
+
+# Makes a prefix once (under a lock, as tests start side by side). Tests that build Unix
+# paths meet them on drive C: once they change into C:\...\Temp, so the top folders of
+# the checkout and /tmp are linked into drive_c.
+make_prefix() {  # folder display(yes|no)
+  local prefix="$1" display="$2"
+  [[ -f $prefix/.tavimor-ready ]] && return 0
+  mkdir -p "$(dirname "$prefix")"
+  exec 9>"$prefix.lock"
+  flock 9
+  if [[ ! -f $prefix/.tavimor-ready ]]; then
+    rm -rf "$prefix"
+    if [[ $display == no ]]; then
+      env -u DISPLAY WINEPREFIX="$prefix" "$wine" wineboot -i >/dev/null 2>&1
+    else
+      WINEPREFIX="$prefix" "$wine" wineboot -i >/dev/null 2>&1
+    fi
+    WINEPREFIX="$prefix" /usr/lib/wine/wineserver -w
+    local top="${root#/}"; top="/${top%%/*}"
+    for link in "$top" /tmp; do
+      [[ -e $prefix/drive_c$link ]] || ln -s "$link" "$prefix/drive_c$link"
+    done
+    touch "$prefix/.tavimor-ready"
+  fi
+  exec 9>&-
+}
+console="$prefixes/console"
+make_prefix "$console" no
+
+if x86_64-w64-mingw32-objdump -p "$program" 2>/dev/null | grep 'DLL Name: Qt5Test.dll' >/dev/null; then
+  own=$(mktemp -d "${TMPDIR:-/tmp}/tavimor-wine-XXXXXX")
+  trap 'WINEPREFIX="$own/prefix" /usr/lib/wine/wineserver -k 2>/dev/null || true; rm -rf "$own"' EXIT
+  cp -al "$console" "$own/prefix"
+  report="$own/report.txt"
+  status=0
+  # Without arguments, every function and row but those wine_skips.txt names.
+  base=$(basename "$program" .exe)
+  mapfile -t skipped < <(grep -v '^#' "$here/wine_skips.txt" | awk -F'|' -v p="$base" '$1 == p {print $2}')
+  if ((${#skipped[@]})) && (($# == 0)); then
+    WINEPREFIX="$own/prefix" "$wine" "$program" -datatags >"$own/rows.txt" 2>/dev/null </dev/null
+    selected=()
+    while IFS= read -r line; do
+      line=${line%$'\r'}
+      rest=${line#* }
+      function=${rest%% *}
+      selection=$function
+      [[ $rest == *" "* ]] && selection="$function:${rest#* }"
+      skip=""
+      for entry in "${skipped[@]}"; do
+        [[ $entry == "$function" || $entry == "$selection" ]] && skip=1
+      done
+      if [[ -n $skip ]]; then echo "SKIP   : $base::$selection (cannot run under Wine: wine_skips.txt)"; continue; fi
+      selected+=("$selection")
+    done <"$own/rows.txt"
+    ((${#selected[@]})) || { echo "wine_run.sh: no rows listed by $base -datatags" >&2; exit 1; }
+    set -- "${selected[@]}"
+  fi
+  WINEPREFIX="$own/prefix" "$wine" "$program" "$@" -o "$(winpath "$report"),txt" </dev/null || status=$?
+  [[ -f $report ]] && cat "$report"
+  exit "$status"
+fi
+WINEPREFIX="$console" exec "$wine" "$program" "$@"
