@@ -41,6 +41,21 @@ install(CODE "
     DIRECTORIES ${tavimor_windows_dll_dirs}
     PRE_EXCLUDE_REGEXES \"^api-ms-\" \"^ext-ms-\"
     POST_EXCLUDE_REGEXES \"^[A-Za-z]:[/\\\\\\\\][Ww][Ii][Nn][Dd][Oo][Ww][Ss]\")
+  # CMake looks for a Windows DLL by its name in lower case, which a folder on Linux may
+  # not hold (Qt5Core.dll): such a name is looked for again, ignoring case.
+  foreach(name IN LISTS tavimor_system_dlls)
+    foreach(dir IN ITEMS ${tavimor_windows_dll_dirs})
+      file(GLOB candidates \"\${dir}/*.dll\")
+      foreach(candidate IN LISTS candidates)
+        get_filename_component(candidate_name \${candidate} NAME)
+        string(TOLOWER \${candidate_name} candidate_name)
+        if(candidate_name STREQUAL name)
+          list(APPEND tavimor_dlls \${candidate})
+        endif()
+      endforeach()
+    endforeach()
+  endforeach()
+  list(REMOVE_DUPLICATES tavimor_dlls)
   foreach(dll IN LISTS tavimor_dlls)
     file(INSTALL \${dll} DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${TAVIMOR_INSTALL_BINDIR}\")
   endforeach()

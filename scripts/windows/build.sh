@@ -79,6 +79,10 @@ if [[ ! -f $prefix/.complete ]]; then
 fi
 
 log "building Tavimor in $build"
+# A build configured with other libraries holds their paths in its cache: start it afresh.
+if [[ -f $build/CMakeCache.txt ]] && ! grep -qx "TAVIMOR_WINDOWS_PREFIX:[A-Z]*=$prefix" "$build/CMakeCache.txt"; then
+  rm -rf "$build"
+fi
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE="$here/toolchain.cmake" -DTAVIMOR_WINDOWS_PREFIX="$prefix" \
   -DTAVIMOR_BUILD_BENCH=OFF -Dtavimor_windows_dll_dirs="$prefix/bin;$prefix/qt/bin;/usr/x86_64-w64-mingw32/lib;/usr/lib/gcc/x86_64-w64-mingw32/12-posix" ${CMAKE_CXX_COMPILER_LAUNCHER:+-DCMAKE_CXX_COMPILER_LAUNCHER=$CMAKE_CXX_COMPILER_LAUNCHER} >/dev/null
