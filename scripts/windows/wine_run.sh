@@ -61,16 +61,21 @@ make_prefix() {  # folder display(yes|no)
       WINEPREFIX="$prefix" "$wine" wineboot -i >/dev/null 2>&1
     fi
     WINEPREFIX="$prefix" /usr/lib/wine/wineserver -w
-    local top="${root#/}"; top="/${top%%/*}"
-    for link in "$top" /tmp; do
-      [[ -e $prefix/drive_c$link ]] || ln -s "$link" "$prefix/drive_c$link"
-    done
     touch "$prefix/.tavimor-ready"
   fi
   exec 9>&-
 }
+# The links are checked on every run: one prefix serves checkouts in different places.
+link_top_folders() {  # prefix
+  local top="${root#/}" link
+  top="/${top%%/*}"
+  for link in "$top" /tmp; do
+    [[ -e $1/drive_c$link ]] || ln -sfn "$link" "$1/drive_c$link" 2>/dev/null || true
+  done
+}
 console="$prefixes/console"
 make_prefix "$console" no
+link_top_folders "$console"
 
 if x86_64-w64-mingw32-objdump -p "$program" 2>/dev/null | grep 'DLL Name: Qt5Test.dll' >/dev/null; then
   own=$(mktemp -d "${TMPDIR:-/tmp}/tavimor-wine-XXXXXX")
