@@ -8,7 +8,8 @@
 # worked example, starts the installed tavimor.exe with a draft whose name is not ASCII,
 # generates by keyboard (Ctrl+G, Return to each question, the path typed into the save
 # dialog) and compares the saved file with examples/worked_example.xml byte for byte; then
-# uninstalls silently and checks that the programs and their entries are gone.
+# uninstalls silently and checks that the programs and their entries are gone. The portable
+# zip beside the installer is unpacked into another folder and its tavimor-cli.exe run.
 #   e2e_installed.sh SETUP.exe
 # With TAVIMOR_SHOTS_DIR set, the form's window is pictured there as windows_form.png.
 # Ends with "N passed, N failed".
@@ -63,6 +64,15 @@ check "Apps & features publisher" grep -q "Publisher.*The Tavimor developers" <<
 cp "$root/examples/worked_example.json" "$work/Прибор.json"
 (cd "$work" && "$wine" "$installed/tavimor-cli.exe" fill "$(winpath "$work/Прибор.json")" >"$work/cli.xml" 2>"$work/cli.err") || true
 check "installed tavimor-cli.exe fills the worked example" cmp -s "$work/cli.xml" "$root/examples/worked_example.xml"
+
+# The portable zip beside the installer, unpacked into a folder of another name, runs there.
+portable="$work/USB stick é"
+mkdir -p "$portable"
+(cd "$portable" && unzip -q "${setup%-setup.exe}.zip")
+(cd "$work" && "$wine" "$portable/$(basename "${setup%-setup.exe}")/tavimor-cli.exe" fill "$(winpath "$work/Прибор.json")" \
+   >"$work/portable.xml" 2>"$work/portable.err") || true
+check "the portable folder's tavimor-cli.exe fills the worked example" \
+  cmp -s "$work/portable.xml" "$root/examples/worked_example.xml"
 
 # Waits (bounded) for a visible window whose title matches, gives it the keyboard, prints its id.
 wait_window() {
