@@ -11,7 +11,8 @@
 # uninstalls silently and checks that the programs and their entries are gone. The portable
 # zip beside the installer is unpacked into another folder and its tavimor-cli.exe run.
 #   e2e_installed.sh SETUP.exe
-# With TAVIMOR_SHOTS_DIR set, the form's window is pictured there as windows_form.png.
+# With TAVIMOR_SHOTS_DIR set, the installer's install-mode page and the form's window are
+# pictured there as windows_installer.png and windows_form.png.
 # Ends with "N passed, N failed".
 set -euo pipefail
 setup=$(realpath "${1:?usage: e2e_installed.sh SETUP.exe}")
@@ -48,6 +49,23 @@ winpath() { printf 'Z:%s' "${1//\//\\}"; }
 # display never shows windows later).
 "$wine" wineboot -i >/dev/null 2>&1
 /usr/lib/wine/wineserver -w
+if [[ -n ${TAVIMOR_SHOTS_DIR:-} ]]; then
+  # The installer's page where the user chooses for whom to install, pictured and left.
+  mkdir -p "$TAVIMOR_SHOTS_DIR"
+  "$wine" "$setup" >/dev/null 2>&1 &
+  setup_pid=$!
+  if page=$(timeout 60 xdotool search --sync --onlyvisible --name 'Setup$' 2>/dev/null | head -n 1); then
+    xdotool windowfocus --sync "$page" 2>/dev/null || true
+    sleep 1
+    xdotool key Return
+    sleep 2
+    import -window root -crop "$(xdotool getwindowgeometry --shell "$page" | awk -F= '/WIDTH/{w=$2}/HEIGHT/{h=$2}/^X/{x=$2}/^Y/{y=$2}END{print w"x"h"+"x"+"y}')" \
+      "$TAVIMOR_SHOTS_DIR/windows_installer.png" 2>/dev/null || true
+  fi
+  kill "$setup_pid" 2>/dev/null || true
+  /usr/lib/wine/wineserver -k 2>/dev/null || true
+  /usr/lib/wine/wineserver -w 2>/dev/null || true
+fi
 "$wine" "$setup" /S >/dev/null 2>&1
 profile="$WINEPREFIX/drive_c/users/$(whoami)"
 installed="$profile/AppData/Local/Programs/Tavimor"
