@@ -19,20 +19,8 @@ export TAVIMOR_WINDOWS_JOBS="$jobs"
 log() { printf '[windows %(%H:%M:%S)T] %s\n' -1 "$*"; }
 started=$SECONDS
 
-# What is missing of the list is installed, as scripts/setup.sh does for the Linux build.
+# What is missing of the Debian packages is installed (the Windows part of the list too).
 bash "$root/scripts/setup.sh"
-mapfile -t wanted < <(grep -v '^\s*#' "$here/debian-packages.txt" | sed '/^\s*$/d')
-missing=()
-for pkg in "${wanted[@]}"; do
-  dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed' || missing+=("$pkg")
-done
-if ((${#missing[@]})); then
-  log "installing ${missing[*]}"
-  sudo_cmd=()
-  [[ $(id -u) -ne 0 ]] && sudo_cmd=(sudo)
-  "${sudo_cmd[@]}" apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
-fi
 
 # Debian's source packages, through a deb-src list of the cache's own: nothing in /etc changes.
 sources=(libxml2 icu qtbase-opensource-src libcsv simdjson nlohmann-json3 cli11 googletest)
