@@ -29,9 +29,14 @@ run_dir=$(mktemp -d "${TMPDIR:-/tmp}/tavimor-windows-tests.XXXXXX")
 export TMPDIR="$run_dir"
 export TAVIMOR_WINE_PREFIXES="$cache/wine"
 console="$TAVIMOR_WINE_PREFIXES/console"
-# One Wine server stays up for the console prefix while the suites run.
-"$here/wine_run.sh" "$build/cli/tavimor-cli.exe" --version >/dev/null
-WINEPREFIX="$console" /usr/lib/wine/wineserver -p 30
+# One Wine server, with Wine's own services, stays up for the console prefix while the
+# suites run. The services start with the first program a new server runs and keep that
+# program's output open: started by a run whose output goes nowhere, they never hold a
+# test's pipe (CTest would wait for them), and no test meets a server on its way out.
+"$here/wine_run.sh" "$build/cli/tavimor-cli.exe" --version >/dev/null 2>&1
+WINEPREFIX="$console" /usr/lib/wine/wineserver -w
+WINEPREFIX="$console" /usr/lib/wine/wineserver -p
+"$here/wine_run.sh" "$build/cli/tavimor-cli.exe" --version >/dev/null 2>&1
 cleanup() {
   WINEPREFIX="$console" /usr/lib/wine/wineserver -k 2>/dev/null || true
   rm -rf "$run_dir"

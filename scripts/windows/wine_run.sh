@@ -5,12 +5,12 @@
 # Runs one Windows program of the build under Wine, as CTest's emulator for the Windows
 # build (scripts/windows/toolchain.cmake). Usage: wine_run.sh PROGRAM.exe [ARGS...]
 #   TAVIMOR_WINE_PREFIXES  folder of the Wine prefixes (<cache>/wine); "console" is made
-#                          here on first use, never with a display (scripts/windows/test.sh
-#                          makes the display one)
+#                          here on first use, never with a display (e2e_installed.sh makes
+#                          its own, with one)
 #   TAVIMOR_WINDOWS_PREFIX the cross-built libraries (their DLLs and Qt's plugins); by
 #                          default those the program's build was configured with
 # QT_* variables reach the program (Wine passes them only as WINEQT_*). A QtTest program
-# runs in a prefix of its own, linked from the console one in a few milliseconds, so that
+# runs in a prefix of its own, linked from the console one's template in milliseconds, so that
 # tests running side by side never share settings or recovery drafts (Qt keeps them under
 # %APPDATA%, which no variable moves); its report goes through a file (QtTest writes
 # nothing into a pipe under Wine) and is printed afterwards. What cannot run under Wine is
@@ -44,26 +44,35 @@ while IFS='=' read -r name value; do
   [[ $name == QT_* ]] && export "WINE$name=$value"
 done < <(env)
 
-# Makes a prefix once (under a lock, as tests start side by side). Tests that build Unix
-# paths meet them on drive C: once they change into C:\...\Temp, so the top folders of
-# the checkout and /tmp are linked into drive_c.
-make_prefix() {  # folder display(yes|no)
-  local prefix="$1" display="$2"
-  [[ -f $prefix/.tavimor-ready ]] && return 0
+# Tests that build Unix paths meet them on drive C: once they change into C:\...\Temp, so
+# the top folders of the checkout and /tmp are linked into drive_c (link_top_folders).
+# Makes the console prefix once, never with a display (under a lock, as tests start side
+# by side), and beside it the template the QtTest prefixes are linked from: a copy taken
+# while no Wine server runs it, and never run itself, so that no clone reads a registry
+# file while a server writes it.
+ready=.tavimor-ready-2
+make_prefix() {  # folder
+  local prefix="$1"
+  [[ -f $prefix/$ready ]] && return 0
   mkdir -p "$(dirname "$prefix")"
   exec 9>"$prefix.lock"
   flock 9
-  if [[ ! -f $prefix/.tavimor-ready ]]; then
-    rm -rf "$prefix"
-    if [[ $display == no ]]; then
-      env -u DISPLAY WINEPREFIX="$prefix" "$wine" wineboot -i >/dev/null 2>&1
-    else
-      WINEPREFIX="$prefix" "$wine" wineboot -i >/dev/null 2>&1
-    fi
+  if [[ ! -f $prefix/$ready ]]; then
+    [[ -d $prefix ]] && WINEPREFIX="$prefix" /usr/lib/wine/wineserver -k 2>/dev/null || true
+    rm -rf "$prefix" "$prefix.template"
+    env -u DISPLAY WINEPREFIX="$prefix" "$wine" wineboot -i >/dev/null 2>&1
     WINEPREFIX="$prefix" /usr/lib/wine/wineserver -w
-    touch "$prefix/.tavimor-ready"
+    cp -al "$prefix" "$prefix.template"
+    own_registry "$prefix.template"
+    touch "$prefix/$ready"
   fi
   exec 9>&-
+}
+# A linked prefix gets registry files of its own: Wine rewrites them, which would reach
+# every prefix sharing them.
+own_registry() {  # prefix
+  local reg
+  for reg in "$1"/*.reg; do cp --remove-destination "$reg" "$reg.own" && mv "$reg.own" "$reg"; done
 }
 # The links are checked on every run: one prefix serves checkouts in different places.
 link_top_folders() {  # prefix
@@ -74,13 +83,15 @@ link_top_folders() {  # prefix
   done
 }
 console="$prefixes/console"
-make_prefix "$console" no
+make_prefix "$console"
 link_top_folders "$console"
 
 if x86_64-w64-mingw32-objdump -p "$program" 2>/dev/null | grep 'DLL Name: Qt5Test.dll' >/dev/null; then
   own=$(mktemp -d "${TMPDIR:-/tmp}/tavimor-wine-XXXXXX")
   trap 'WINEPREFIX="$own/prefix" /usr/lib/wine/wineserver -k 2>/dev/null || true; rm -rf "$own"' EXIT
-  cp -al "$console" "$own/prefix"
+  cp -al "$console.template" "$own/prefix"
+  own_registry "$own/prefix"
+  link_top_folders "$own/prefix"
   report="$own/report.txt"
   status=0
   # Without arguments, every function and row but those wine_skips.txt names.
