@@ -10,6 +10,8 @@
 #endif
 #include <fcntl.h>
 #include <io.h>
+#include <sys/stat.h>
+#include <sys/types.h>
 #include <windows.h>
 #else
 #include <dirent.h>

@@ -49,10 +49,12 @@
 #include "instrument_core/template.h"
 #include "tests/core/records.h"
 
+#ifndef Q_OS_WIN
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
+#endif
 
 namespace {
 
@@ -104,6 +106,11 @@ bool make_special_file(const QString& file) {
     const QString name = QFileInfo(file).completeBaseName();
     const QByteArray native = QFile::encodeName(file);
     if (name == "folder") return QDir().mkdir(file);
+#ifdef Q_OS_WIN
+    // Pipes, sockets and devices have no name in a folder on Windows.
+    Q_UNUSED(native);
+    if (name == "fifo" || name == "null" || name == "socket") return false;
+#else
     if (name == "fifo") return ::mkfifo(native.constData(), 0600) == 0;
     if (name == "null") return QFile::link("/dev/null", file);
     if (name == "socket") {
@@ -117,6 +124,7 @@ bool make_special_file(const QString& file) {
         if (fd >= 0) ::close(fd);
         return bound;
     }
+#endif
     return true;
 }
 
@@ -471,13 +479,19 @@ private slots:
         QTest::newRow("no suffix, neither kind") << "notes" << QByteArray("name: x\n")
                                                  << ": neither an instrument document (XML) nor a draft (JSON)";
         QTest::newRow("no suffix, empty") << "empty" << QByteArray(" \n") << ": the file is empty";
+#ifdef Q_OS_WIN
+        QTest::newRow("missing") << "missing.json" << QByteArray() << ": File not found.";
+#else
         QTest::newRow("missing") << "missing.json" << QByteArray() << ": No such file or directory";
+#endif
         // Refused by their kind, before anything could wait on them or read without end.
         QTest::newRow("a folder") << "folder.xml" << QByteArray() << ": a folder, not a regular file";
+#ifndef Q_OS_WIN
         QTest::newRow("a named pipe") << "fifo.json" << QByteArray() << ": a named pipe, not a regular file";
         QTest::newRow("a socket") << "socket.xml" << QByteArray() << ": a socket, not a regular file";
         QTest::newRow("/dev/zero") << "/dev/zero" << QByteArray() << ": a device, not a regular file";
         QTest::newRow("a link to /dev/null") << "null.xml" << QByteArray() << ": a device, not a regular file";
+#endif
         QTest::newRow("too large") << "huge.json" << QByteArray()
                                    << ": the file is larger than 64 MiB, the most a document may be";
     }
@@ -523,10 +537,13 @@ private slots:
         QTest::addColumn<QString>("way");
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("reason");
-        const QList<QPair<QString, QString>> kinds = {{"fifo", "a named pipe, not a regular file"},
-                                                      {"null", "a device, not a regular file"},
-                                                      {"folder", "a folder, not a regular file"},
-                                                      {"missing", "No such file or directory"}};
+        const QList<QPair<QString, QString>> kinds = {
+#ifndef Q_OS_WIN
+            {"fifo", "a named pipe, not a regular file"},
+            {"null", "a device, not a regular file"},
+#endif
+            {"folder", "a folder, not a regular file"},
+            {"missing", "No such file or directory"}};
         for (const QString way : {"Open", "drop", "Open Recent"}) {
             for (const auto& [kind, reason] : kinds) {
                 if (way == "Open" && (kind == "folder" || kind == "missing")) continue;
@@ -575,6 +592,9 @@ private slots:
     }
     void names_of_any_bytes_open() {
         QFETCH(QString, way);
+#ifdef Q_OS_WIN
+        QSKIP("Windows names files in UTF-16, never in bytes of no encoding");
+#endif
         // Made and looked at by its bytes, as another program would.
         const QByteArray folder = QFile::encodeName(dir->path());
         const std::string bytes = (folder + "/\xFF\xFE.json").toStdString();

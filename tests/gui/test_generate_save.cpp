@@ -220,8 +220,11 @@ QByteArray cli_fill(const tavimor::InstrumentRecord& record, const QString& work
     file.close();
     QProcess cli;
     cli.start(TAVIMOR_CLI, {"fill", input, "-o", output});
-    if (!cli.waitForFinished(10000) || cli.exitStatus() != QProcess::NormalExit || cli.exitCode() != 0) {
-        qWarning("tavimor-cli fill failed: %s", cli.readAllStandardError().constData());
+    // Generous: the first program started in a fresh Windows emulator profile
+    // takes seconds to set the profile up.
+    if (!cli.waitForFinished(60000) || cli.exitStatus() != QProcess::NormalExit || cli.exitCode() != 0) {
+        qWarning("tavimor-cli fill failed (%s, exit %d): %s", qPrintable(cli.errorString()), cli.exitCode(),
+                 cli.readAllStandardError().constData());
         return {};
     }
     return file_bytes(output);
@@ -883,7 +886,10 @@ private slots:
         QTest::newRow("new file") << "new.xml" << "new.xml";
         QTest::newRow("replaced file") << "existing.xml" << "existing.xml";
         QTest::newRow("name of 255 bytes") << long_name << long_name;
+#ifndef Q_OS_WIN
+        // QFile::link makes a shortcut on Windows, not a link the system follows.
         QTest::newRow("link followed") << "link.xml" << "existing.xml";
+#endif
         QTest::newRow("read-only file") << "read-only.xml" << "";
         QTest::newRow("directory") << "folder" << "";
         QTest::newRow("parent is a file") << "existing.xml/x.xml" << "";
@@ -893,9 +899,17 @@ private slots:
         QFETCH(QString, target);
         QFETCH(QString, replaced);
         const QByteArray old = "old\n";
-        QStringList before = {"existing.xml", "read-only.xml", "link.xml", QString(251, 'n') + ".xml"};
-        for (const QString& name : before.mid(0, 2) + before.mid(3)) QVERIFY(write_file(dir->filePath(name), old));
-        QVERIFY(QFile::link("existing.xml", dir->filePath("link.xml")));
+#ifdef Q_OS_WIN
+        constexpr bool links = false;
+#else
+        constexpr bool links = true;
+#endif
+        QStringList before = {"existing.xml", "read-only.xml", QString(251, 'n') + ".xml"};
+        for (const QString& name : before) QVERIFY(write_file(dir->filePath(name), old));
+        if (links) {
+            QVERIFY(QFile::link("existing.xml", dir->filePath("link.xml")));
+            before << "link.xml";
+        }
         QVERIFY(QFile::setPermissions(dir->filePath("read-only.xml"), QFileDevice::ReadOwner | QFileDevice::ReadGroup));
         QVERIFY(QFile::setPermissions(dir->filePath("existing.xml"), QFileDevice::ReadOwner | QFileDevice::WriteOwner));
         QVERIFY(QDir(dir->path()).mkdir("folder"));
@@ -912,10 +926,13 @@ private slots:
         for (const QString& name : before)
             if (name != replaced && name != "link.xml") QCOMPARE(file_bytes(dir->filePath(name)), old);
         // The link is still a link, and a replaced file keeps its permission bits.
-        QCOMPARE(QFileInfo(dir->filePath("link.xml")).symLinkTarget(), dir->filePath("existing.xml"));
+        if (links) QCOMPARE(QFileInfo(dir->filePath("link.xml")).symLinkTarget(), dir->filePath("existing.xml"));
+#ifndef Q_OS_WIN
+        // Windows keeps no permission bits to carry over, only a read-only flag.
         const QFileDevice::Permissions owner_group_other(0x7077);
         QCOMPARE(QFileInfo(dir->filePath("existing.xml")).permissions() & owner_group_other,
                  QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+#endif
         // No temporary file is left behind.
         if (replaced == target && !before.contains(target)) before << target;
         before.sort();

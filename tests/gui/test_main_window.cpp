@@ -26,9 +26,11 @@
 
 #include <cerrno>
 
+#ifndef Q_OS_WIN
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 namespace {
 
@@ -204,6 +206,9 @@ private slots:
     // shows. Were it waiting, a writer opening without waiting would find it
     // as a reader; it finds none while the form runs.
     void command_line_pipe_is_never_opened() {
+#ifdef Q_OS_WIN
+        QSKIP("named pipes in a folder are a POSIX kind of file");
+#else
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         const QByteArray fifo = QFile::encodeName(dir.filePath("fifo.json"));
@@ -221,12 +226,16 @@ private slots:
         }
         form.kill();
         form.waitForFinished();
+#endif
     }
 
     // `tavimor FILE` with a name whose bytes are no UTF-8: the form opens
     // that file, and notes it in its settings' recent files, which this test
     // shares with it.
     void command_line_name_of_any_bytes_opens() {
+#ifdef Q_OS_WIN
+        QSKIP("Windows names files in UTF-16, never in bytes of no encoding");
+#else
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         const QByteArray bytes = QFile::encodeName(dir.path()) + "/\xFF\xFE.json";
@@ -243,6 +252,7 @@ private slots:
         form.kill();
         form.waitForFinished();
         clear_recent_files();
+#endif
     }
 };
 
