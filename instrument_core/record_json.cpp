@@ -41,6 +41,43 @@ bool is_whole_number(std::string_view text) {
     return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
 }
 
+// The decimal digits of a JSON number that is a whole number however it is
+// written (2000, 2000.0, 2e3, 20.00E2 all give "2000", -0.0 gives "0"), taken
+// from its text, not from the double it rounds to: 2000.5 and 1e-400 have a
+// fraction and give nothing. The parser has refused a number a double cannot
+// hold, so a whole number has at most 309 digits however long its exponent.
+std::optional<std::string> whole_number_digits(std::string_view number) {
+    const bool negative = !number.empty() && number.front() == '-';
+    if (negative) number.remove_prefix(1);
+    const std::size_t exponent_at = number.find_first_of("eE");
+    const std::string_view mantissa = number.substr(0, exponent_at);
+    const std::size_t point = mantissa.find('.');
+    std::string digits(mantissa.substr(0, point));
+    if (point != std::string_view::npos) digits.append(mantissa.substr(point + 1));
+    // Where the decimal point stands in digits once the exponent has moved it;
+    // the exponent is read up to a bound past any finite double's.
+    long long places = static_cast<long long>(point == std::string_view::npos ? mantissa.size() : point);
+    if (exponent_at != std::string_view::npos) {
+        std::string_view exponent = number.substr(exponent_at + 1);
+        const bool down = !exponent.empty() && exponent.front() == '-';
+        if (!exponent.empty() && (exponent.front() == '-' || exponent.front() == '+')) exponent.remove_prefix(1);
+        if (exponent.empty() || exponent.find_first_not_of("0123456789") != std::string_view::npos)
+            return std::nullopt;
+        constexpr long long bound = 1'000'000;
+        long long value = 0;
+        for (const char c : exponent) value = std::min(bound, value * 10 + (c - '0'));
+        places += down ? -value : value;
+    }
+    const std::size_t first = digits.find_first_not_of('0');
+    if (first == std::string::npos) return std::string("0");
+    const std::size_t last = digits.find_last_not_of('0');
+    places -= static_cast<long long>(first);
+    digits = digits.substr(first, last - first + 1);
+    if (places < static_cast<long long>(digits.size()) || places > 400) return std::nullopt;
+    digits.append(static_cast<std::size_t>(places) - digits.size(), '0');
+    return negative ? "-" + digits : digits;
+}
+
 // What the reader does with a key that is no value of the record.
 enum class unknown_keys {
     refuse,   // an error naming the key
@@ -87,12 +124,13 @@ public:
     bool number_unsigned(number_unsigned_t value) override {
         return skipped_scalar() || whole_number(std::to_string(value));
     }
-    // A whole number too large for 64 bits arrives here; it is kept as its
-    // decimal text like any other whole number.
+    // A whole number too large for 64 bits, or written with a fraction of
+    // zeros or an exponent, arrives here; it is kept as its decimal digits
+    // like any other whole number.
     bool number_float(number_float_t, const string_t& text) override {
         if (skipped_scalar()) return true;
-        if (is_whole_number(text)) return whole_number(text);
-        return value_of_wrong_type("a number with a fraction or exponent");
+        if (std::optional<std::string> digits = whole_number_digits(text)) return whole_number(std::move(*digits));
+        return value_of_wrong_type("a number with a fraction");
     }
     bool binary(binary_t&) override { return skipped_scalar() || value_of_wrong_type("binary data"); }
 

@@ -3,7 +3,8 @@
 //
 // The object's keys are the 41 value names of the record; a missing key is
 // the empty text. Every value is a string, except pub_year_N, which may also
-// be a whole number (kept as its decimal digits). Anything else (another key,
+// be a whole number, written as JSON writers do (2000, 2000.0 or 2e3), kept as
+// its decimal digits ("2000"); 2000.5 is of another type. Anything else (another key,
 // unless the caller collects them, a key given twice, another type, malformed JSON or invalid UTF-8) is an
 // error whose message names the key or the position. Written, a record has
 // all 41 keys in record order, and reads back as the same record.
@@ -41,7 +42,7 @@ record_parse_result parse_record_json(std::string_view text, bool one_line = fal
 void parse_record_json_into(record_parse_result& parsed, std::string_view text, bool one_line = false);
 
 // The two readers behind parse_record_json. Most records are a JSON object
-// of string values (and whole-number years) in one line; read_plain_record
+// of string values (and years written as plain digits) in one line; read_plain_record
 // reads such a text with a fast validating parser, and gives nothing for any
 // other text, or for one longer than 64 KiB: those, and every error with its
 // position and reason, are parse_record_json_fully's, a streaming reader

@@ -2,8 +2,9 @@
 
 Every *.json record and every line of every *.jsonl file in the examples
 folder must be valid, and records that tavimor-cli refuses must be refused
-by the schema too.
-Usage: check_examples_schema.py EXAMPLES_DIR
+by the schema too. The table of years (a TSV of the year tavimor-cli reads,
+or "refused", and a record) must be judged by the schema as by tavimor-cli.
+Usage: check_examples_schema.py EXAMPLES_DIR YEARS_TABLE
 """
 import json
 import pathlib
@@ -29,6 +30,14 @@ failures = [f"{where}: {error.message}" for where, record in records for error i
 
 refused = [{"nmae": "x"}, {"name": 1}, {"name": None}, {"pub_year_1": 2000.5}, {"pub_year_2": [2000]}, []]
 failures += [f"schema accepts {json.dumps(r)}" for r in refused if validator.is_valid(r)]
+
+years = [line.split("\t", 1) for line in pathlib.Path(sys.argv[2]).read_text(encoding="utf-8").splitlines()
+         if line.strip() and not line.startswith("#")]
+for read, text in years:
+    if validator.is_valid(json.loads(text)) != (read != "refused"):
+        failures.append(f"schema {'accepts' if read == 'refused' else 'refuses'} {text}, tavimor-cli reads it as {read}")
+if len(years) < 10:
+    failures.append(f"only {len(years)} years found in {sys.argv[2]}")
 
 if len(records) < 4:
     failures.append(f"only {len(records)} example records found in {folder}")

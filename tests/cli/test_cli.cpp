@@ -181,7 +181,7 @@ TEST_F(cli, command_table_exit_codes_messages_and_no_output_file) {
         {"unknown key", {"validate", "unknown.json"}, "", 2, "", "unknown.json: unknown key \"nmae\"\n", false},
         {"wrong type", {"fill", "wrongtype.json"}, "", 2, "",
          "wrongtype.json: value of \"pub_year_1\" must be a string or a whole number, not a number with a "
-         "fraction or exponent\n",
+         "fraction\n",
          false},
         {"malformed", {"validate", "malformed.json"}, "", 2, "",
          "malformed.json: malformed JSON at line 3, column 13: syntax error while parsing object - unexpected "

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <sstream>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <utility>
@@ -70,8 +71,8 @@ TEST(record_json, refuses_bad_records_naming_key_or_position) {
         {R"({"name": true})", false, R"(value of "name" must be a string, not a boolean)"},
         {R"({"name": ["x"]})", false, R"(value of "name" must be a string, not an array)"},
         {R"({"name": {"x": 1}})", false, R"(value of "name" must be a string, not an object)"},
-        {R"({"pub_year_1": 2000.0})", false,
-         R"(value of "pub_year_1" must be a string or a whole number, not a number with a fraction or exponent)"},
+        {R"({"pub_year_1": 2000.5})", false,
+         R"(value of "pub_year_1" must be a string or a whole number, not a number with a fraction)"},
         {R"({"pub_year_2": null})", false, R"(value of "pub_year_2" must be a string or a whole number, not null)"},
         {R"(["name"])", false, "a record must be a JSON object, not an array"},
         {R"("name")", false, "a record must be a JSON object, not a string"},
@@ -87,7 +88,8 @@ TEST(record_json, refuses_bad_records_naming_key_or_position) {
         {"{\"name\": \"tab\there\"}", false, "malformed JSON at line 1, column 14: "},
         {R"({"name": "x",})", false, "malformed JSON at line 1, column 14: "},
         {R"({"name": "x" /* c */})", false, "malformed JSON at line 1, column 14: "},
-        {R"({"pub_year_1": 1e3})", false, R"(value of "pub_year_1" must be a string or a whole number, not a number)"},
+        {R"({"pub_year_1": 25e-1})", false,
+         R"(value of "pub_year_1" must be a string or a whole number, not a number with a fraction)"},
         {R"({"pub_year_1": 99999999999999999999.5})", false, R"(value of "pub_year_1" must be a string or a whole)"},
         {std::string("{\"name\": \"x\"}\0{\"garbage", 24), false, "malformed JSON at line 1, column 14: a NUL byte"},
         {std::string("{\n\"name\": \"x\"\n}  \0", 19), false, "malformed JSON at line 3, column 4: a NUL byte"},
@@ -236,7 +238,7 @@ TEST(record_json, salvages_what_a_refused_draft_holds) {
         {R"({"name": "x", "technique": "Ram)", {{"name", "x"}}, "malformed JSON at line 1, column 32: "},
         {R"({"name": "x"} {"name": "y"})", {{"name", "x"}}, "malformed JSON at line 1, column 15: "},
         {R"({"pub_year_1": 2000.5, "name": "x", "pub_year_2": 2001})", {{"name", "x"}, {"pub_year_2", "2001"}},
-         R"(value of "pub_year_1" must be a string or a whole number, not a number with a fraction or exponent)"},
+         R"(value of "pub_year_1" must be a string or a whole number, not a number with a fraction)"},
         {R"({"name": {"a": [1, {"name": "y"}]}, "source": "s", "technique": [["t"]], "detector_1": "d"})",
          {{"source", "s"}, {"detector_1", "d"}}, R"(value of "name" must be a string, not an object)"},
         {R"({"name": "x", "name": {"b": 1}, "source": null, "detector_1": "d", "serial": [2]})",
@@ -383,6 +385,43 @@ TEST(record_json, written_records_read_back_the_same_with_canonical_years_as_num
     invalid.name = "a\xFF" "b";
     EXPECT_EQ(parse_record_json(record_to_json(invalid)).record.name, "a\xEF\xBF\xBD" "b");
     EXPECT_EQ(record_to_json(InstrumentRecord(invalid)), record_to_json(invalid));
+}
+
+// Years as JSON writers give them (a whole number with a fraction of zeros
+// or an exponent among them) read as their whole-number digits, and a real
+// fraction is refused naming the key: the table the schema test also walks.
+// Two more are the reader's alone, since a schema validator sees the double
+// the text rounds to: a fraction below a double's precision is still one.
+TEST(record_json, reads_years_as_json_writers_give_them) {
+    std::istringstream table(read_file(std::filesystem::path(TAVIMOR_SOURCE_DIR) / "tests/cli/json_years.tsv"));
+    std::vector<std::pair<std::string, std::string>> cases{
+        {"refused", R"({"pub_year_1": 2000.0000000000000001})"},
+        {"refused", R"({"pub_year_1": 1e-400})"},
+    };
+    for (std::string line; std::getline(table, line);)
+        if (!line.empty() && line[0] != '#')
+            cases.emplace_back(line.substr(0, line.find('\t')), line.substr(line.find('\t') + 1));
+    ASSERT_GT(cases.size(), 12u);
+    for (const auto& [read, json] : cases) {
+        SCOPED_TRACE(json);
+        const std::string key = json.substr(2, json.find('"', 2) - 2);
+        const record_parse_result parsed = parse_record_json(json);
+        if (read == "refused") {
+            EXPECT_FALSE(parsed);
+            // A number past a double's range has no key to name; its reason says what to do.
+            EXPECT_TRUE(parsed.error.find('"' + key + '"') != std::string::npos ||
+                        parsed.error.find("give a year this long as a string") != std::string::npos)
+                << parsed.error;
+            continue;
+        }
+        ASSERT_TRUE(parsed) << parsed.error;
+        for (const auto& field : record_fields)
+            EXPECT_EQ(parsed.record.*field.member, field.name == key ? read : "") << field.name;
+        const std::optional<InstrumentRecord> fast = read_plain_record(json);
+        if (fast) {
+            EXPECT_EQ(fast->pub_year_1 + fast->pub_year_2 + fast->pub_year_3, read);
+        }
+    }
 }
 
 // The schema shipped for users names exactly the record's values, in order,

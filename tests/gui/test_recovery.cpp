@@ -383,7 +383,7 @@ private slots:
                                         << typed_record() << "Do Not Recover";
         QTest::newRow("wrong type") << QByteArray::fromStdString(wrong_type)
                                     << "value of \"pub_year_1\" must be a string or a whole number, not a number "
-                                       "with a fraction or exponent"
+                                       "with a fraction"
                                     << form_records::with(typed_record(), {{"pub_year_1", ""}}) << "Recover";
         QTest::newRow("empty") << QByteArray() << "the file is empty" << tavimor::InstrumentRecord() << "OK";
     }
