@@ -17,6 +17,7 @@
 #include <string_view>
 
 #include "instrument_GUI/file_watch.h"
+#include "instrument_GUI/form_checks.h"
 #include "instrument_GUI/form_access.h"
 #include "instrument_GUI/generate_and_save.h"
 #include "instrument_GUI/message_boxes.h"
@@ -195,8 +196,20 @@ void show_file_findings(QWidget* window, const QString& name, const QStringList&
     show_findings(window, name, findings, not_kept);
 }
 
+std::vector<tavimor::record_value> untouched_years(const tavimor::InstrumentRecord& typed) {
+    std::vector<tavimor::record_value> years;
+    for (const tavimor::value_pair& publication : tavimor::publication_pairs)
+        if ((typed.*publication.first).empty() && typed.*publication.second == std::to_string(year_box_start))
+            years.push_back(publication.second);
+    return years;
+}
+
+std::string draft_json(const tavimor::InstrumentRecord& typed) {
+    return tavimor::record_to_json(typed, untouched_years(typed));
+}
+
 QString save_draft_file(const QString& path, const tavimor::InstrumentRecord& record) {
-    const std::string bytes = tavimor::record_to_json(record);
+    const std::string bytes = draft_json(record);
     // A draft the form and tavimor-cli would refuse to open is not written.
     if (!tavimor::fits_read_bound(bytes.size()))
         return shown_path(path) + QLatin1String(": ") + too_large_to_open_again(bytes.size());

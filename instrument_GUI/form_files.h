@@ -16,6 +16,8 @@
 #include <QStringList>
 
 #include <cstddef>
+#include <string>
+#include <vector>
 
 #include "instrument_GUI/form_state.h"
 #include "instrument_core/record.h"
@@ -58,8 +60,19 @@ QString unknown_key_finding(const QString& key);
 // more were counted but not kept.
 void show_file_findings(QWidget* window, const QString& name, const QStringList& findings, std::size_t not_kept);
 
-// Writes the record as a draft at `path`, atomically. Returns the empty text
-// on success, else the system's reason with the path.
+// The years of `typed` (the form's values as its fields hold them) that only
+// the year box put there: a publication without an author whose box still
+// shows year_box_start. A draft holds them as the empty text, so that every
+// command of tavimor-cli takes it as the form does; opened, the box shows
+// year_box_start again.
+std::vector<tavimor::record_value> untouched_years(const tavimor::InstrumentRecord& typed);
+
+// `typed` as the JSON of a draft: record_to_json without the untouched years.
+std::string draft_json(const tavimor::InstrumentRecord& typed);
+
+// Writes the record (the form's typed values) as a draft at `path`,
+// atomically. Returns the empty text on success, else the system's reason
+// with the path.
 QString save_draft_file(const QString& path, const tavimor::InstrumentRecord& record);
 
 // Suffix of the draft files the form names: the drafts' own file type, which

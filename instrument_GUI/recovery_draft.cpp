@@ -225,7 +225,7 @@ void recovery_draft::write_now() {
     // The facts it holds are never changed; the destructor waits for the
     // writer, so `this` outlives the write.
     writer_.start([this, path = path_, facts = model_.facts()] {
-        const QString failure = write_recovery_file(path, tavimor::record_to_json(facts->form.typed));
+        const QString failure = write_recovery_file(path, draft_json(facts->form.typed));
         QMetaObject::invokeMethod(this, [this, failure] { emit written(failure); }, Qt::QueuedConnection);
     });
 }

@@ -342,11 +342,16 @@ std::size_t json_string_size(std::string_view text) {
 // into the object. The text is made as large as it will be at once, so that
 // a large value is held no more often than in the record and the text.
 template <class Record>
-std::string record_json(Record&& record) {
+std::string record_json(Record&& record, const std::vector<record_value>& written_empty = {}) {
     constexpr std::size_t per_key = 16;  // indentation, quotes, ": ", ",\n" and a year's digits
     std::size_t size = 4;
     nlohmann::ordered_json object = nlohmann::ordered_json::object();
     for (const auto& field : record_fields) {
+        if (std::find(written_empty.begin(), written_empty.end(), field.member) != written_empty.end()) {
+            size += field.name.size() + per_key;
+            object[std::string(field.name)] = "";
+            continue;
+        }
         auto&& value = std::forward<Record>(record).*field.member;
         size += field.name.size() + per_key + json_string_size(value);
         std::optional<nlohmann::ordered_json> number = is_year_value(field.member) ? year_number(value) : std::nullopt;
@@ -367,6 +372,10 @@ std::string record_json(Record&& record) {
 std::string record_to_json(const InstrumentRecord& record) { return record_json(record); }
 
 std::string record_to_json(InstrumentRecord&& record) { return record_json(std::move(record)); }
+
+std::string record_to_json(const InstrumentRecord& record, const std::vector<record_value>& written_empty) {
+    return record_json(record, written_empty);
+}
 
 namespace {
 

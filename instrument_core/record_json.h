@@ -93,6 +93,10 @@ bool is_blank_json(std::string_view text);
 // UTF-8, which JSON cannot hold, is written as U+FFFD.
 std::string record_to_json(const InstrumentRecord& record);
 
+// The same with the values in written_empty written as the empty text,
+// without a copy of the record.
+std::string record_to_json(const InstrumentRecord& record, const std::vector<record_value>& written_empty);
+
 // The same from a record given up: its values are moved, not copied, so
 // that a record of large values is not held twice.
 std::string record_to_json(InstrumentRecord&& record);

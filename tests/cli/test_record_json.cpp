@@ -385,6 +385,18 @@ TEST(record_json, written_records_read_back_the_same_with_canonical_years_as_num
     invalid.name = "a\xFF" "b";
     EXPECT_EQ(parse_record_json(record_to_json(invalid)).record.name, "a\xEF\xBF\xBD" "b");
     EXPECT_EQ(record_to_json(InstrumentRecord(invalid)), record_to_json(invalid));
+    // Values written empty are the record's without them; the rest stays as it is.
+    InstrumentRecord publications;
+    publications.pub_name_1 = "Doe";
+    publications.pub_year_1 = "2001";
+    publications.pub_year_2 = "1789";
+    publications.pub_year_3 = "1789";
+    InstrumentRecord without = publications;
+    without.pub_year_2.clear();
+    without.pub_year_3.clear();
+    EXPECT_EQ(record_to_json(publications, {&InstrumentRecord::pub_year_3, &InstrumentRecord::pub_year_2}),
+              record_to_json(without));
+    EXPECT_EQ(record_to_json(publications, {}), record_to_json(publications));
 }
 
 // Years as JSON writers give them (a whole number with a fraction of zeros

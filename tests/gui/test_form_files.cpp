@@ -14,6 +14,7 @@
 #include <QMimeData>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QProcess>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStatusBar>
@@ -30,6 +31,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "dialog_answers.h"
@@ -74,7 +76,13 @@ QByteArray filled(const InstrumentRecord& record) {
     return QByteArray::fromStdString(tavimor::xml_parse_and_fill(tavimor::instrument_template, record));
 }
 
-QByteArray as_draft(const InstrumentRecord& record) { return QByteArray::fromStdString(tavimor::record_to_json(record)); }
+// The draft of what the form holds: a year box left at 1789 under an empty
+// author is no year given, and is saved as the empty text.
+QByteArray as_draft(InstrumentRecord record) {
+    for (const auto& pair : tavimor::publication_pairs)
+        if ((record.*pair.first).empty() && record.*pair.second == "1789") record.*pair.second = "";
+    return QByteArray::fromStdString(tavimor::record_to_json(record));
+}
 
 // The record an example draft shows: its values, every year the form cannot leave empty at its lowest.
 InstrumentRecord example_shown(const char* name) {
@@ -807,6 +815,79 @@ private slots:
         QCOMPARE(take_boxes(window.get()),
                  QStringList{"Info: The XML was saved!\n" + QDir::toNativeSeparators(path("generated.xml"))});
         QCOMPARE(file_bytes(path("generated.xml")), expected);
+    }
+
+    // Every draft the form saves is one tavimor-cli takes as the form does: a
+    // publication left alone (its year box at 1789, no author) is no
+    // publication to validate or generate, and generate writes the document
+    // Generate writes; a year the user set without an author is kept, and
+    // validate asks for the author.
+    void drafts_pass_every_command_data() {
+        QTest::addColumn<QStringList>("authors");  // typed into pub_name_N; "" left alone
+        QTest::addColumn<QList<int>>("years");     // set in pub_year_N; 0 left alone
+        QTest::addColumn<QStringList>("saved");    // pub_year_1..3 as the draft holds them
+        QTest::addColumn<QString>("refusal");      // what validate answers; empty: valid
+        QTest::newRow("no publication") << QStringList{"", "", ""} << QList<int>{0, 0, 0} << QStringList{"", "", ""}
+                                        << "";
+        QTest::newRow("one") << QStringList{"Doe", "", ""} << QList<int>{2001, 0, 0}
+                             << QStringList{"2001", "", ""} << "";
+        QTest::newRow("two") << QStringList{"Doe", "Smith", ""} << QList<int>{2001, 1999, 0}
+                             << QStringList{"2001", "1999", ""} << "";
+        QTest::newRow("three") << QStringList{"Doe", "Smith", "van der kolm"} << QList<int>{2001, 1999, 3000}
+                               << QStringList{"2001", "1999", "3000"} << "";
+        QTest::newRow("author, year left at 1789") << QStringList{"", "Smith", ""} << QList<int>{0, 0, 0}
+                                                   << QStringList{"", "1789", ""} << "";
+        QTest::newRow("year set, no author")
+            << QStringList{"Doe", "", ""} << QList<int>{2001, 0, 2020} << QStringList{"2001", "", "2020"}
+            << "Publication 3 first author name is mandatory if publication 3 year if filled! Please, fill or empty "
+               "both fields. Focus on pub_name_3\n";
+    }
+    void drafts_pass_every_command() {
+        QFETCH(QStringList, authors);
+        QFETCH(QList<int>, years);
+        QFETCH(QStringList, saved);
+        QFETCH(QString, refusal);
+        QVERIFY(window->show_record(test_records::minimal_record()).empty());
+        for (int n = 1; n <= 3; ++n) {
+            const QString key = QString::number(n);
+            if (!authors[n - 1].isEmpty()) QTest::keyClicks(named<QLineEdit>(*window, "pub_name_" + key), authors[n - 1]);
+            if (years[n - 1] != 0) named<QSpinBox>(*window, "pub_year_" + key)->setValue(years[n - 1]);
+        }
+        QCOMPARE(answered({dialog_answers::file("draft")}, [this] { QVERIFY(window->save_draft_as()); }).size(), 1);
+        const QString draft = path("draft.tavimor.json");
+        const tavimor::record_parse_result read = tavimor::parse_record_json(file_bytes(draft).toStdString());
+        QVERIFY2(read, read.error.c_str());
+        QCOMPARE((QStringList{QString::fromStdString(read.record.pub_year_1), QString::fromStdString(read.record.pub_year_2),
+                              QString::fromStdString(read.record.pub_year_3)}),
+                 saved);
+
+        const auto run = [this](const QStringList& arguments) {
+            QProcess cli;
+            cli.setWorkingDirectory(dir->path());
+            cli.start(TAVIMOR_CLI, arguments);
+            if (!cli.waitForFinished(10000) || cli.exitStatus() != QProcess::NormalExit) qFatal("tavimor-cli did not finish");
+            return std::make_pair(cli.exitCode(), QString::fromUtf8(cli.readAllStandardOutput() + cli.readAllStandardError()));
+        };
+        const auto [validate_code, validate_output] = run({"validate", draft});
+        QCOMPARE(validate_output, refusal);
+        QCOMPARE(validate_code, refusal.isEmpty() ? 0 : 1);
+        QVERIFY(QDir(dir->path()).mkpath("out"));
+        const auto [generate_code, generate_output] = run({"generate", draft, "--out-dir", "out"});
+        QCOMPARE(generate_code, refusal.isEmpty() ? 0 : 1);
+        const QFileInfoList written = QDir(path("out")).entryInfoList(QDir::Files);
+        if (!refusal.isEmpty()) {
+            QCOMPARE(written.size(), 0);
+            return;
+        }
+        QCOMPARE(written.size(), 1);
+        QCOMPARE(file_bytes(written[0].filePath()), filled(window->snapshot().record));
+        // Opened again, a year the draft leaves empty shows 1789, and the form holds the draft whole.
+        QVERIFY(window->new_form());
+        QVERIFY(window->open_path(draft));
+        QCOMPARE(take_boxes(window.get()), QStringList());
+        for (int n = 1; n <= 3; ++n)
+            QCOMPARE(named<QSpinBox>(*window, "pub_year_" + QString::number(n))->value(), years[n - 1] != 0 ? years[n - 1] : 1789);
+        QCOMPARE(window->file_state().draft_path, QFileInfo(draft).absoluteFilePath());
     }
 
     // A draft holds the fields as typed; opened and saved again, it is the same file.
