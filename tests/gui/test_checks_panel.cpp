@@ -20,6 +20,7 @@
 #include "instrument_GUI/form_settings.h"
 #include "instrument_GUI/main_window.h"
 #include "instrument_core/record.h"
+#include "own_home.h"
 
 namespace {
 
@@ -226,5 +227,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(test_checks_panel)
+TAVIMOR_GUI_TEST_MAIN(test_checks_panel)
 #include "test_checks_panel.moc"

@@ -21,6 +21,7 @@
 #include "instrument_GUI/control_styles.h"
 #include "instrument_GUI/line_edit_clickable.h"
 #include "instrument_GUI/main_window.h"
+#include "own_home.h"
 #include "translation_marker.h"
 
 namespace {
@@ -510,5 +511,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(test_choice_lists)
+TAVIMOR_GUI_TEST_MAIN(test_choice_lists)
 #include "test_choice_lists.moc"

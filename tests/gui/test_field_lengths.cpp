@@ -15,6 +15,7 @@
 #include "instrument_GUI/form_binding.h"
 #include "instrument_GUI/line_edit_clickable.h"
 #include "instrument_GUI/main_window.h"
+#include "own_home.h"
 
 class test_field_lengths : public QObject {
     Q_OBJECT
@@ -73,5 +74,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(test_field_lengths)
+TAVIMOR_GUI_TEST_MAIN(test_field_lengths)
 #include "test_field_lengths.moc"

@@ -24,6 +24,7 @@
 #include "instrument_GUI/form_files.h"
 #include "instrument_GUI/notice_bar.h"
 #include "instrument_core/record_json.h"
+#include "own_home.h"
 
 namespace {
 
@@ -313,5 +314,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(test_file_watch)
+TAVIMOR_GUI_TEST_MAIN(test_file_watch)
 #include "test_file_watch.moc"

@@ -18,6 +18,7 @@
 #include "instrument_GUI/line_edit_clickable.h"
 #include "instrument_GUI/control_styles.h"
 #include "instrument_GUI/main_window.h"
+#include "own_home.h"
 
 namespace {
 
@@ -355,5 +356,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(test_form_binding)
+TAVIMOR_GUI_TEST_MAIN(test_form_binding)
 #include "test_form_binding.moc"

@@ -49,6 +49,7 @@
 #include "instrument_core/record_json.h"
 #include "instrument_core/size_bound.h"
 #include "instrument_core/template.h"
+#include "own_home.h"
 #include "tests/core/records.h"
 
 #ifndef Q_OS_WIN
@@ -1098,5 +1099,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(test_form_files)
+TAVIMOR_GUI_TEST_MAIN(test_form_files)
 #include "test_form_files.moc"

@@ -17,6 +17,7 @@
 
 #include <memory>
 
+#include "own_home.h"
 #include "ui_mw.h"
 #include "translation_marker.h"
 
@@ -409,5 +410,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(test_form_layout)
+TAVIMOR_GUI_TEST_MAIN(test_form_layout)
 #include "test_form_layout.moc"

@@ -33,6 +33,7 @@
 #include "instrument_GUI/generate_and_save.h"
 #include "instrument_GUI/line_edit_clickable.h"
 #include "instrument_GUI/main_window.h"
+#include "own_home.h"
 
 namespace {
 
@@ -438,5 +439,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(test_form_reach)
+TAVIMOR_GUI_TEST_MAIN(test_form_reach)
 #include "test_form_reach.moc"

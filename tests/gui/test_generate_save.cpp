@@ -36,6 +36,7 @@
 #include "instrument_core/record.h"
 #include "instrument_core/size_bound.h"
 #include "instrument_core/template.h"
+#include "own_home.h"
 #include "translation_marker.h"
 #include "tests/failing_libxml2_allocator.h"
 
@@ -940,5 +941,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(test_generate_save)
+TAVIMOR_GUI_TEST_MAIN(test_generate_save)
 #include "test_generate_save.moc"

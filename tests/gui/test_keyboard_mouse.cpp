@@ -12,6 +12,7 @@
 #include "form_window.h"
 #include "instrument_GUI/line_edit_clickable.h"
 #include "instrument_GUI/main_window.h"
+#include "own_home.h"
 
 namespace {
 
@@ -210,5 +211,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(test_keyboard_mouse)
+TAVIMOR_GUI_TEST_MAIN(test_keyboard_mouse)
 #include "test_keyboard_mouse.moc"

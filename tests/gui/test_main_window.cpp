@@ -22,6 +22,7 @@
 #include "instrument_GUI/file_names.h"
 #include "instrument_GUI/main_window.h"
 #include "instrument_GUI/recent_files.h"
+#include "own_home.h"
 #include "translation_marker.h"
 
 #include <cerrno>
@@ -256,5 +257,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(test_main_window)
+TAVIMOR_GUI_TEST_MAIN(test_main_window)
 #include "test_main_window.moc"

@@ -29,6 +29,7 @@
 #include "instrument_core/filler.h"
 #include "instrument_core/record.h"
 #include "instrument_core/template.h"
+#include "own_home.h"
 
 namespace {
 
@@ -287,5 +288,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(test_preview_panel)
+TAVIMOR_GUI_TEST_MAIN(test_preview_panel)
 #include "test_preview_panel.moc"

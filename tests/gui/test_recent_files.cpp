@@ -15,6 +15,7 @@
 #include "instrument_GUI/file_names.h"
 #include "instrument_GUI/main_window.h"
 #include "instrument_GUI/recent_files.h"
+#include "own_home.h"
 
 class test_recent_files : public QObject {
     Q_OBJECT
@@ -104,5 +105,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(test_recent_files)
+TAVIMOR_GUI_TEST_MAIN(test_recent_files)
 #include "test_recent_files.moc"

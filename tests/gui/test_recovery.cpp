@@ -35,6 +35,7 @@
 #include "instrument_GUI/main_window.h"
 #include "instrument_GUI/recovery_draft.h"
 #include "instrument_core/record_json.h"
+#include "own_home.h"
 
 Q_DECLARE_METATYPE(std::vector<qint64>)
 
@@ -452,15 +453,9 @@ private slots:
 // its recovery draft, says so and waits.
 int main(int argc, char** argv) {
     const bool holding = argc > 1 && std::strcmp(argv[1], "--hold-recovery") == 0;
-    // Qt's test mode keeps data under the home folder whatever XDG says; a
-    // home of this run's own keeps its drafts (and its cleanup) from those of
-    // runs beside it. The killed form inherits it.
-    std::optional<QTemporaryDir> home;
-    if (!holding) {
-        home.emplace();
-        if (!home->isValid()) qFatal("no temporary home folder");
-        qputenv("HOME", QFile::encodeName(home->path()));
-    }
+    // The killed form inherits the test's home, and finds its drafts there.
+    std::optional<own_home> home;
+    if (!holding) home.emplace();
     QApplication app(argc, argv);
     if (holding) {
         QStandardPaths::setTestModeEnabled(true);

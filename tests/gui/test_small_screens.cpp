@@ -21,6 +21,7 @@
 #include "form_window.h"
 #include "instrument_GUI/main_window.h"
 #include "instrument_GUI/window_fit.h"
+#include "own_home.h"
 
 Q_DECLARE_METATYPE(std::optional<QPoint>)
 
@@ -207,5 +208,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(test_small_screens)
+TAVIMOR_GUI_TEST_MAIN(test_small_screens)
 #include "test_small_screens.moc"

@@ -14,6 +14,7 @@
 
 #include "form_records.h"
 #include "instrument_GUI/main_window.h"
+#include "own_home.h"
 #include "ui_mw.h"
 
 namespace {
@@ -244,5 +245,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(test_tab_markers)
+TAVIMOR_GUI_TEST_MAIN(test_tab_markers)
 #include "test_tab_markers.moc"
