@@ -10,21 +10,22 @@
 #pragma once
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
 class own_home {
 public:
-    own_home() {
+    // `test` names the folder, so that one left by a crashed run shows whose it is.
+    explicit own_home(const char* test)
+        : dir(QDir::tempPath() + QLatin1Char('/') + QLatin1String(test) + QLatin1String("-home-XXXXXX")) {
         if (!dir.isValid()) qFatal("no temporary home folder: %s", qPrintable(dir.errorString()));
         qputenv("HOME", QFile::encodeName(dir.path()));
         for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"}) qunsetenv(name);
     }
     own_home(const own_home&) = delete;
     own_home& operator=(const own_home&) = delete;
-
-    QString path() const { return dir.path(); }
 
 private:
     QTemporaryDir dir;
@@ -33,6 +34,6 @@ private:
 // QTEST_MAIN, run in a home folder of its own.
 #define TAVIMOR_GUI_TEST_MAIN(test_class) \
     int main(int argc, char* argv[]) {    \
-        const own_home home;              \
+        const own_home home(#test_class); \
         QTEST_MAIN_IMPL(test_class)       \
     }

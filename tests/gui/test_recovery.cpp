@@ -455,7 +455,7 @@ int main(int argc, char** argv) {
     const bool holding = argc > 1 && std::strcmp(argv[1], "--hold-recovery") == 0;
     // The killed form inherits the test's home, and finds its drafts there.
     std::optional<own_home> home;
-    if (!holding) home.emplace();
+    if (!holding) home.emplace("test_recovery");
     QApplication app(argc, argv);
     if (holding) {
         QStandardPaths::setTestModeEnabled(true);

@@ -245,7 +245,7 @@ int main(int argc, char** argv) {
     else
         no_private_mounts = QStringLiteral("a full disk needs root and a mount namespace of its own (%1)")
                                 .arg(QString::fromLocal8Bit(std::strerror(errno)));
-    const own_home home;
+    const own_home home("test_save_faults");
     QApplication app(argc, argv);
     test_save_faults test;
     QTEST_SET_MAIN_SOURCE_PATH
