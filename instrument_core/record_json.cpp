@@ -244,6 +244,18 @@ private:
     bool malformed_at(std::size_t line, std::size_t column, const std::string& reason) {
         // A value skipped before may have been the first reason already.
         if (!error.empty()) return false;
+        // The library places the end of a text that ends with a line end on
+        // the line after it, which the file does not have: such an end is
+        // after the last character of the last line.
+        const std::size_t lines = static_cast<std::size_t>(std::count(text_.begin(), text_.end(), '\n')) +
+                                  (text_.empty() || text_.back() == '\n' ? 0 : 1);
+        if (!one_line_ && lines > 0 && line > lines) {
+            std::string_view last = text_.substr(0, text_.size() - 1);
+            if (!last.empty() && last.back() == '\r') last.remove_suffix(1);
+            const std::size_t start = last.rfind('\n');
+            line = lines;
+            column = last.size() - (start == std::string_view::npos ? 0 : start + 1) + 1;
+        }
         this->line = line;
         this->column = column;
         if (one_line_) return fail("malformed JSON at column " + std::to_string(column) + ": " + reason);
