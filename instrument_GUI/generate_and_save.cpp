@@ -43,6 +43,8 @@ namespace {
 // values differently from the form, and each such value, as Open's findings name them.
 constexpr const char* not_kept_text =
     QT_TRANSLATE_NOOP("MainWindow", "Written differently; the form stays modified: %1");
+// The same when the form's input was already saved (a draft holds it as typed).
+constexpr const char* not_kept_saved_text = QT_TRANSLATE_NOOP("MainWindow", "Written differently: %1");
 constexpr const char* changed_value_text = QT_TRANSLATE_NOOP("MainWindow", "%1 (%2): \"%3\" is written \"%4\"");
 constexpr const char* more_changed_text = QT_TRANSLATE_NOOP("MainWindow", "and %1 more");
 constexpr const char* not_read_back_text =
@@ -67,7 +69,8 @@ QString not_kept_message(const form_state& model, const tavimor::InstrumentRecor
     }
     if (changed.size() > changed_values_named)
         named << tr_mw(more_changed_text).arg(changed.size() - changed_values_named);
-    return tr_mw(not_kept_text).arg(named.join(QStringLiteral("; ")));
+    const char* text = model.file().modified ? not_kept_text : not_kept_saved_text;
+    return tr_mw(text).arg(named.join(QStringLiteral("; ")));
 }
 
 // Why the core made no document, as the user reads it.

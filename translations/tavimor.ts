@@ -1641,5 +1641,9 @@ Replace it with the form&apos;s draft?</source>
         <source>%1 was changed by another program.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Written differently: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 </TS>

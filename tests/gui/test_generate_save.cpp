@@ -580,6 +580,21 @@ private slots:
         QCOMPARE(window->statusBar()->currentMessage(), status);
     }
 
+    // Input already saved (a draft holds it as typed) is not called modified
+    // when the document writes a value differently: the status bar names it alone.
+    void written_differently_after_a_draft_save() {
+        apply(valid_form);
+        apply(field_edits{{"pub_name_1", "d'Alembert"}, {"pub_year_1", 2001}});
+        window->model().mark_saved();
+        const QString path = dir->filePath("chosen.xml");
+        QCOMPARE(press({answer{answer::save, path}}).size(), 1);
+        QCOMPARE(take_boxes(window.get()), QStringList{saved_box(path)});
+        QVERIFY(!window->file_state().modified);
+        QCOMPARE(window->statusBar()->currentMessage(),
+                 QString("Written differently: Publication 1 first author (7 Publications): "
+                         "\"d'Alembert\" is written \"Dalembert\""));
+    }
+
     // A record shown in the form, generated as the user would: the document
     // is the one the command-line tool fills for the record read back.
     void generate_writes_what_the_cli_fills_data() {
