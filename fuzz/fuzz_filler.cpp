@@ -1,6 +1,7 @@
 // Splits the input at NUL bytes into the record's 41 values, fills the
 // template and aborts unless the compiled template writes the very bytes of
-// the tree path, into a fresh string and into a reused one, the document
+// the tree path, into a fresh string and into a reused one (and so does the
+// fill that places each value, inside the document), the document
 // parses back with its structure, and each identifier (built in one pass
 // where its values are ASCII) is what its rule's steps make of the values.
 #include <libxml/parser.h>
@@ -55,6 +56,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string document = tavimor::xml_parse_and_fill(tavimor::instrument_template, record);
     if (document != tavimor::xml_parse_and_fill_through_tree(tavimor::instrument_template, record).document)
         std::abort();
+    tavimor::value_ranges ranges;
+    if (tavimor::xml_parse_and_fill_placed(tavimor::instrument_template, record, ranges).document != document)
+        std::abort();
+    for (const tavimor::value_range& range : ranges)
+        if (!range.known() || range.begin > range.end || range.end > document.size()) std::abort();
     static std::string reused;
     if (tavimor::xml_parse_and_fill_into(reused, tavimor::instrument_template, record) != tavimor::fill_status::ok ||
         reused != document)

@@ -83,11 +83,30 @@ constexpr std::string_view any_slot_mark = "tavimor-slot-";
 [[noreturn]] void cannot_compile() { throw std::runtime_error("the template cannot be compiled"); }
 
 // The first value given among a list's values; null when none is.
-const std::string* first_given(const record_value* values, std::size_t count, const R& record) {
+const record_value* first_given(const record_value* values, std::size_t count, const R& record) {
     for (std::size_t i = 0; i < count; ++i)
-        if (!(record.*values[i]).empty()) return &(record.*values[i]);
+        if (!(record.*values[i]).empty()) return &values[i];
     return nullptr;
 }
+
+// A value of the record and its text.
+struct given_value {
+    record_value value = nullptr;
+    std::string_view text;
+};
+
+// Where a fill notes the bytes it wrote for each value: nowhere for the
+// plain fill (calls the compiler drops), in a value_ranges when asked.
+struct no_ranges {
+    void operator()(record_value, std::size_t, std::size_t) const {}
+};
+
+struct noted_ranges {
+    value_ranges& ranges;
+    void operator()(record_value value, std::size_t begin, std::size_t end) const {
+        ranges[value_index(value)] = {begin, end};
+    }
+};
 
 // The first pair whose key is given; null when none is.
 const value_pair* first_given(const value_pair* pairs, std::size_t count, const R& record) {
@@ -130,6 +149,9 @@ public:
 
     // A text node's text.
     void text(std::string_view text) { at_ = write_escaped_text(room(escaped_text_size(text)), text); }
+
+    // Bytes written so far.
+    std::size_t written() const { return static_cast<std::size_t>(at_ - bytes_.data()); }
 
     // Cuts the string to what was written; false when a value written held
     // a character XML forbids (the bytes are then to be thrown away).
@@ -183,8 +205,22 @@ public:
         keep_together();
     }
 
-    // Writes the root element filled with the record.
-    void write(document_out& out, const R& r) const {
+    // Writes the root element filled with the record; note(value, begin,
+    // end) is told where each value's bytes went (value_range in filler.h).
+    // A value left out is noted where its element would have been appended;
+    // a list or block with none given leaves the template's element to its
+    // first value.
+    template <typename Note>
+    void write(document_out& out, const R& r, const Note& note) const {
+        // Writes by `put`, noting the bytes for each of `values`.
+        const auto noted = [&out, &note](std::initializer_list<record_value> values, auto put) {
+            const std::size_t begin = out.written();
+            put();
+            for (record_value value : values) note(value, begin, out.written());
+        };
+        const auto left_out = [&out, &note](std::initializer_list<record_value> values) {
+            for (record_value value : values) note(value, out.written(), out.written());
+        };
         for (const written_step& s : written_) {
             out += run(s.fixed);
             switch (s.kind) {
@@ -194,66 +230,95 @@ public:
                 const value_element& element = value_elements[s.place];
                 const std::string& value = r.*element.value;
                 const bool null = value.empty() && writes_null_when_empty(element.rule, r.technique);
-                out.value(null ? std::string_view("NULL") : std::string_view(value));
+                noted({element.value}, [&] { out.value(null ? std::string_view("NULL") : std::string_view(value)); });
                 break;
             }
             case slot::instrument_uid:
                 out.value(instrument_uid(r.name, r.technique, r.lab_current_acronym));
                 break;
-            case slot::lab_current_uid: out.value(lab_current_uid(r.lab_current_acronym)); break;
-            case slot::lab_current_comment: out.value(r.lab_current_comment); break;
+            case slot::lab_current_uid:
+                noted({&R::lab_current_acronym}, [&] { out.value(lab_current_uid(r.lab_current_acronym)); });
+                break;
+            case slot::lab_current_comment:
+                noted({&R::lab_current_comment}, [&] { out.value(r.lab_current_comment); });
+                break;
             case slot::list_first: {
                 const value_list_place& list = value_list_places[s.place];
-                const std::string* given = first_given(list.values, list.capacity, r);
-                out.value(given != nullptr ? std::string_view(*given) : std::string_view("NULL"));
+                const record_value* given = first_given(list.values, list.capacity, r);
+                noted({given != nullptr ? *given : list.values[0]},
+                      [&] { out.value(given != nullptr ? std::string_view(r.**given) : std::string_view("NULL")); });
                 break;
             }
             case slot::list_more: {
                 const value_list_place& list = value_list_places[s.place];
-                const std::string* first = first_given(list.values, list.capacity, r);
-                for (std::size_t i = 0; i < list.capacity; ++i)
-                    if (const std::string& value = r.*list.values[i]; !value.empty() && &value != first)
-                        item(out, s, value);
+                const record_value* first = first_given(list.values, list.capacity, r);
+                for (std::size_t i = 0; i < list.capacity; ++i) {
+                    const record_value value = list.values[i];
+                    if (&list.values[i] == first || (first == nullptr && i == 0)) continue;
+                    if ((r.*value).empty()) left_out({value});
+                    else item(out, s, note, {value, r.*value});
+                }
                 break;
             }
             case slot::pair_first: {
                 const pair_place& pairs = pair_places[s.place];
-                if (const value_pair* given = first_given(pairs.pairs, pairs.capacity, r))
-                    encoded_between(out, s, r.*(s.second ? given->second : given->first));
-                else
-                    out += run(s.whole);
+                if (const value_pair* given = first_given(pairs.pairs, pairs.capacity, r)) {
+                    const record_value value = s.second ? given->second : given->first;
+                    encoded_between(out, s, note, value, r.*value);
+                } else {
+                    noted({s.second ? pairs.pairs[0].second : pairs.pairs[0].first}, [&] { out += run(s.whole); });
+                }
                 break;
             }
             case slot::pair_more: {
                 const pair_place& pairs = pair_places[s.place];
                 const value_pair* first = first_given(pairs.pairs, pairs.capacity, r);
-                for (std::size_t i = 0; i < pairs.capacity; ++i)
-                    if (const value_pair& pair = pairs.pairs[i]; !(r.*pair.first).empty() && &pair != first)
-                        item(out, s, r.*pair.first, r.*pair.second);
+                for (std::size_t i = 0; i < pairs.capacity; ++i) {
+                    const value_pair& pair = pairs.pairs[i];
+                    if (&pair == first || (first == nullptr && i == 0)) continue;
+                    if ((r.*pair.first).empty()) left_out({pair.first, pair.second});
+                    else item(out, s, note, {pair.first, r.*pair.first}, {pair.second, r.*pair.second});
+                }
                 break;
             }
-            case slot::publication_first:
-                if (const value_pair* given = first_given(publication_pairs.data(), publication_pairs.size(), r))
-                    reviewed_between(out, s, publication_first_uid(r.*given->first, r.*given->second));
-                else
-                    encoded_between(out, s, "");
+            case slot::publication_first: {
+                const value_pair* given = first_given(publication_pairs.data(), publication_pairs.size(), r);
+                const value_pair& shown = given != nullptr ? *given : publication_pairs[0];
+                out += run(s.open);
+                noted({shown.first, shown.second}, [&] {
+                    if (given != nullptr) out.value(publication_first_uid(r.*given->first, r.*given->second));
+                });
+                if (given != nullptr) out += review_;
+                out += run(s.close);
                 break;
+            }
             case slot::publication_more: {
                 const value_pair* first = first_given(publication_pairs.data(), publication_pairs.size(), r);
-                for (const value_pair& pair : publication_pairs)
-                    if (!(r.*pair.first).empty() && &pair != first)
-                        text_item(out, s, publication_later_uid(r.*pair.first, r.*pair.second));
+                for (const value_pair& pair : publication_pairs) {
+                    if (&pair == first || (first == nullptr && &pair == &publication_pairs[0])) continue;
+                    if ((r.*pair.first).empty()) {
+                        left_out({pair.first, pair.second});
+                        continue;
+                    }
+                    out += run(s.item[0]);
+                    noted({pair.first, pair.second},
+                          [&] { out.text(publication_later_uid(r.*pair.first, r.*pair.second)); });
+                    out += run(s.item[1]);
+                }
                 break;
             }
             case slot::lab_previous:
-                for (const value_pair& previous : lab_previous_pairs)
-                    if (!(r.*previous.first).empty()) {
-                        out += run(s.item[0]);
-                        out.text(lab_previous_uid(r.*previous.first));
-                        out += run(s.item[1]);
-                        out.value(r.*previous.second);
-                        out += run(s.item[2]);
+                for (const value_pair& previous : lab_previous_pairs) {
+                    if ((r.*previous.first).empty()) {
+                        left_out({previous.first, previous.second});
+                        continue;
                     }
+                    out += run(s.item[0]);
+                    noted({previous.first}, [&] { out.text(lab_previous_uid(r.*previous.first)); });
+                    out += run(s.item[1]);
+                    noted({previous.second}, [&] { out.value(r.*previous.second); });
+                    out += run(s.item[2]);
+                }
                 break;
             }
         }
@@ -270,32 +335,30 @@ public:
 private:
     std::string_view run(piece p) const { return {bytes_.data() + p.at, p.size}; }
 
-    void encoded_between(document_out& out, const written_step& s, std::string_view value) const {
+    template <typename Note>
+    static void noted_value(document_out& out, const Note& note, const given_value& given) {
+        const std::size_t begin = out.written();
+        out.value(given.text);
+        note(given.value, begin, out.written());
+    }
+
+    template <typename Note>
+    void encoded_between(document_out& out, const written_step& s, const Note& note, record_value value,
+                         std::string_view text) const {
         out += run(s.open);
-        out.value(value);
+        noted_value(out, note, {value, text});
         out += run(s.close);
     }
 
-    void reviewed_between(document_out& out, const written_step& s, std::string_view uid) const {
-        out += run(s.open);
-        out.value(uid);
-        out += review_;
-        out += run(s.close);
-    }
-
-    void item(document_out& out, const written_step& s, std::string_view first, std::string_view second = {}) const {
+    template <typename Note>
+    void item(document_out& out, const written_step& s, const Note& note, const given_value& first,
+              const given_value& second = {}) const {
         out += run(s.item[0]);
-        out.value(first);
+        noted_value(out, note, first);
         out += run(s.item[1]);
         if (s.item[2].size == 0) return;
-        out.value(second);
+        noted_value(out, note, second);
         out += run(s.item[2]);
-    }
-
-    void text_item(document_out& out, const written_step& s, std::string_view text) const {
-        out += run(s.item[0]);
-        out.text(text);
-        out += run(s.item[1]);
     }
 
     // An element holding a reviewed identifier (the first mark), as libxml2
@@ -512,7 +575,8 @@ bool identifier_values_are_xml_safe(const R& r) {
 // The compiled fill into out, its memory reserved once for the largest
 // document these values can make; false when a value XML cannot hold was
 // met.
-bool write_compiled(std::string& out, const compiled_template& compiled, const R& record) {
+template <typename Note>
+bool write_compiled(std::string& out, const compiled_template& compiled, const R& record, const Note& note) {
     const size_t values = record_size(record);
     const size_t largest = document_declaration.size() + compiled.fixed_size() + most_bytes_per_value_byte * values + 1;
     if (out.capacity() < largest) {
@@ -525,17 +589,24 @@ bool write_compiled(std::string& out, const compiled_template& compiled, const R
     }
     document_out document(out, document_declaration.size() + compiled.usual_size() + values + 1);
     document += document_declaration;
-    compiled.write(document, record);
+    compiled.write(document, record, note);
     document += "\n";
     return document.finish();
 }
 
+template <typename Note>
+void fill_compiled(std::string& out, const R& record, const Note& note) {
+    const compiled_template& compiled = built_in_template();
+    if (identifier_values_are_xml_safe(record) && write_compiled(out, compiled, record, note)) return;
+    if (!write_compiled(out, compiled, xml_safe_record(record), note)) throw std::logic_error("value not made XML-safe");
+}
+
 }  // namespace
 
-void fill_built_in(std::string& out, const InstrumentRecord& record) {
-    const compiled_template& compiled = built_in_template();
-    if (identifier_values_are_xml_safe(record) && write_compiled(out, compiled, record)) return;
-    if (!write_compiled(out, compiled, xml_safe_record(record))) throw std::logic_error("value not made XML-safe");
+void fill_built_in(std::string& out, const InstrumentRecord& record) { fill_compiled(out, record, no_ranges{}); }
+
+void fill_built_in(std::string& out, const InstrumentRecord& record, value_ranges& ranges) {
+    fill_compiled(out, record, noted_ranges{ranges});
 }
 
 }  // namespace tavimor

@@ -13,6 +13,7 @@
 
 #include <string>
 
+#include "instrument_core/filler.h"
 #include "instrument_core/record.h"
 
 namespace tavimor {
@@ -23,5 +24,9 @@ namespace tavimor {
 // std::bad_alloc when memory runs out, anything else when the template
 // cannot be compiled.
 void fill_built_in(std::string& out, const InstrumentRecord& record);
+
+// The same fill, also noting in `ranges` where each value was written
+// (value_range in filler.h).
+void fill_built_in(std::string& out, const InstrumentRecord& record, value_ranges& ranges);
 
 }  // namespace tavimor

@@ -237,27 +237,32 @@ bool is_built_in(std::string_view template_text) {
 // are cleaned in a copy; the usual record is used as is. The built-in
 // template is written by its compiled form, which checks each value as it
 // encodes it; any other text takes the tree path.
-void parse_and_fill(std::string& out, std::string_view template_text, const R& record, bool through_tree) {
+// With `ranges`, the compiled fill notes where each value was written.
+void parse_and_fill(std::string& out, std::string_view template_text, const R& record, bool through_tree,
+                    value_ranges* ranges) {
     if (through_tree || !is_built_in(template_text)) {
-        if (!record_is_xml_safe(record)) return parse_and_fill(out, template_text, xml_safe_record(record), through_tree);
+        if (!record_is_xml_safe(record))
+            return parse_and_fill(out, template_text, xml_safe_record(record), through_tree, nullptr);
         libxml2::watched([&] {
             fill_through_tree(out, template_text, record);
             return true;
         });
         return;
     }
-    fill_built_in(out, record);
+    if (ranges != nullptr) fill_built_in(out, record, *ranges);
+    else fill_built_in(out, record);
 }
 
 // Runs a fill into out; on any failure out is left empty.
-fill_status fill_checked(std::string& out, std::string_view template_text, const R& record, bool through_tree) noexcept {
+fill_status fill_checked(std::string& out, std::string_view template_text, const R& record, bool through_tree,
+                         value_ranges* ranges = nullptr) noexcept {
     // A copy of the template that libxml2 could not finish looks like a
     // template that lost elements: when memory ran out on the way, that is
     // the reason, whatever failed after. libxml2::watched says so around the
     // parts that call libxml2 (the tree path, and compiling the template
     // once); the compiled fill calls none.
     try {
-        parse_and_fill(out, template_text, record, through_tree);
+        parse_and_fill(out, template_text, record, through_tree, ranges);
         return fill_status::ok;
     } catch (const std::bad_alloc&) {
         out.clear();
@@ -367,6 +372,15 @@ fill_status xml_parse_and_fill_into(std::string& out, std::string_view template_
 fill_result xml_parse_and_fill_checked(std::string_view template_text, const InstrumentRecord& record) noexcept {
     fill_result result;
     result.status = fill_checked(result.document, template_text, record, false);
+    return result;
+}
+
+fill_result xml_parse_and_fill_placed(std::string_view template_text, const InstrumentRecord& record,
+                                      value_ranges& ranges) noexcept {
+    ranges.fill(value_range{});
+    fill_result result;
+    result.status = fill_checked(result.document, template_text, record, false, &ranges);
+    if (!result) ranges.fill(value_range{});
     return result;
 }
 

@@ -38,6 +38,8 @@
 
 #include <libxml/tree.h>
 
+#include <array>
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -79,6 +81,30 @@ fill_status xml_parse_and_fill_into(std::string& out, std::string_view template_
 // one included: the path of every other template, and the reference the
 // compiled path is checked against.
 fill_result xml_parse_and_fill_through_tree(std::string_view template_text, const InstrumentRecord& record) noexcept;
+
+// The bytes [begin, end) of a document that a fill wrote for one record
+// value: the value as encoded (a CDATA section with its markers), or the
+// identifier built from it, or "NULL" written for it when empty. A value
+// whose element the fill leaves out (a list entry or a pair not given, a
+// previous laboratory not given) has an empty range where its element would
+// have been appended. npos in both when not known.
+struct value_range {
+    static constexpr std::size_t npos = std::string_view::npos;
+    std::size_t begin = npos;
+    std::size_t end = npos;
+
+    bool known() const { return begin != npos; }
+};
+
+// A range for each record value, in the order of record_fields.
+using value_ranges = std::array<value_range, record_fields.size()>;
+
+// xml_parse_and_fill_checked, also telling where each value was written.
+// Ranges are known for the built-in template (the form's document); for any
+// other template, or when no document came out, every range is npos. The
+// document is byte for byte that of xml_parse_and_fill_checked.
+fill_result xml_parse_and_fill_placed(std::string_view template_text, const InstrumentRecord& record,
+                                      value_ranges& ranges) noexcept;
 
 // Fills a fresh copy of template_text with the record and returns the
 // document bytes. Accepts any record; checks nothing. When the fill fails

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -15,6 +16,7 @@
 
 using namespace tavimor;
 using strings = std::vector<std::string>;
+using R = InstrumentRecord;
 
 namespace {
 
@@ -79,6 +81,87 @@ TEST(filler, compiled_template_writes_the_tree_paths_bytes) {
         EXPECT_EQ(reused, tree.document);
         EXPECT_EQ(xml_parse_and_fill(std::string(instrument_template) + "\n", record), tree.document);
     }
+}
+
+// The placed fill writes the plain fill's bytes and knows a place inside
+// the document for every value of the built-in template; another template
+// takes the tree path, which places none.
+TEST(filler, placed_fill_writes_the_same_bytes) {
+    for (const auto& [title, record] : test_records::edge_records()) {
+        SCOPED_TRACE(title);
+        value_ranges ranges;
+        const fill_result placed = xml_parse_and_fill_placed(instrument_template, record, ranges);
+        ASSERT_TRUE(placed);
+        EXPECT_EQ(placed.document, xml_parse_and_fill(instrument_template, record));
+        for (std::size_t i = 0; i < ranges.size(); ++i) {
+            SCOPED_TRACE(record_fields[i].name);
+            ASSERT_TRUE(ranges[i].known());
+            EXPECT_LE(ranges[i].begin, ranges[i].end);
+            EXPECT_LE(ranges[i].end, placed.document.size());
+        }
+        ASSERT_TRUE(xml_parse_and_fill_placed(std::string(instrument_template) + "\n", record, ranges));
+        for (const value_range& range : ranges) EXPECT_FALSE(range.known());
+    }
+}
+
+// Where each value was written: the bytes in its range, and those just
+// before and after it. Tag names inside values, a CDATA section cut at
+// "]]>", identifiers, "NULL", lists and pairs with gaps.
+TEST(filler, placed_fill_tells_where_each_value_was_written) {
+    InstrumentRecord r = minimal_record();
+    r.name = "a <name> ]]> b";
+    r.lab_current_comment = "see <name> below";
+    r.detector_2 = "MCT";
+    r.pub_name_2 = "Doe";
+    r.pub_year_2 = "2020";
+    r.lab_previous_2_acronym = "P2";
+    r.lab_previous_2_comment = "old";
+    r.link_name_2 = "Page";
+    r.link_url_2 = "x&y";
+    struct place {
+        record_value value;
+        std::string before, inside, after;
+    };
+    const place places[] = {
+        {&R::name, "<name>", "<![CDATA[a <name> ]]]]><![CDATA[> b]]>", "</name>"},
+        {&R::lab_current_comment, "<comments>", "<![CDATA[see <name> below]]>", "</comments>"},
+        {&R::lab_current_acronym, "<uid>", "LAB_GEOLAB", "<!-- %%% TO VERIFY --></uid>"},
+        {&R::instrument_type, "<type>", "FTIR spectrometer", "</type>"},
+        {&R::optical_accessory, "<optical_accessory>", "", "</optical_accessory>"},
+        {&R::source, "<source>", "NULL", "</source>"},
+        {&R::detector_2, "<detector>", "MCT", "</detector>"},
+        {&R::spectral_analyzer_1, "<spectral_analyzer>", "NULL", "</spectral_analyzer>"},
+        {&R::pub_name_2, "<publication_uid>", "PUBLI_Doe_2020", "<!--"},
+        {&R::pub_year_2, "<publication_uid>", "PUBLI_Doe_2020", "<!--"},
+        {&R::lab_previous_2_acronym, "<uid>", "LAB_P2", "<!--"},
+        {&R::lab_previous_2_comment, "<comments>", "old", "</comments>"},
+        {&R::link_name_2, "<name>", "Page", "</name>"},
+        {&R::link_url_2, "<url>", "x&amp;y", "</url>"},
+    };
+    value_ranges ranges;
+    const fill_result filled = xml_parse_and_fill_placed(instrument_template, r, ranges);
+    ASSERT_TRUE(filled);
+    const std::string& d = filled.document;
+    for (const place& p : places) {
+        SCOPED_TRACE(std::string(value_name(p.value)));
+        const value_range range = ranges[value_index(p.value)];
+        ASSERT_TRUE(range.known());
+        EXPECT_EQ(d.substr(range.begin, range.end - range.begin), p.inside);
+        EXPECT_EQ(d.substr(0, range.begin).substr(std::max(range.begin, p.before.size()) - p.before.size()), p.before);
+        EXPECT_EQ(d.substr(range.end, p.after.size()), p.after);
+    }
+    // Left out: an empty range after the elements its block holds.
+    for (record_value value : {&R::detector_1, &R::detector_3, &R::lab_previous_1_comment, &R::pub_year_3,
+                               &R::link_url_3}) {
+        SCOPED_TRACE(std::string(value_name(value)));
+        const value_range range = ranges[value_index(value)];
+        ASSERT_TRUE(range.known());
+        EXPECT_EQ(range.begin, range.end);
+        EXPECT_EQ(d.substr(0, range.begin).back(), '\n');
+    }
+    // With none given, the template's element holds the first pair's place.
+    const value_range documentation = ranges[value_index(&R::documentation_file_1)];
+    EXPECT_EQ(d.substr(documentation.begin, 9), "<filename");
 }
 
 TEST(filler, document_frame) {
