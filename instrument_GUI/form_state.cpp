@@ -20,8 +20,13 @@ form_facts facts_of(form_snapshot form) {
 }
 
 const tavimor::fill_result& form_facts::document() const {
-    if (!document_) document_ = tavimor::xml_parse_and_fill_checked(tavimor::instrument_template, form.record);
+    if (!document_) document_ = tavimor::xml_parse_and_fill_placed(tavimor::instrument_template, form.record, places_);
     return *document_;
+}
+
+const tavimor::value_ranges& form_facts::value_places() const {
+    document();
+    return places_;
 }
 
 QString form_file_state::status_text() const {

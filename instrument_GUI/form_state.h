@@ -4,8 +4,9 @@
 // form_facts: the snapshot of the fields (form_binding.h), every check that
 // stops Generate and every question it would ask (form_checks.h, the same
 // functions Generate runs), the gaps the tab markers show, and the document
-// Generate would write (the core's xml_parse_and_fill_checked of the
-// snapshot's record, filled the first time a view asks for it). Beside it, the file state: the file shown, the draft,
+// Generate would write (the core's xml_parse_and_fill_placed of the
+// snapshot's record, filled the first time a view asks for it, with where
+// each value stands in it). Beside it, the file state: the file shown, the draft,
 // and whether the user changed the form since.
 //
 // Data flows one way: widgets -> form_state -> views.
@@ -56,9 +57,12 @@ struct form_facts {
     // The document Generate would write for the form as it is, filled when
     // first asked for: while no view shows it, an edit costs no fill.
     const tavimor::fill_result& document() const;
+    // Where document() holds each value, in the order of record_fields.
+    const tavimor::value_ranges& value_places() const;
 
 private:
     mutable std::optional<tavimor::fill_result> document_;
+    mutable tavimor::value_ranges places_;
 };
 
 // The facts of a form read as `form`.

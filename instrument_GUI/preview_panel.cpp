@@ -137,71 +137,19 @@ private:
     const QTextCharFormat review_comment_ = look_of(QColor(150, 60, 0), true, QColor(255, 236, 150));
 };
 
-// The opening tags to pass, in order, to reach the element that holds
-// `value` in a document; the last one opens that element. The places come
-// from the filler's own tables where it has them.
-QStringList path_to(record_value value) {
-    const auto tag = [](std::string_view name) {
-        return QLatin1Char('<') + QString::fromLatin1(name.data(), int(name.size())) + QLatin1Char('>');
-    };
-    const auto repeated = [](QStringList path, const QString& item, std::size_t times) {
-        for (std::size_t i = 0; i < times; ++i) path << item;
-        return path;
-    };
-    // The laboratories hold comments of their own: the instrument's come after them.
-    if (value == &InstrumentRecord::comments) return {QStringLiteral("</laboratories>"), QStringLiteral("<comments>")};
-    for (const tavimor::value_element& element : tavimor::value_elements)
-        if (element.value == value) return {tag(element.name)};
-    for (const tavimor::value_list_place& place : tavimor::value_list_places)
-        for (std::size_t i = 0; i < place.capacity; ++i)
-            if (place.values[i] == value) return repeated({tag(place.block)}, tag(place.item), i + 1);
-    for (const tavimor::pair_place& place : tavimor::pair_places)
-        for (std::size_t i = 0; i < place.capacity; ++i) {
-            const tavimor::value_pair& pair = place.pairs[i];
-            if (pair.first != value && pair.second != value) continue;
-            return repeated({tag(place.block)}, tag(place.item), i + 1)
-                   << tag(pair.first == value ? place.first : place.second);
-        }
-    const QString current = QStringLiteral("<laboratory current=\"true\">");
-    const QString previous = QStringLiteral("<laboratory current=\"false\">");
-    if (value == &InstrumentRecord::lab_current_acronym) return {current, QStringLiteral("<uid>")};
-    if (value == &InstrumentRecord::lab_current_comment) return {current, QStringLiteral("<comments>")};
-    for (std::size_t i = 0; i < tavimor::lab_previous_pairs.size(); ++i) {
-        const tavimor::value_pair& pair = tavimor::lab_previous_pairs[i];
-        if (pair.first == value || pair.second == value)
-            return repeated({}, previous, i + 1)
-                   << (pair.first == value ? QStringLiteral("<uid>") : QStringLiteral("<comments>"));
-    }
-    for (std::size_t i = 0; i < tavimor::publication_pairs.size(); ++i) {
-        const tavimor::value_pair& pair = tavimor::publication_pairs[i];
-        if (pair.first == value || pair.second == value)
-            return repeated({QStringLiteral("<publications>")}, QStringLiteral("<publication_uid>"), i + 1);
-    }
-    return {};
-}
-
-// Where the element reached by `path` starts and ends in `text`: a step that
-// is not found (a block the record leaves out) ends the walk at the last one
-// found. {-1, -1} when not even the first is there.
-std::pair<int, int> element_in(const QString& text, const QStringList& path) {
-    int start = -1;
-    QString opened;
-    for (const QString& step : path) {
-        const int found = text.indexOf(step, start + 1);
-        if (found < 0) break;
-        start = found;
-        opened = step;
-    }
-    if (start < 0) return {-1, -1};
-    // The element ends with its end tag; a passed end tag is an anchor only.
-    if (opened.startsWith(QLatin1String("</"))) return {start, start + int(opened.size())};
-    int name_end = 1;
-    while (name_end < opened.size() && opened[name_end] != QLatin1Char(' ') && opened[name_end] != QLatin1Char('>'))
-        ++name_end;
-    const QString name = opened.mid(1, name_end - 1);
-    const QString end_tag = QStringLiteral("</") + name + QLatin1Char('>');
-    const int end = text.indexOf(end_tag, start);
-    return {start, end < 0 ? start + int(opened.size()) : end + int(end_tag.size())};
+// The element that holds the bytes a fill wrote for a value, in the
+// document's bytes: from the start tag right before them to the end tag
+// after them (an identifier's review comment stands between). Bytes not
+// right after a start tag (a template's element kept whole, or the empty
+// place where a left-out element would go) are the range itself.
+std::pair<std::size_t, std::size_t> element_of(std::string_view document, tavimor::value_range range) {
+    if (range.begin == 0 || document[range.begin - 1] != '>') return {range.begin, range.end};
+    const std::size_t open = document.rfind('<', range.begin - 1);
+    if (open == std::string_view::npos || document[open + 1] == '/' || document[open + 1] == '!')
+        return {range.begin, range.end};
+    const std::size_t close = document.find("</", range.end);
+    const std::size_t close_end = close == std::string_view::npos ? close : document.find('>', close);
+    return {open, close_end == std::string_view::npos ? range.end : close_end + 1};
 }
 
 // The length of the bytes that UTF-8 texts `a` and `b` share at their start,
@@ -296,19 +244,28 @@ std::vector<text_change> changes_between(std::string_view a, std::string_view b)
     return changes;
 }
 
+// A text cut for the preview: the document's bytes [at, resume) are not
+// shown; the note stands at [shown_at, shown_resume) of the text shown.
+struct shown_cut {
+    std::size_t at;
+    std::size_t resume;
+    std::size_t shown_at;
+    std::size_t shown_resume;
+};
+
 // The document as the preview shows it: each text between markup (an
 // element's value, a CDATA section's content) longer than
 // preview_panel::shown_value_limit bytes is cut after that many, at a
 // character's start, and followed by the note `cut_text`. Laying out a line
 // costs the view tens of bytes per character; a document with no such text
-// is shown as it is. `cuts` counts the texts cut.
-std::string shown_part(std::string_view document, std::size_t& cuts) {
+// is shown as it is. `cuts` tells where the texts were cut.
+std::string shown_part(std::string_view document, std::vector<shown_cut>& cuts) {
     constexpr std::size_t limit = preview_panel::shown_value_limit;
     constexpr std::string_view cdata_open = "<![CDATA[";
     constexpr std::string_view cdata_close = "]]>";
     constexpr std::string_view comment_open = "<!--";
     constexpr std::string_view comment_close = "-->";
-    cuts = 0;
+    cuts.clear();
     // The usual document: no text in it can be that long.
     if (document.size() <= limit) return std::string(document);
     std::string shown;
@@ -321,8 +278,10 @@ std::string shown_part(std::string_view document, std::size_t& cuts) {
         std::size_t cut = limit;
         while (cut > 0 && (static_cast<unsigned char>(run[cut]) & 0xC0) == 0x80) --cut;
         shown += run.substr(0, cut);
+        const auto at = static_cast<std::size_t>(run.data() - document.data());
+        const std::size_t shown_at = shown.size();
         shown += tr_mw(cut_text).arg(QLocale().toString(qulonglong(run.size() - cut))).toStdString();
-        ++cuts;
+        cuts.push_back({at + cut, at + run.size(), shown_at, shown.size()});
     };
     // From `at` to the end of `close` after `open_size` bytes of markup; the
     // rest of the document when it is not closed.
@@ -352,6 +311,16 @@ std::string shown_part(std::string_view document, std::size_t& cuts) {
         }
     }
     return shown;
+}
+
+// Where byte `at` of the document is in the text shown, in bytes: a place
+// in a part cut away is the end of its note.
+std::size_t shown_offset(const std::vector<shown_cut>& cuts, std::size_t at) {
+    const auto after = std::upper_bound(cuts.begin(), cuts.end(), at,
+                                        [](std::size_t at, const shown_cut& cut) { return at <= cut.at; });
+    if (after == cuts.begin()) return at;
+    const shown_cut& cut = *std::prev(after);
+    return at < cut.resume ? cut.shown_resume : cut.shown_resume + (at - cut.resume);
 }
 
 // True when the font draws the characters of a document at one width, which
@@ -442,8 +411,18 @@ void preview_panel::show_facts() {
     }
     stale_ = false;
     const std::shared_ptr<const form_facts> facts = model_.facts();
-    std::size_t cuts = 0;
+    std::vector<shown_cut> cuts;
     std::string next = facts->document() ? shown_part(facts->document().document, cuts) : std::string();
+    // Where each value's element is in the text shown, in bytes.
+    for (std::size_t i = 0; i < places_.size(); ++i) {
+        const tavimor::value_range range = facts->value_places()[i];
+        if (!range.known()) {
+            places_[i] = {};
+            continue;
+        }
+        const auto [begin, end] = element_of(facts->document().document, range);
+        places_[i] = {shown_offset(cuts, begin), shown_offset(cuts, end)};
+    }
 
     QString banner;
     if (!facts->document()) {
@@ -453,7 +432,7 @@ void preview_panel::show_facts() {
         if (facts->stops.size() > 1)
             banner += QLatin1Char(' ') + tr_mw(more_stops_text).arg(facts->stops.size() - 1);
     }
-    if (cuts > 0) {
+    if (!cuts.empty()) {
         if (!banner.isEmpty()) banner += QLatin1Char('\n');
         banner += tr_mw(cut_banner_text).arg(shown_value_limit >> 10);
     }
@@ -503,14 +482,15 @@ void preview_panel::show_value(record_value value) {
     mark_value(true);
 }
 
-void preview_panel::follow_value(record_value value) {
-    if (value == value_) return;
-    value_ = value;
-    value_path_ = value == nullptr ? QStringList() : path_to(value);
-}
+void preview_panel::follow_value(record_value value) { value_ = value; }
 
 void preview_panel::mark_value(bool scroll) {
-    const auto [start, end] = value_ == nullptr ? std::pair<int, int>{-1, -1} : element_in(shown_, value_path_);
+    const std::size_t index = value_ == nullptr ? places_.size() : tavimor::value_index(value_);
+    const tavimor::value_range place = index < places_.size() ? places_[index] : tavimor::value_range{};
+    const std::string_view shown_bytes = shown_document_;
+    const bool known = place.known() && place.end <= shown_bytes.size();
+    const int start = known ? utf16_length(shown_bytes.substr(0, place.begin)) : -1;
+    const int end = known ? start + utf16_length(shown_bytes.substr(place.begin, place.end - place.begin)) : -1;
     highlight_start_ = start;
     highlight_end_ = end;
     // The mark follows the edits of the text by itself: an edit inside the
@@ -528,6 +508,8 @@ void preview_panel::mark_value(bool scroll) {
         mark.cursor.setPosition(start);
         mark.cursor.setPosition(end, QTextCursor::KeepAnchor);
         mark.format.setBackground(QColor(190, 225, 255));
+        // An empty place (an element not written) is marked as its line.
+        if (start == end) mark.format.setProperty(QTextFormat::FullWidthSelection, true);
         marks << mark;
         if (scroll) {
             // The element's first line in the middle of the view, its start in sight.

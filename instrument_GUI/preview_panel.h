@@ -7,7 +7,9 @@
 // check fails. An update replaces only the text that changed, so the
 // colouring, the selection and the scroll place stay where they were. When a
 // field of the form takes the focus, the preview scrolls to the element that
-// holds its value and highlights it. A hidden preview does no work: it
+// holds its value and highlights it: the filler tells where it wrote each
+// value (xml_parse_and_fill_placed), so a value holding markup or a tag's
+// name cannot mislead it. A hidden preview does no work: it
 // catches up when it is shown. Two bounds keep a form with values of
 // megabytes responsive: a value longer than shown_value_limit bytes is shown
 // cut, with a note in the text and above it (the saved file is whole), and
@@ -17,13 +19,13 @@
 #pragma once
 
 #include <QString>
-#include <QStringList>
 #include <QTimer>
 #include <QWidget>
 
 #include <cstddef>
 #include <string>
 
+#include "instrument_core/filler.h"
 #include "instrument_core/record.h"
 
 class QLabel;
@@ -83,8 +85,9 @@ private:
     // The pause a large form waits for.
     QTimer catch_up_;
     tavimor::record_value value_ = nullptr;
-    // The opening tags that lead to the element of value_.
-    QStringList value_path_;
+    // Where each value's element is in shown_document_, in bytes (the
+    // filler's places, mapped through the cuts); npos where not known.
+    tavimor::value_ranges places_;
     int highlight_start_ = -1;
     int highlight_end_ = -1;
 };

@@ -1,6 +1,6 @@
 // The preview beside the form: the very bytes Generate would write after
 // every edit, Open and New; the element of the focused field in view and
-// highlighted; what stops Generate said above it; its place kept; a value too
+// highlighted, whatever the values hold; what stops Generate said above it; its place kept; a value too
 // long to lay out shown cut, with a note.
 #include <QAccessible>
 #include <QApplication>
@@ -171,6 +171,54 @@ private slots:
         QTextCursor start(view->document());
         start.setPosition(preview()->highlight_start());
         QVERIFY(view->viewport()->rect().contains(view->cursorRect(start).topLeft()));
+    }
+
+    // The element highlighted is the one the value was written into,
+    // whatever markup or tag names the values hold, and where the preview
+    // cuts a long value; a value left out is marked, empty, where its element
+    // would be appended.
+    void focus_marks_the_element_written_data() {
+        QTest::addColumn<QString>("field");  // given `value` in the record
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("focused");
+        QTest::addColumn<QString>("marked");  // the whole highlighted text
+        const QString comment = "see <name> below";
+        QTest::newRow("name, after a laboratory comment naming it")
+            << "lab_current_comment" << comment << "name" << "<name>Vertex 70v</name>";
+        QTest::newRow("the laboratory comment naming the name")
+            << "lab_current_comment" << comment << "lab_current_comment"
+            << "<comments><![CDATA[see <name> below]]></comments>";
+        QTest::newRow("a name holding <name> and ]]>")
+            << "name" << "a <name> ]]> b" << "name" << "<name><![CDATA[a <name> ]]]]><![CDATA[> b]]></name>";
+        QTest::newRow("after a name holding the next element's tags")
+            << "name" << "<technique_name>x</technique_name>" << "technique_name"
+            << "<technique_name>Vertex 70v MIR transmission</technique_name>";
+        const int limit = int(preview_panel::shown_value_limit);
+        const QString note = QCoreApplication::translate(
+            "MainWindow", "[\u2026 %1 more bytes not shown here; Generate writes the whole value]");
+        QTest::newRow("a value cut for the preview")
+            << "lab_current_comment" << QString(limit + 10, 'c') << "lab_current_comment"
+            << "<comments>" + QString(limit, 'c') + note.arg(QLocale().toString(10)) + "</comments>";
+        QTest::newRow("after a value cut for the preview")
+            << "lab_current_comment" << QString(limit + 10, 'c') << "name" << "<name>Vertex 70v</name>";
+        QTest::newRow("a detector left out") << "detector_1" << "LSO:Tb" << "detector_2" << "";
+    }
+    void focus_marks_the_element_written() {
+        QFETCH(QString, field);
+        QFETCH(QString, value);
+        QFETCH(QString, focused);
+        QFETCH(QString, marked);
+        window->show_record(with(form_records::mandatory_record(), {{field, value}}));
+        const tavimor::record_field* given = tavimor::find_record_field(field.toStdString());
+        QCOMPARE(QString::fromStdString(window->snapshot().record.*given->member), value);
+        QTRY_VERIFY(preview()->shown_text() == view_text(preview()->view()));
+        named<QWidget>(*window, focused)->setFocus();
+        const int start = preview()->highlight_start();
+        QVERIFY(start >= 0);
+        QCOMPARE(preview()->shown_text().mid(start, preview()->highlight_end() - start), marked);
+        QCOMPARE(preview()->view()->extraSelections().size(), 1);
+        QCOMPARE(preview()->view()->extraSelections().first().cursor.selectedText(), marked);
+        if (marked.isEmpty()) QVERIFY(preview()->shown_text().mid(start).trimmed().startsWith("</detectors>"));
     }
 
     // Typing elsewhere keeps the reader's place, selection and copy work,
