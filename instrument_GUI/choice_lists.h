@@ -1,6 +1,7 @@
-// The form's facts as data: colour roles, the thirteen choice lists, the
-// eleven Other fields and, for every field, the record value it shows, its
-// widget and its role when the window opens. The main window walks these
+// The form's facts as data: colour roles, the eleven Other fields and, for
+// every field, the record value it shows, its widget and its labels (the
+// rest of what the form knows of a value, its lists included, is the value's
+// row in tavimor::record_fields). The main window walks these
 // tables with one loop each; tests walk the same tables to check the built
 // window against them.
 #pragma once
@@ -20,7 +21,8 @@ struct rgb_color {
 };
 
 // A colour role: its name and the border and background colours it paints.
-struct color_role {
+struct role_colors {
+    tavimor::color_role role;
     const char* name;
     rgb_color border;
     rgb_color background;
@@ -36,15 +38,25 @@ constexpr bool same_text(const char* a, const char* b) {
 }
 
 // The named roles; any name not listed here paints as "yellow".
-inline constexpr color_role color_roles[] = {
-    {"red", {251, 157, 111}, {255, 250, 245}},
-    {"yellow", {240, 200, 41}, {253, 253, 241}},
-    {"green", {86, 231, 200}, {249, 255, 254}},
-    {"gray", {190, 190, 190}, {240, 240, 240}},
+inline constexpr role_colors color_roles[] = {
+    {tavimor::color_role::mandatory, "red", {251, 157, 111}, {255, 250, 245}},
+    {tavimor::color_role::recommended, "yellow", {240, 200, 41}, {253, 253, 241}},
+    {tavimor::color_role::optional, "green", {86, 231, 200}, {249, 255, 254}},
+    {tavimor::color_role::inactive, "gray", {190, 190, 190}, {240, 240, 240}},
 };
 
+// The colours of a role.
+constexpr const role_colors& colors_of(tavimor::color_role role) {
+    for (const role_colors& entry : color_roles)
+        if (entry.role == role) return entry;
+    return color_roles[1];
+}
+
+// The name the form gives a role ("red", "yellow", "green" or "gray").
+constexpr const char* role_name(tavimor::color_role role) { return colors_of(role).name; }
+
 // Role of an Other field whose list does not show "Other...".
-inline constexpr const char* inactive_role = "gray";
+inline constexpr const char* inactive_role = role_name(tavimor::color_role::inactive);
 
 // Style sheet of the Generate button, which has no colour role.
 inline constexpr const char* button_style = "QPushButton{padding: 5px}";
@@ -56,14 +68,7 @@ inline constexpr const char* button_focus_style =
 // Style sheet that paints a widget of class `selector` in the colours of `role`.
 QString style_color_add(const QString& selector, const QString& role);
 
-// The entries of one choice list, placeholder first. Each text is also the
-// entry's value in the record, whatever language the form is shown in.
-struct entry_list {
-    const char* const* entries;
-    int count;
-    // Index of "Other...", or -1 for a list without it.
-    int other_index;
-};
+using tavimor::entry_list;
 
 // Where an Other field goes (the free cell of its list's grid, beside the
 // list, in the list's parent) and what it shows while empty.
@@ -113,31 +118,23 @@ struct field_widget {
 };
 
 // One input field of the form: the record value it shows, its widget, its
-// role at start and, for a list, its entries and Other field.
+// label, the label of its group where the label alone does not say which
+// field it is ("acronym", "year") and, for a list, its Other field. All else
+// the form knows of the value is in its row of tavimor::record_fields.
 struct form_field {
     tavimor::record_value value;
     field_widget widget;
-    const char* role;
-    const entry_list* list = nullptr;
+    QLabel* Ui_MainWindow::*label;
+    QLabel* Ui_MainWindow::*group = nullptr;
     const other_field_place* other = nullptr;
-};
 
-// Entries of the list `instrument_type`.
-extern const entry_list instrument_type_entries;
-// Entries of the list `technique`.
-extern const entry_list technique_entries;
-// Entries of the list `microscopy_imaging`.
-extern const entry_list microscopy_imaging_entries;
-// Entries of the list `optical_accessory`.
-extern const entry_list optical_accessory_entries;
-// Entries of the list `source`.
-extern const entry_list source_entries;
-// Entries of the list `source_wavelength`.
-extern const entry_list source_wavelength_entries;
-// Entries shared by the four spectral analyzer lists.
-extern const entry_list spectral_analyzer_entries;
-// Entries shared by the three detector lists.
-extern const entry_list detector_entries;
+    // The value's row in the core's table.
+    constexpr const tavimor::record_field& row() const { return tavimor::field_of(value); }
+    // The list's entries; nullptr for a field that is not a list.
+    constexpr const entry_list* entries() const { return row().list; }
+    // The field's role when the window opens, by its name.
+    constexpr const char* role() const { return role_name(row().role); }
+};
 
 // Number of input fields of the form.
 inline constexpr std::size_t form_field_count = 41;

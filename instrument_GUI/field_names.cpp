@@ -11,83 +11,23 @@
 #include "ui_mw.h"
 
 namespace {
-using record = tavimor::InstrumentRecord;
-using ui = Ui_MainWindow;
-} // namespace
-
-constexpr field_label field_labels[form_field_count] = {
-    {&record::name, &ui::label_name},
-    {&record::instrument_type, &ui::label_instrument_type},
-    {&record::technique, &ui::label_technique},
-    {&record::technique_name, &ui::label_technique_name},
-    {&record::comments, &ui::label_comments},
-    {&record::lab_current_acronym, &ui::label_lab_current_acronym, &ui::label_lab_current},
-    {&record::lab_current_comment, &ui::label_lab_current_comment, &ui::label_lab_current},
-    {&record::lab_previous_1_acronym, &ui::label_lab_previous_1_acronym, &ui::label_lab_previous_1},
-    {&record::lab_previous_1_comment, &ui::label_lab_previous_1_comment, &ui::label_lab_previous_1},
-    {&record::lab_previous_2_acronym, &ui::label_lab_previous_2_acronym, &ui::label_lab_previous_2},
-    {&record::lab_previous_2_comment, &ui::label_lab_previous_2_comment, &ui::label_lab_previous_2},
-    {&record::microscopy_imaging, &ui::label_microscopy_imaging},
-    {&record::optical_accessory, &ui::label_optical_accessory},
-    {&record::source, &ui::label_source},
-    {&record::source_wavelength, &ui::label_source_wavelength},
-    {&record::source_power, &ui::label_source_power},
-    {&record::spectral_analyzer_1, &ui::label_spectral_analyzer_1},
-    {&record::spectral_analyzer_2, &ui::label_spectral_analyzer_2},
-    {&record::spectral_analyzer_3, &ui::label_spectral_analyzer_3},
-    {&record::spectral_analyzer_4, &ui::label_spectral_analyzer_4},
-    {&record::detector_1, &ui::label_detector_1},
-    {&record::detector_2, &ui::label_detector_2},
-    {&record::detector_3, &ui::label_detector_3},
-    {&record::documentation_name_1, &ui::label_documentation_name_1, &ui::label_documentation_1},
-    {&record::documentation_file_1, &ui::label_documentation_file_1, &ui::label_documentation_1},
-    {&record::documentation_name_2, &ui::label_documentation_name_2, &ui::label_documentation_2},
-    {&record::documentation_file_2, &ui::label_documentation_file_2, &ui::label_documentation_2},
-    {&record::documentation_name_3, &ui::label_documentation_name_3, &ui::label_documentation_3},
-    {&record::documentation_file_3, &ui::label_documentation_file_3, &ui::label_documentation_3},
-    {&record::pub_name_1, &ui::label_pub_name_1, &ui::label_publication_1},
-    {&record::pub_year_1, &ui::label_pub_year_1, &ui::label_publication_1},
-    {&record::pub_name_2, &ui::label_pub_name_2, &ui::label_publication_2},
-    {&record::pub_year_2, &ui::label_pub_year_2, &ui::label_publication_2},
-    {&record::pub_name_3, &ui::label_pub_name_3, &ui::label_publication_3},
-    {&record::pub_year_3, &ui::label_pub_year_3, &ui::label_publication_3},
-    {&record::link_name_1, &ui::label_link_name_1, &ui::label_link_1},
-    {&record::link_url_1, &ui::label_link_url_1, &ui::label_link_1},
-    {&record::link_name_2, &ui::label_link_name_2, &ui::label_link_2},
-    {&record::link_url_2, &ui::label_link_url_2, &ui::label_link_2},
-    {&record::link_name_3, &ui::label_link_name_3, &ui::label_link_3},
-    {&record::link_url_3, &ui::label_link_url_3, &ui::label_link_3},
-};
-
-namespace {
-// Every record value has its label.
-constexpr bool every_value_labelled() {
-    for (const auto& value : tavimor::record_fields) {
-        int labels = 0;
-        for (const field_label& entry : field_labels) labels += entry.value == value.member;
-        if (labels != 1) return false;
-    }
-    return true;
-}
-static_assert(every_value_labelled(), "field labels and record values disagree");
-
 // What each colour role asks of the user.
 struct role_need {
-    const char* role;
+    tavimor::color_role role;
     const char* need;
 };
 constexpr role_need role_needs[] = {
-    {"red", QT_TRANSLATE_NOOP("MainWindow", "mandatory")},
-    {"yellow", QT_TRANSLATE_NOOP("MainWindow", "recommended")},
-    {"green", QT_TRANSLATE_NOOP("MainWindow", "optional")},
-    {"gray", QT_TRANSLATE_NOOP("MainWindow", "optional")},
+    {tavimor::color_role::mandatory, QT_TRANSLATE_NOOP("MainWindow", "mandatory")},
+    {tavimor::color_role::recommended, QT_TRANSLATE_NOOP("MainWindow", "recommended")},
+    {tavimor::color_role::optional, QT_TRANSLATE_NOOP("MainWindow", "optional")},
+    {tavimor::color_role::inactive, QT_TRANSLATE_NOOP("MainWindow", "optional")},
 };
 } // namespace
 
-const field_label& label_of(tavimor::record_value value) {
-    for (const field_label& entry : field_labels)
+const form_field& label_of(tavimor::record_value value) {
+    for (const form_field& entry : form_fields)
         if (entry.value == value) return entry;
-    return field_labels[0];
+    return form_fields[0];
 }
 
 QString name_from_label(const QString& text) {
@@ -98,7 +38,7 @@ QString name_from_label(const QString& text) {
 }
 
 QString field_name(const Ui_MainWindow& form, tavimor::record_value value) {
-    const field_label& entry = label_of(value);
+    const form_field& entry = label_of(value);
     const QString own = name_from_label((form.*entry.label)->text());
     if (entry.group == nullptr) return own;
     return name_from_label((form.*entry.group)->text()) + QLatin1Char(' ') + own;
@@ -110,7 +50,7 @@ QString other_field_name(const Ui_MainWindow& form, tavimor::record_value value)
 
 QString need_of_role(const char* role) {
     for (const role_need& entry : role_needs)
-        if (same_text(entry.role, role)) return tr_mw(entry.need);
+        if (same_text(role_name(entry.role), role)) return tr_mw(entry.need);
     return tr_mw(role_needs[1].need);
 }
 

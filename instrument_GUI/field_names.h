@@ -13,20 +13,8 @@
 #include "instrument_GUI/choice_lists.h"
 #include "instrument_core/record.h"
 
-class QLabel;
-
-// The label of one field and, where the label needs it, its group's label.
-struct field_label {
-    tavimor::record_value value;
-    QLabel* Ui_MainWindow::*label;
-    QLabel* Ui_MainWindow::*group = nullptr;
-};
-
-// Every field's label, in the order of form_fields.
-extern const field_label field_labels[form_field_count];
-
-// The label entry of `value`.
-const field_label& label_of(tavimor::record_value value);
+// The field of `value` in form_fields, with its labels.
+const form_field& label_of(tavimor::record_value value);
 
 // A label's text as a name: markers, surplus blanks and any markup removed.
 QString name_from_label(const QString& text);

@@ -17,7 +17,6 @@
 #include "instrument_GUI/field_names.h"
 #include "instrument_GUI/form_access.h"
 #include "instrument_GUI/line_edit_clickable.h"
-#include "instrument_core/checks.h"
 
 namespace {
 
@@ -29,15 +28,6 @@ constexpr const char* not_a_year_text =
     QT_TRANSLATE_NOOP("MainWindow", "%1 (%2): \"%3\" is not a year from %4 to %5; the field shows %4.");
 constexpr const char* changed_text =
     QT_TRANSLATE_NOOP("MainWindow", "%1 (%2): \"%3\" cannot be shown as it is; the field shows \"%4\".");
-
-// Index of the page of `tabs` that holds `field`, or -1.
-int page_of(QTabWidget* tabs, QWidget* field) {
-    for (QWidget* widget = field; widget != nullptr; widget = widget->parentWidget()) {
-        const int index = tabs->indexOf(widget);
-        if (index >= 0) return index;
-    }
-    return -1;
-}
 
 // Index of the list entry whose value is `value`, leaving out the placeholder
 // and "Other..."; -1 when there is none.
@@ -140,10 +130,10 @@ form_binding::form_binding(Ui_MainWindow& ui, const std::array<QLineEditClickabl
         field.year = entry.widget.year != nullptr ? ui.*entry.widget.year : nullptr;
         if (entry.other != nullptr) {
             field.other = others[next_other++];
-            field.other_index = entry.list->other_index;
+            field.other_index = entry.entries()->other_index;
         }
-        field.tab = page_of(ui.tabWidget, field.widget);
-        field.stripped = tavimor::is_stripped(entry.value);
+        field.tab = int(entry.row().tab);
+        field.stripped = entry.row().stripped;
         if (field.text != nullptr) log_changes(field.text, (*logs_)[tavimor::value_index(entry.value)]);
     }
 }

@@ -15,50 +15,10 @@ using tavimor::InstrumentRecord;
 using tavimor::record_value;
 using tavimor::value_pair;
 
-// The name of a field in messages, for a value that is not mandatory (a
-// mandatory value is named by its check's label).
-struct field_title {
-    record_value value;
-    const char* title;
-};
-
-constexpr field_title field_titles[] = {
-    {&InstrumentRecord::lab_previous_1_acronym, QT_TRANSLATE_NOOP("MainWindow", "Previous laboratory 1 acronym")},
-    {&InstrumentRecord::lab_previous_1_comment, QT_TRANSLATE_NOOP("MainWindow", "Previous laboratory 1 comment")},
-    {&InstrumentRecord::lab_previous_2_acronym, QT_TRANSLATE_NOOP("MainWindow", "Previous laboratory 2 acronym")},
-    {&InstrumentRecord::lab_previous_2_comment, QT_TRANSLATE_NOOP("MainWindow", "Previous laboratory 2 comment")},
-    {&InstrumentRecord::optical_accessory, QT_TRANSLATE_NOOP("MainWindow", "Optical accessory")},
-    {&InstrumentRecord::source, QT_TRANSLATE_NOOP("MainWindow", "Source")},
-    {&InstrumentRecord::source_wavelength, QT_TRANSLATE_NOOP("MainWindow", "Source wavelength")},
-    {&InstrumentRecord::spectral_analyzer_1, QT_TRANSLATE_NOOP("MainWindow", "Analyzer 1")},
-    {&InstrumentRecord::spectral_analyzer_2, QT_TRANSLATE_NOOP("MainWindow", "Analyzer 2")},
-    {&InstrumentRecord::spectral_analyzer_3, QT_TRANSLATE_NOOP("MainWindow", "Analyzer 3")},
-    {&InstrumentRecord::spectral_analyzer_4, QT_TRANSLATE_NOOP("MainWindow", "Analyzer 4")},
-    {&InstrumentRecord::detector_1, QT_TRANSLATE_NOOP("MainWindow", "Detector 1")},
-    {&InstrumentRecord::detector_2, QT_TRANSLATE_NOOP("MainWindow", "Detector 2")},
-    {&InstrumentRecord::detector_3, QT_TRANSLATE_NOOP("MainWindow", "Detector 3")},
-    {&InstrumentRecord::documentation_name_1, QT_TRANSLATE_NOOP("MainWindow", "Documentation 1 name")},
-    {&InstrumentRecord::documentation_file_1, QT_TRANSLATE_NOOP("MainWindow", "Documentation 1 filename")},
-    {&InstrumentRecord::documentation_name_2, QT_TRANSLATE_NOOP("MainWindow", "Documentation 2 name")},
-    {&InstrumentRecord::documentation_file_2, QT_TRANSLATE_NOOP("MainWindow", "Documentation 2 filename")},
-    {&InstrumentRecord::documentation_name_3, QT_TRANSLATE_NOOP("MainWindow", "Documentation 3 name")},
-    {&InstrumentRecord::documentation_file_3, QT_TRANSLATE_NOOP("MainWindow", "Documentation 3 filename")},
-    {&InstrumentRecord::link_name_1, QT_TRANSLATE_NOOP("MainWindow", "Link 1 name")},
-    {&InstrumentRecord::link_url_1, QT_TRANSLATE_NOOP("MainWindow", "Link 1 URL")},
-    {&InstrumentRecord::link_name_2, QT_TRANSLATE_NOOP("MainWindow", "Link 2 name")},
-    {&InstrumentRecord::link_url_2, QT_TRANSLATE_NOOP("MainWindow", "Link 2 URL")},
-    {&InstrumentRecord::link_name_3, QT_TRANSLATE_NOOP("MainWindow", "Link 3 name")},
-    {&InstrumentRecord::link_url_3, QT_TRANSLATE_NOOP("MainWindow", "Link 3 URL")},
-};
-
 // Source text of the value's title; nullptr for a value without one (a
 // static_assert below makes sure every value a check may blame has one).
 constexpr const char* title_of(record_value value) {
-    for (const tavimor::mandatory_check& check : tavimor::mandatory_checks)
-        if (check.value == value) return check.label;
-    for (const field_title& entry : field_titles)
-        if (entry.value == value) return entry.title;
-    return nullptr;
+    return tavimor::value_index(value) < tavimor::record_fields.size() ? tavimor::field_of(value).title : nullptr;
 }
 
 // A failed check with, for a pair, the value that is filled.

@@ -195,15 +195,16 @@ void TavimorMainW::build_fields() {
     std::array<QLineEditClickable*, std::size(other_lists)> other_fields{};
     for (const form_field& entry : form_fields) {
         QWidget* field = entry.widget.in(*ui);
-        field->setStyleSheet(field_colors(entry.widget.kind, entry.role));
+        field->setStyleSheet(field_colors(entry.widget.kind, entry.role()));
         field->setAccessibleName(field_name(*ui, entry.value));
-        field->setAccessibleDescription(need_of_role(entry.role));
-        if (entry.list == nullptr) continue;
+        field->setAccessibleDescription(need_of_role(entry.role()));
+        const entry_list* entries = entry.entries();
+        if (entries == nullptr) continue;
 
         // Each entry shows its translation and carries its own text as the value.
         QComboBox* list = ui.get()->*entry.widget.list;
-        for (int i = 0; i < entry.list->count; ++i)
-            list->addItem(tr_mw(entry.list->entries[i]), QString::fromUtf8(entry.list->entries[i]));
+        for (int i = 0; i < entries->count; ++i)
+            list->addItem(tr_mw(entries->entries[i]), QString::fromUtf8(entries->entries[i]));
         list->setCurrentIndex(0);
         if (entry.other == nullptr) continue;
 
@@ -216,10 +217,10 @@ void TavimorMainW::build_fields() {
         other->setStyleSheet(line_edit_style(inactive_role));
         other->setPlaceholderText(tr_mw(entry.other->placeholder));
         other->setAccessibleName(other_field_name(*ui, entry.value));
-        other->setAccessibleDescription(need_of_role(entry.role));
+        other->setAccessibleDescription(need_of_role(entry.role()));
         this->*other_slot_table[next_other].field = other;
         other_fields[next_other] = other;
-        others[next_other] = {list, other, entry.role, entry.list->other_index};
+        others[next_other] = {list, other, entry.role(), entries->other_index};
         ++next_other;
     }
     ui->fill_btn->setStyleSheet(QLatin1String(button_style) + QLatin1String(button_focus_style));
@@ -467,7 +468,7 @@ void TavimorMainW::technique_source_power_toggle() {
     // The entry's value, not its shown text, decides: a translation changes nothing.
     const bool recommended =
         tavimor::needs_source_power(ui->technique->currentData().toString().toStdString());
-    const char* role = recommended ? "yellow" : "green";
+    const char* role = role_name(recommended ? tavimor::color_role::recommended : tavimor::color_role::optional);
     ui->source_power->setStyleSheet(line_edit_style(role));
     ui->source_power->setAccessibleDescription(need_of_role(role));
     ui->label_source_power->setText(

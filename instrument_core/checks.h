@@ -20,28 +20,7 @@
 
 #include "instrument_core/record.h"
 
-// Marks a text for the form's translation source (context "MainWindow");
-// the core uses the text as written. Same definition as Qt's.
-#ifndef QT_TRANSLATE_NOOP
-#define QT_TRANSLATE_NOOP(scope, x) x
-#endif
-
 namespace tavimor {
-
-// The values the form strips of surrounding white space on their way to the record.
-inline constexpr std::array<record_value, 4> stripped_values{{
-    &InstrumentRecord::name,
-    &InstrumentRecord::lab_current_acronym,
-    &InstrumentRecord::lab_previous_1_acronym,
-    &InstrumentRecord::lab_previous_2_acronym,
-}};
-
-// True when the form strips the value.
-constexpr bool is_stripped(record_value value) {
-    for (const record_value stripped : stripped_values)
-        if (stripped == value) return true;
-    return false;
-}
 
 // What follows a mandatory value's label in its message.
 inline constexpr const char* mandatory_phrase =
@@ -50,19 +29,19 @@ inline constexpr const char* mandatory_phrase =
 // One value a document cannot do without.
 struct mandatory_check {
     record_value value;
-    // The message is the label followed by mandatory_phrase.
-    const char* label;
+    // The message is the value's title followed by mandatory_phrase.
+    const char* label = field_of(value).title;
     // Tested stripped, as the form tests it: blanks alone count as empty.
     bool stripped = is_stripped(value);
 };
 
 // The five mandatory values, in the order they are checked.
 inline constexpr std::array<mandatory_check, 5> mandatory_checks{{
-    {&InstrumentRecord::name, QT_TRANSLATE_NOOP("MainWindow", "Instrument name")},
-    {&InstrumentRecord::instrument_type, QT_TRANSLATE_NOOP("MainWindow", "Instrument type")},
-    {&InstrumentRecord::technique, QT_TRANSLATE_NOOP("MainWindow", "Instrument technique")},
-    {&InstrumentRecord::technique_name, QT_TRANSLATE_NOOP("MainWindow", "Technique name")},
-    {&InstrumentRecord::lab_current_acronym, QT_TRANSLATE_NOOP("MainWindow", "Current laboratory acronym")},
+    {&InstrumentRecord::name},
+    {&InstrumentRecord::instrument_type},
+    {&InstrumentRecord::technique},
+    {&InstrumentRecord::technique_name},
+    {&InstrumentRecord::lab_current_acronym},
 }};
 
 // How the two values of a paired check relate.

@@ -1,4 +1,8 @@
-// InstrumentRecord: the 41 values that describe one instrument.
+// InstrumentRecord: the 41 values that describe one instrument, and
+// record_fields: one row per value with all the form and the CLI know of it
+// (name, key, tab, role, title, list, whether it is stripped). A new value is
+// a member here and a row in record_fields (with, for the form, its widget in
+// form_fields and, when it is written, its place in document_places.h).
 //
 // Every value is UTF-8 text; the empty text means "not given". Publication
 // years are held as text too: a caller that has a whole number writes its
@@ -9,6 +13,8 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+
+#include "instrument_core/value_lists.h"
 
 namespace tavimor {
 
@@ -56,56 +62,122 @@ struct InstrumentRecord {
     std::string comments;
 };
 
-// One value of the record: its name (as used by JSON input and field keys)
-// and where it lives in the struct.
+// The tab of the form that shows a value, in the form's tab order.
+enum class form_tab { description, location, technical, analyzers, detectors, docs, publications, links };
+
+// What a value's field asks of the user when the form opens; the form paints
+// each role in its own colours.
+enum class color_role {
+    mandatory,    // Generate refuses a document without it
+    recommended,  // Generate asks before it writes a document without it
+    optional,
+    inactive,     // an Other field whose list does not show "Other..."
+};
+
+// One value of the record and everything the form and the CLI know of it.
 struct record_field {
+    // Its name, as used by JSON input and CSV headers.
     std::string_view name;
+    // Where it lives in the struct.
     std::string InstrumentRecord::*member;
+    // The key that names its field in messages.
+    std::string_view key;
+    form_tab tab;
+    // Its field's role when the form opens.
+    color_role role;
+    // Its field's name in the form's messages; nullptr for a value no check
+    // or tab marker names.
+    const char* title;
+    // Its choice list; nullptr for a value typed in.
+    const entry_list* list;
+    // The form strips it of surrounding white space on its way to the record.
+    bool stripped;
 };
 
 // The 41 values in record order; walk this table instead of naming fields.
 inline constexpr std::array<record_field, 41> record_fields{{
-    {"lab_current_acronym", &InstrumentRecord::lab_current_acronym},
-    {"lab_current_comment", &InstrumentRecord::lab_current_comment},
-    {"lab_previous_1_acronym", &InstrumentRecord::lab_previous_1_acronym},
-    {"lab_previous_1_comment", &InstrumentRecord::lab_previous_1_comment},
-    {"lab_previous_2_acronym", &InstrumentRecord::lab_previous_2_acronym},
-    {"lab_previous_2_comment", &InstrumentRecord::lab_previous_2_comment},
-    {"instrument_type", &InstrumentRecord::instrument_type},
-    {"name", &InstrumentRecord::name},
-    {"technique", &InstrumentRecord::technique},
-    {"technique_name", &InstrumentRecord::technique_name},
-    {"microscopy_imaging", &InstrumentRecord::microscopy_imaging},
-    {"optical_accessory", &InstrumentRecord::optical_accessory},
-    {"source", &InstrumentRecord::source},
-    {"source_wavelength", &InstrumentRecord::source_wavelength},
-    {"source_power", &InstrumentRecord::source_power},
-    {"spectral_analyzer_1", &InstrumentRecord::spectral_analyzer_1},
-    {"spectral_analyzer_2", &InstrumentRecord::spectral_analyzer_2},
-    {"spectral_analyzer_3", &InstrumentRecord::spectral_analyzer_3},
-    {"spectral_analyzer_4", &InstrumentRecord::spectral_analyzer_4},
-    {"detector_1", &InstrumentRecord::detector_1},
-    {"detector_2", &InstrumentRecord::detector_2},
-    {"detector_3", &InstrumentRecord::detector_3},
-    {"documentation_name_1", &InstrumentRecord::documentation_name_1},
-    {"documentation_file_1", &InstrumentRecord::documentation_file_1},
-    {"documentation_name_2", &InstrumentRecord::documentation_name_2},
-    {"documentation_file_2", &InstrumentRecord::documentation_file_2},
-    {"documentation_name_3", &InstrumentRecord::documentation_name_3},
-    {"documentation_file_3", &InstrumentRecord::documentation_file_3},
-    {"link_name_1", &InstrumentRecord::link_name_1},
-    {"link_url_1", &InstrumentRecord::link_url_1},
-    {"link_name_2", &InstrumentRecord::link_name_2},
-    {"link_url_2", &InstrumentRecord::link_url_2},
-    {"link_name_3", &InstrumentRecord::link_name_3},
-    {"link_url_3", &InstrumentRecord::link_url_3},
-    {"pub_name_1", &InstrumentRecord::pub_name_1},
-    {"pub_year_1", &InstrumentRecord::pub_year_1},
-    {"pub_name_2", &InstrumentRecord::pub_name_2},
-    {"pub_year_2", &InstrumentRecord::pub_year_2},
-    {"pub_name_3", &InstrumentRecord::pub_name_3},
-    {"pub_year_3", &InstrumentRecord::pub_year_3},
-    {"comments", &InstrumentRecord::comments},
+    {"lab_current_acronym", &InstrumentRecord::lab_current_acronym, "lab_current_acronym",
+     form_tab::location, color_role::mandatory, QT_TRANSLATE_NOOP("MainWindow", "Current laboratory acronym"), nullptr, true},
+    {"lab_current_comment", &InstrumentRecord::lab_current_comment, "lab_current_comment",
+     form_tab::location, color_role::optional, nullptr, nullptr, false},
+    {"lab_previous_1_acronym", &InstrumentRecord::lab_previous_1_acronym, "lab_previous_1_acronym",
+     form_tab::location, color_role::optional, QT_TRANSLATE_NOOP("MainWindow", "Previous laboratory 1 acronym"), nullptr, true},
+    {"lab_previous_1_comment", &InstrumentRecord::lab_previous_1_comment, "lab_previous_1_comment",
+     form_tab::location, color_role::optional, QT_TRANSLATE_NOOP("MainWindow", "Previous laboratory 1 comment"), nullptr, false},
+    {"lab_previous_2_acronym", &InstrumentRecord::lab_previous_2_acronym, "lab_previous_2_acronym",
+     form_tab::location, color_role::optional, QT_TRANSLATE_NOOP("MainWindow", "Previous laboratory 2 acronym"), nullptr, true},
+    {"lab_previous_2_comment", &InstrumentRecord::lab_previous_2_comment, "lab_previous_2_comment",
+     form_tab::location, color_role::optional, QT_TRANSLATE_NOOP("MainWindow", "Previous laboratory 2 comment"), nullptr, false},
+    {"instrument_type", &InstrumentRecord::instrument_type, "type",
+     form_tab::description, color_role::mandatory, QT_TRANSLATE_NOOP("MainWindow", "Instrument type"), &instrument_type_entries, false},
+    {"name", &InstrumentRecord::name, "name",
+     form_tab::description, color_role::mandatory, QT_TRANSLATE_NOOP("MainWindow", "Instrument name"), nullptr, true},
+    {"technique", &InstrumentRecord::technique, "technique",
+     form_tab::description, color_role::mandatory, QT_TRANSLATE_NOOP("MainWindow", "Instrument technique"), &technique_entries, false},
+    {"technique_name", &InstrumentRecord::technique_name, "technique_name",
+     form_tab::description, color_role::mandatory, QT_TRANSLATE_NOOP("MainWindow", "Technique name"), nullptr, false},
+    {"microscopy_imaging", &InstrumentRecord::microscopy_imaging, "microscopy_imaging",
+     form_tab::technical, color_role::recommended, nullptr, &microscopy_imaging_entries, false},
+    {"optical_accessory", &InstrumentRecord::optical_accessory, "optical_accessory",
+     form_tab::technical, color_role::optional, QT_TRANSLATE_NOOP("MainWindow", "Optical accessory"), &optical_accessory_entries, false},
+    {"source", &InstrumentRecord::source, "source",
+     form_tab::technical, color_role::recommended, QT_TRANSLATE_NOOP("MainWindow", "Source"), &source_entries, false},
+    {"source_wavelength", &InstrumentRecord::source_wavelength, "source_wavelength",
+     form_tab::technical, color_role::recommended, QT_TRANSLATE_NOOP("MainWindow", "Source wavelength"), &source_wavelength_entries, false},
+    {"source_power", &InstrumentRecord::source_power, "source_power",
+     form_tab::technical, color_role::optional, nullptr, nullptr, false},
+    {"spectral_analyzer_1", &InstrumentRecord::spectral_analyzer_1, "spectral_analyzer_1",
+     form_tab::analyzers, color_role::recommended, QT_TRANSLATE_NOOP("MainWindow", "Analyzer 1"), &spectral_analyzer_entries, false},
+    {"spectral_analyzer_2", &InstrumentRecord::spectral_analyzer_2, "spectral_analyzer_2",
+     form_tab::analyzers, color_role::optional, QT_TRANSLATE_NOOP("MainWindow", "Analyzer 2"), &spectral_analyzer_entries, false},
+    {"spectral_analyzer_3", &InstrumentRecord::spectral_analyzer_3, "spectral_analyzer_3",
+     form_tab::analyzers, color_role::optional, QT_TRANSLATE_NOOP("MainWindow", "Analyzer 3"), &spectral_analyzer_entries, false},
+    {"spectral_analyzer_4", &InstrumentRecord::spectral_analyzer_4, "spectral_analyzer_4",
+     form_tab::analyzers, color_role::optional, QT_TRANSLATE_NOOP("MainWindow", "Analyzer 4"), &spectral_analyzer_entries, false},
+    {"detector_1", &InstrumentRecord::detector_1, "detector_1",
+     form_tab::detectors, color_role::recommended, QT_TRANSLATE_NOOP("MainWindow", "Detector 1"), &detector_entries, false},
+    {"detector_2", &InstrumentRecord::detector_2, "detector_2",
+     form_tab::detectors, color_role::optional, QT_TRANSLATE_NOOP("MainWindow", "Detector 2"), &detector_entries, false},
+    {"detector_3", &InstrumentRecord::detector_3, "detector_3",
+     form_tab::detectors, color_role::optional, QT_TRANSLATE_NOOP("MainWindow", "Detector 3"), &detector_entries, false},
+    {"documentation_name_1", &InstrumentRecord::documentation_name_1, "documentation_name_1",
+     form_tab::docs, color_role::optional, QT_TRANSLATE_NOOP("MainWindow", "Documentation 1 name"), nullptr, false},
+    {"documentation_file_1", &InstrumentRecord::documentation_file_1, "documentation_file_1",
+     form_tab::docs, color_role::optional, QT_TRANSLATE_NOOP("MainWindow", "Documentation 1 filename"), nullptr, false},
+    {"documentation_name_2", &InstrumentRecord::documentation_name_2, "documentation_name_2",
+     form_tab::docs, color_role::optional, QT_TRANSLATE_NOOP("MainWindow", "Documentation 2 name"), nullptr, false},
+    {"documentation_file_2", &InstrumentRecord::documentation_file_2, "documentation_file_2",
+     form_tab::docs, color_role::optional, QT_TRANSLATE_NOOP("MainWindow", "Documentation 2 filename"), nullptr, false},
+    {"documentation_name_3", &InstrumentRecord::documentation_name_3, "documentation_name_3",
+     form_tab::docs, color_role::optional, QT_TRANSLATE_NOOP("MainWindow", "Documentation 3 name"), nullptr, false},
+    {"documentation_file_3", &InstrumentRecord::documentation_file_3, "documentation_file_3",
+     form_tab::docs, color_role::optional, QT_TRANSLATE_NOOP("MainWindow", "Documentation 3 filename"), nullptr, false},
+    {"link_name_1", &InstrumentRecord::link_name_1, "link_name_1",
+     form_tab::links, color_role::optional, QT_TRANSLATE_NOOP("MainWindow", "Link 1 name"), nullptr, false},
+    {"link_url_1", &InstrumentRecord::link_url_1, "link_url_1",
+     form_tab::links, color_role::optional, QT_TRANSLATE_NOOP("MainWindow", "Link 1 URL"), nullptr, false},
+    {"link_name_2", &InstrumentRecord::link_name_2, "link_name_2",
+     form_tab::links, color_role::optional, QT_TRANSLATE_NOOP("MainWindow", "Link 2 name"), nullptr, false},
+    {"link_url_2", &InstrumentRecord::link_url_2, "link_url_2",
+     form_tab::links, color_role::optional, QT_TRANSLATE_NOOP("MainWindow", "Link 2 URL"), nullptr, false},
+    {"link_name_3", &InstrumentRecord::link_name_3, "link_name_3",
+     form_tab::links, color_role::optional, QT_TRANSLATE_NOOP("MainWindow", "Link 3 name"), nullptr, false},
+    {"link_url_3", &InstrumentRecord::link_url_3, "link_url_3",
+     form_tab::links, color_role::optional, QT_TRANSLATE_NOOP("MainWindow", "Link 3 URL"), nullptr, false},
+    {"pub_name_1", &InstrumentRecord::pub_name_1, "pub_name_1",
+     form_tab::publications, color_role::optional, nullptr, nullptr, false},
+    {"pub_year_1", &InstrumentRecord::pub_year_1, "pub_year_1",
+     form_tab::publications, color_role::optional, nullptr, nullptr, false},
+    {"pub_name_2", &InstrumentRecord::pub_name_2, "pub_name_2",
+     form_tab::publications, color_role::optional, nullptr, nullptr, false},
+    {"pub_year_2", &InstrumentRecord::pub_year_2, "pub_year_2",
+     form_tab::publications, color_role::optional, nullptr, nullptr, false},
+    {"pub_name_3", &InstrumentRecord::pub_name_3, "pub_name_3",
+     form_tab::publications, color_role::optional, nullptr, nullptr, false},
+    {"pub_year_3", &InstrumentRecord::pub_year_3, "pub_year_3",
+     form_tab::publications, color_role::optional, nullptr, nullptr, false},
+    {"comments", &InstrumentRecord::comments, "comments",
+     form_tab::description, color_role::optional, nullptr, nullptr, false},
 }};
 
 // A value of the record, as a member of the struct.
@@ -124,10 +196,23 @@ constexpr std::string_view value_name(record_value member) {
     return index < record_fields.size() ? record_fields[index].name : std::string_view();
 }
 
-// The key that names a value's field in messages: its name, except "type"
-// for the instrument type.
+// The row of a value; the first row for a member not in the record.
+constexpr const record_field& field_of(record_value member) {
+    const std::size_t index = value_index(member);
+    return record_fields[index < record_fields.size() ? index : 0];
+}
+
+// The key that names a value's field in messages, e.g. "type" for the
+// instrument type; empty for a member not in the record.
 constexpr std::string_view field_key(record_value member) {
-    return member == &InstrumentRecord::instrument_type ? std::string_view("type") : value_name(member);
+    const std::size_t index = value_index(member);
+    return index < record_fields.size() ? record_fields[index].key : std::string_view();
+}
+
+// True when the form strips the value of surrounding white space.
+constexpr bool is_stripped(record_value member) {
+    const std::size_t index = value_index(member);
+    return index < record_fields.size() && record_fields[index].stripped;
 }
 
 // A group of two values. The first is the key member: a group whose key

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Refreshes the translation sources from the form layout (templates/mw.ui),
-# the form's code and the core's table of checks, whose texts the form shows:
-# texts new there are added, texts gone are dropped, the translations already
-# made are kept. No location lines are written, so the files change only when
+# the form's code and the core's tables of checks, fields and list entries,
+# whose texts the form shows: texts new there are added, texts gone are
+# dropped, the translations already made are kept. No location lines are written, so the files change only when
 # a text does.
 #
 #   scripts/update_translations.sh            every translations/*.ts (tavimor.ts when there is none)
@@ -32,4 +32,4 @@ else
 fi
 
 cd "$root"
-"$lupdate" -silent -locations none -no-obsolete -source-language en instrument_GUI templates instrument_core/checks.h -ts "${ts_files[@]}"
+"$lupdate" -silent -locations none -no-obsolete -source-language en instrument_GUI templates instrument_core/checks.h instrument_core/record.h instrument_core/value_lists.h -ts "${ts_files[@]}"

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QTabWidget>
 #include <QTest>
 #include <QTextEdit>
 
@@ -89,6 +90,22 @@ private slots:
                 if (other != nullptr && !at_other) QVERIFY2(other->text().isEmpty(), qPrintable(name));
             }
             QVERIFY2(shown == expected, qPrintable(name + ": " + shown + " != " + expected));
+        }
+    }
+
+    // The tab a value's row names is the page that holds its field (and its
+    // Other field): it is the tab shown when a check blames the value.
+    void each_row_names_the_tab_of_its_field() {
+        auto* tabs = window->findChild<QTabWidget*>(QStringLiteral("tabWidget"));
+        QVERIFY(tabs != nullptr);
+        for (const auto& row : tavimor::record_fields) {
+            const QString name = QString::fromLatin1(row.name.data(), int(row.name.size()));
+            QWidget* page = tabs->widget(int(row.tab));
+            QVERIFY2(page != nullptr, qPrintable(name));
+            QWidget* field = window->findChild<QWidget*>(name);
+            QVERIFY2(field != nullptr && page->isAncestorOf(field), qPrintable(name));
+            if (auto* other = window->findChild<QWidget*>(name + "_other"))
+                QVERIFY2(page->isAncestorOf(other), qPrintable(name + "_other"));
         }
     }
 

@@ -38,7 +38,7 @@ form_snapshot snapshot_of(const record_values& typed, const record_values& store
     form.typed = form_records::with({}, values);
     form.record = form_records::with(form.typed, stored);
     for (const form_field& field : form_fields) {
-        if (field.list == nullptr) continue;
+        if (field.entries() == nullptr) continue;
         const QString name = name_of(field.value);
         form.lists[tavimor::value_index(field.value)] = at_other.contains(name) ? list_choice::other
                                                         : (form.typed.*field.value).empty() ? list_choice::placeholder
