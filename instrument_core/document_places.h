@@ -19,25 +19,27 @@ enum class when_empty {
     null_for_power_techniques  // "NULL" when the technique needs a source power, else empty
 };
 
-// A child of `instrument` that takes one record value.
+// A child of `instrument` that takes one record value; its name is the
+// value's element in record_fields.
 struct value_element {
-    const char* name;
     record_value value;
     when_empty rule;
+    const char* name = record_fields[value_index(value)].element;
 };
 
-// The elements below `instrument` that take one value each.
+// The elements below `instrument` that take one value each, in the order
+// the filler and the reader walk them.
 inline constexpr std::array<value_element, 10> value_elements{{
-    {"type", &InstrumentRecord::instrument_type, when_empty::keep},
-    {"name", &InstrumentRecord::name, when_empty::keep},
-    {"technique", &InstrumentRecord::technique, when_empty::keep},
-    {"technique_name", &InstrumentRecord::technique_name, when_empty::keep},
-    {"optical_accessory", &InstrumentRecord::optical_accessory, when_empty::keep},
-    {"comments", &InstrumentRecord::comments, when_empty::keep},
-    {"microscopy_imaging", &InstrumentRecord::microscopy_imaging, when_empty::null},
-    {"source", &InstrumentRecord::source, when_empty::null},
-    {"source_wavelength", &InstrumentRecord::source_wavelength, when_empty::null},
-    {"source_power", &InstrumentRecord::source_power, when_empty::null_for_power_techniques},
+    {&InstrumentRecord::instrument_type, when_empty::keep},
+    {&InstrumentRecord::name, when_empty::keep},
+    {&InstrumentRecord::technique, when_empty::keep},
+    {&InstrumentRecord::technique_name, when_empty::keep},
+    {&InstrumentRecord::optical_accessory, when_empty::keep},
+    {&InstrumentRecord::comments, when_empty::keep},
+    {&InstrumentRecord::microscopy_imaging, when_empty::null},
+    {&InstrumentRecord::source, when_empty::null},
+    {&InstrumentRecord::source_wavelength, when_empty::null},
+    {&InstrumentRecord::source_power, when_empty::null_for_power_techniques},
 }};
 
 // True when an empty value of this element is written as "NULL" for a record

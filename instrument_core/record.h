@@ -1,8 +1,9 @@
 // InstrumentRecord: the 41 values that describe one instrument, and
 // record_fields: one row per value with all the form and the CLI know of it
-// (name, key, tab, role, title, list, whether it is stripped). A new value is
-// a member here and a row in record_fields (with, for the form, its widget in
-// form_fields and, when it is written, its place in document_places.h).
+// (name, key, tab, role, title, list, whether it is stripped, its element in
+// the document). A new value is a member here and a row in record_fields,
+// with, for the form, its widget in form_fields and, for the filler and the
+// reader, how its element is written in document_places.h.
 //
 // Every value is UTF-8 text; the empty text means "not given". Publication
 // years are held as text too: a caller that has a whole number writes its
@@ -92,92 +93,138 @@ struct record_field {
     const entry_list* list;
     // The form strips it of surrounding white space on its way to the record.
     bool stripped;
+    // The element that holds it in a document, as a path below `instrument`
+    // (document_places.h says how each kind of element is written). Values
+    // of a repeated group share their path; an acronym lives in its
+    // laboratory's uid, a publication in its uid.
+    const char* element;
 };
 
 // The 41 values in record order; walk this table instead of naming fields.
 inline constexpr std::array<record_field, 41> record_fields{{
     {"lab_current_acronym", &InstrumentRecord::lab_current_acronym, "lab_current_acronym",
-     form_tab::location, color_role::mandatory, QT_TRANSLATE_NOOP("MainWindow", "Current laboratory acronym"), nullptr, true},
+     form_tab::location, color_role::mandatory, QT_TRANSLATE_NOOP("MainWindow", "Current laboratory acronym"), nullptr, true,
+     "laboratories/laboratory/uid"},
     {"lab_current_comment", &InstrumentRecord::lab_current_comment, "lab_current_comment",
-     form_tab::location, color_role::optional, nullptr, nullptr, false},
+     form_tab::location, color_role::optional, nullptr, nullptr, false,
+     "laboratories/laboratory/comments"},
     {"lab_previous_1_acronym", &InstrumentRecord::lab_previous_1_acronym, "lab_previous_1_acronym",
-     form_tab::location, color_role::optional, QT_TRANSLATE_NOOP("MainWindow", "Previous laboratory 1 acronym"), nullptr, true},
+     form_tab::location, color_role::optional, QT_TRANSLATE_NOOP("MainWindow", "Previous laboratory 1 acronym"), nullptr, true,
+     "laboratories/laboratory/uid"},
     {"lab_previous_1_comment", &InstrumentRecord::lab_previous_1_comment, "lab_previous_1_comment",
-     form_tab::location, color_role::optional, QT_TRANSLATE_NOOP("MainWindow", "Previous laboratory 1 comment"), nullptr, false},
+     form_tab::location, color_role::optional, QT_TRANSLATE_NOOP("MainWindow", "Previous laboratory 1 comment"), nullptr, false,
+     "laboratories/laboratory/comments"},
     {"lab_previous_2_acronym", &InstrumentRecord::lab_previous_2_acronym, "lab_previous_2_acronym",
-     form_tab::location, color_role::optional, QT_TRANSLATE_NOOP("MainWindow", "Previous laboratory 2 acronym"), nullptr, true},
+     form_tab::location, color_role::optional, QT_TRANSLATE_NOOP("MainWindow", "Previous laboratory 2 acronym"), nullptr, true,
+     "laboratories/laboratory/uid"},
     {"lab_previous_2_comment", &InstrumentRecord::lab_previous_2_comment, "lab_previous_2_comment",
-     form_tab::location, color_role::optional, QT_TRANSLATE_NOOP("MainWindow", "Previous laboratory 2 comment"), nullptr, false},
+     form_tab::location, color_role::optional, QT_TRANSLATE_NOOP("MainWindow", "Previous laboratory 2 comment"), nullptr, false,
+     "laboratories/laboratory/comments"},
     {"instrument_type", &InstrumentRecord::instrument_type, "type",
-     form_tab::description, color_role::mandatory, QT_TRANSLATE_NOOP("MainWindow", "Instrument type"), &instrument_type_entries, false},
+     form_tab::description, color_role::mandatory, QT_TRANSLATE_NOOP("MainWindow", "Instrument type"), &instrument_type_entries, false,
+     "type"},
     {"name", &InstrumentRecord::name, "name",
-     form_tab::description, color_role::mandatory, QT_TRANSLATE_NOOP("MainWindow", "Instrument name"), nullptr, true},
+     form_tab::description, color_role::mandatory, QT_TRANSLATE_NOOP("MainWindow", "Instrument name"), nullptr, true,
+     "name"},
     {"technique", &InstrumentRecord::technique, "technique",
-     form_tab::description, color_role::mandatory, QT_TRANSLATE_NOOP("MainWindow", "Instrument technique"), &technique_entries, false},
+     form_tab::description, color_role::mandatory, QT_TRANSLATE_NOOP("MainWindow", "Instrument technique"), &technique_entries, false,
+     "technique"},
     {"technique_name", &InstrumentRecord::technique_name, "technique_name",
-     form_tab::description, color_role::mandatory, QT_TRANSLATE_NOOP("MainWindow", "Technique name"), nullptr, false},
+     form_tab::description, color_role::mandatory, QT_TRANSLATE_NOOP("MainWindow", "Technique name"), nullptr, false,
+     "technique_name"},
     {"microscopy_imaging", &InstrumentRecord::microscopy_imaging, "microscopy_imaging",
-     form_tab::technical, color_role::recommended, nullptr, &microscopy_imaging_entries, false},
+     form_tab::technical, color_role::recommended, nullptr, &microscopy_imaging_entries, false,
+     "microscopy_imaging"},
     {"optical_accessory", &InstrumentRecord::optical_accessory, "optical_accessory",
-     form_tab::technical, color_role::optional, QT_TRANSLATE_NOOP("MainWindow", "Optical accessory"), &optical_accessory_entries, false},
+     form_tab::technical, color_role::optional, QT_TRANSLATE_NOOP("MainWindow", "Optical accessory"), &optical_accessory_entries, false,
+     "optical_accessory"},
     {"source", &InstrumentRecord::source, "source",
-     form_tab::technical, color_role::recommended, QT_TRANSLATE_NOOP("MainWindow", "Source"), &source_entries, false},
+     form_tab::technical, color_role::recommended, QT_TRANSLATE_NOOP("MainWindow", "Source"), &source_entries, false,
+     "source"},
     {"source_wavelength", &InstrumentRecord::source_wavelength, "source_wavelength",
-     form_tab::technical, color_role::recommended, QT_TRANSLATE_NOOP("MainWindow", "Source wavelength"), &source_wavelength_entries, false},
+     form_tab::technical, color_role::recommended, QT_TRANSLATE_NOOP("MainWindow", "Source wavelength"), &source_wavelength_entries, false,
+     "source_wavelength"},
     {"source_power", &InstrumentRecord::source_power, "source_power",
-     form_tab::technical, color_role::optional, nullptr, nullptr, false},
+     form_tab::technical, color_role::optional, nullptr, nullptr, false,
+     "source_power"},
     {"spectral_analyzer_1", &InstrumentRecord::spectral_analyzer_1, "spectral_analyzer_1",
-     form_tab::analyzers, color_role::recommended, QT_TRANSLATE_NOOP("MainWindow", "Analyzer 1"), &spectral_analyzer_entries, false},
+     form_tab::analyzers, color_role::recommended, QT_TRANSLATE_NOOP("MainWindow", "Analyzer 1"), &spectral_analyzer_entries, false,
+     "spectral_analyzers/spectral_analyzer"},
     {"spectral_analyzer_2", &InstrumentRecord::spectral_analyzer_2, "spectral_analyzer_2",
-     form_tab::analyzers, color_role::optional, QT_TRANSLATE_NOOP("MainWindow", "Analyzer 2"), &spectral_analyzer_entries, false},
+     form_tab::analyzers, color_role::optional, QT_TRANSLATE_NOOP("MainWindow", "Analyzer 2"), &spectral_analyzer_entries, false,
+     "spectral_analyzers/spectral_analyzer"},
     {"spectral_analyzer_3", &InstrumentRecord::spectral_analyzer_3, "spectral_analyzer_3",
-     form_tab::analyzers, color_role::optional, QT_TRANSLATE_NOOP("MainWindow", "Analyzer 3"), &spectral_analyzer_entries, false},
+     form_tab::analyzers, color_role::optional, QT_TRANSLATE_NOOP("MainWindow", "Analyzer 3"), &spectral_analyzer_entries, false,
+     "spectral_analyzers/spectral_analyzer"},
     {"spectral_analyzer_4", &InstrumentRecord::spectral_analyzer_4, "spectral_analyzer_4",
-     form_tab::analyzers, color_role::optional, QT_TRANSLATE_NOOP("MainWindow", "Analyzer 4"), &spectral_analyzer_entries, false},
+     form_tab::analyzers, color_role::optional, QT_TRANSLATE_NOOP("MainWindow", "Analyzer 4"), &spectral_analyzer_entries, false,
+     "spectral_analyzers/spectral_analyzer"},
     {"detector_1", &InstrumentRecord::detector_1, "detector_1",
-     form_tab::detectors, color_role::recommended, QT_TRANSLATE_NOOP("MainWindow", "Detector 1"), &detector_entries, false},
+     form_tab::detectors, color_role::recommended, QT_TRANSLATE_NOOP("MainWindow", "Detector 1"), &detector_entries, false,
+     "detectors/detector"},
     {"detector_2", &InstrumentRecord::detector_2, "detector_2",
-     form_tab::detectors, color_role::optional, QT_TRANSLATE_NOOP("MainWindow", "Detector 2"), &detector_entries, false},
+     form_tab::detectors, color_role::optional, QT_TRANSLATE_NOOP("MainWindow", "Detector 2"), &detector_entries, false,
+     "detectors/detector"},
     {"detector_3", &InstrumentRecord::detector_3, "detector_3",
-     form_tab::detectors, color_role::optional, QT_TRANSLATE_NOOP("MainWindow", "Detector 3"), &detector_entries, false},
+     form_tab::detectors, color_role::optional, QT_TRANSLATE_NOOP("MainWindow", "Detector 3"), &detector_entries, false,
+     "detectors/detector"},
     {"documentation_name_1", &InstrumentRecord::documentation_name_1, "documentation_name_1",
-     form_tab::docs, color_role::optional, QT_TRANSLATE_NOOP("MainWindow", "Documentation 1 name"), nullptr, false},
+     form_tab::docs, color_role::optional, QT_TRANSLATE_NOOP("MainWindow", "Documentation 1 name"), nullptr, false,
+     "documentations/documentation/name"},
     {"documentation_file_1", &InstrumentRecord::documentation_file_1, "documentation_file_1",
-     form_tab::docs, color_role::optional, QT_TRANSLATE_NOOP("MainWindow", "Documentation 1 filename"), nullptr, false},
+     form_tab::docs, color_role::optional, QT_TRANSLATE_NOOP("MainWindow", "Documentation 1 filename"), nullptr, false,
+     "documentations/documentation/filename"},
     {"documentation_name_2", &InstrumentRecord::documentation_name_2, "documentation_name_2",
-     form_tab::docs, color_role::optional, QT_TRANSLATE_NOOP("MainWindow", "Documentation 2 name"), nullptr, false},
+     form_tab::docs, color_role::optional, QT_TRANSLATE_NOOP("MainWindow", "Documentation 2 name"), nullptr, false,
+     "documentations/documentation/name"},
     {"documentation_file_2", &InstrumentRecord::documentation_file_2, "documentation_file_2",
-     form_tab::docs, color_role::optional, QT_TRANSLATE_NOOP("MainWindow", "Documentation 2 filename"), nullptr, false},
+     form_tab::docs, color_role::optional, QT_TRANSLATE_NOOP("MainWindow", "Documentation 2 filename"), nullptr, false,
+     "documentations/documentation/filename"},
     {"documentation_name_3", &InstrumentRecord::documentation_name_3, "documentation_name_3",
-     form_tab::docs, color_role::optional, QT_TRANSLATE_NOOP("MainWindow", "Documentation 3 name"), nullptr, false},
+     form_tab::docs, color_role::optional, QT_TRANSLATE_NOOP("MainWindow", "Documentation 3 name"), nullptr, false,
+     "documentations/documentation/name"},
     {"documentation_file_3", &InstrumentRecord::documentation_file_3, "documentation_file_3",
-     form_tab::docs, color_role::optional, QT_TRANSLATE_NOOP("MainWindow", "Documentation 3 filename"), nullptr, false},
+     form_tab::docs, color_role::optional, QT_TRANSLATE_NOOP("MainWindow", "Documentation 3 filename"), nullptr, false,
+     "documentations/documentation/filename"},
     {"link_name_1", &InstrumentRecord::link_name_1, "link_name_1",
-     form_tab::links, color_role::optional, QT_TRANSLATE_NOOP("MainWindow", "Link 1 name"), nullptr, false},
+     form_tab::links, color_role::optional, QT_TRANSLATE_NOOP("MainWindow", "Link 1 name"), nullptr, false,
+     "links/link/name"},
     {"link_url_1", &InstrumentRecord::link_url_1, "link_url_1",
-     form_tab::links, color_role::optional, QT_TRANSLATE_NOOP("MainWindow", "Link 1 URL"), nullptr, false},
+     form_tab::links, color_role::optional, QT_TRANSLATE_NOOP("MainWindow", "Link 1 URL"), nullptr, false,
+     "links/link/url"},
     {"link_name_2", &InstrumentRecord::link_name_2, "link_name_2",
-     form_tab::links, color_role::optional, QT_TRANSLATE_NOOP("MainWindow", "Link 2 name"), nullptr, false},
+     form_tab::links, color_role::optional, QT_TRANSLATE_NOOP("MainWindow", "Link 2 name"), nullptr, false,
+     "links/link/name"},
     {"link_url_2", &InstrumentRecord::link_url_2, "link_url_2",
-     form_tab::links, color_role::optional, QT_TRANSLATE_NOOP("MainWindow", "Link 2 URL"), nullptr, false},
+     form_tab::links, color_role::optional, QT_TRANSLATE_NOOP("MainWindow", "Link 2 URL"), nullptr, false,
+     "links/link/url"},
     {"link_name_3", &InstrumentRecord::link_name_3, "link_name_3",
-     form_tab::links, color_role::optional, QT_TRANSLATE_NOOP("MainWindow", "Link 3 name"), nullptr, false},
+     form_tab::links, color_role::optional, QT_TRANSLATE_NOOP("MainWindow", "Link 3 name"), nullptr, false,
+     "links/link/name"},
     {"link_url_3", &InstrumentRecord::link_url_3, "link_url_3",
-     form_tab::links, color_role::optional, QT_TRANSLATE_NOOP("MainWindow", "Link 3 URL"), nullptr, false},
+     form_tab::links, color_role::optional, QT_TRANSLATE_NOOP("MainWindow", "Link 3 URL"), nullptr, false,
+     "links/link/url"},
     {"pub_name_1", &InstrumentRecord::pub_name_1, "pub_name_1",
-     form_tab::publications, color_role::optional, nullptr, nullptr, false},
+     form_tab::publications, color_role::optional, nullptr, nullptr, false,
+     "publications/publication_uid"},
     {"pub_year_1", &InstrumentRecord::pub_year_1, "pub_year_1",
-     form_tab::publications, color_role::optional, nullptr, nullptr, false},
+     form_tab::publications, color_role::optional, nullptr, nullptr, false,
+     "publications/publication_uid"},
     {"pub_name_2", &InstrumentRecord::pub_name_2, "pub_name_2",
-     form_tab::publications, color_role::optional, nullptr, nullptr, false},
+     form_tab::publications, color_role::optional, nullptr, nullptr, false,
+     "publications/publication_uid"},
     {"pub_year_2", &InstrumentRecord::pub_year_2, "pub_year_2",
-     form_tab::publications, color_role::optional, nullptr, nullptr, false},
+     form_tab::publications, color_role::optional, nullptr, nullptr, false,
+     "publications/publication_uid"},
     {"pub_name_3", &InstrumentRecord::pub_name_3, "pub_name_3",
-     form_tab::publications, color_role::optional, nullptr, nullptr, false},
+     form_tab::publications, color_role::optional, nullptr, nullptr, false,
+     "publications/publication_uid"},
     {"pub_year_3", &InstrumentRecord::pub_year_3, "pub_year_3",
-     form_tab::publications, color_role::optional, nullptr, nullptr, false},
+     form_tab::publications, color_role::optional, nullptr, nullptr, false,
+     "publications/publication_uid"},
     {"comments", &InstrumentRecord::comments, "comments",
-     form_tab::description, color_role::optional, nullptr, nullptr, false},
+     form_tab::description, color_role::optional, nullptr, nullptr, false,
+     "comments"},
 }};
 
 // A value of the record, as a member of the struct.
@@ -207,6 +254,12 @@ constexpr const record_field& field_of(record_value member) {
 constexpr std::string_view field_key(record_value member) {
     const std::size_t index = value_index(member);
     return index < record_fields.size() ? record_fields[index].key : std::string_view();
+}
+
+// The element path of a value; empty for a member not in the record.
+constexpr std::string_view element_of(record_value member) {
+    const std::size_t index = value_index(member);
+    return index < record_fields.size() ? std::string_view(record_fields[index].element) : std::string_view();
 }
 
 // True when the form strips the value of surrounding white space.

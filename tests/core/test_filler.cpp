@@ -256,6 +256,41 @@ TEST(filler, repeated_blocks_fill_the_template_first_then_append) {
     EXPECT_TRUE(doc.contains("<documentation>\n        <name>Notes</name>\n        <filename></filename>\n      </documentation>"));
 }
 
+// Each value is written into the element its row of record_fields names:
+// with every value given and told apart, some element at the row's path
+// holds it (within an identifier, whose letters may change case).
+TEST(filler, each_value_lands_in_the_element_its_row_names) {
+    InstrumentRecord r;
+    for (std::size_t i = 0; i < record_fields.size(); ++i)
+        r.*record_fields[i].member = is_year_value(record_fields[i].member) ? std::to_string(1901 + i)
+                                                                           : "Qz" + std::string(1, char('a' + i % 26)) +
+                                                                                 std::string(1, char('a' + i / 26));
+    const filled doc(r);
+    ASSERT_NE(doc.instrument, nullptr);
+    const auto lower = [](std::string text) {
+        for (char& c : text) c = c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+        return text;
+    };
+    for (const record_field& row : record_fields) {
+        SCOPED_TRACE(row.name);
+        std::vector<xmlNodePtr> at{doc.instrument};
+        std::string_view path = row.element;
+        while (!path.empty()) {
+            const std::size_t slash = path.find('/');
+            const std::string step(path.substr(0, slash));
+            std::vector<xmlNodePtr> next;
+            for (xmlNodePtr parent : at)
+                for (xmlNodePtr child : test_xml::children(parent, step)) next.push_back(child);
+            at = next;
+            path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+        }
+        const std::string value = lower(r.*row.member);
+        bool held = false;
+        for (xmlNodePtr element : at) held = held || lower(test_xml::text(element)).find(value) != std::string::npos;
+        EXPECT_TRUE(held) << row.element << " does not hold " << value;
+    }
+}
+
 TEST(filler, previous_laboratories) {
     InstrumentRecord r = minimal_record();
     r.lab_previous_1_comment = "comment without acronym";
