@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Batch speed of `tavimor-cli generate` against the disk's own limit for
 // safe writes.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // `tavimor-cli generate` from CSV against the same from JSON Lines.
 //
 // Writes N distinct records (values that CSV must quote among them) once as

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Cost of filling the template, next to a yardstick that appends the same
 // document's pieces (its fixed runs and its values, precomputed) to a
 // std::string, to libxml2's own parse and serialise of the template, and to

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Peak memory of one fill against the size of the document it makes, for
 // records of a few MiB to tens of MiB.
 //

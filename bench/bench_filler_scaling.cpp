@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How the cost of a fill grows with the size of the values: records whose 41
 // values each hold 10 KiB, 100 KiB or 1 MiB of mixed text (accents, markup
 // characters, line ends, "]]>"), filled in interleaved rounds in this

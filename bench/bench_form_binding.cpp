@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Cost of the form's binding on a window that is shown: snapshot() (every
 // field read into a record; goal at most 1 ms), show_record() (every field
 // set from a record, the form's half of opening a document), opening a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Time from a press of Generate to the save dialog being shown, on a form
 // that passes every check and raises no question. The dialog is cancelled
 // as soon as it shows, so no user wait is included. Runs on the offscreen

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Cost of the side panels following the form, on a window showing both:
 // one edit of the sample record until the checks list and the preview show
 // the new state, the preview's colouring included (goal: median at most

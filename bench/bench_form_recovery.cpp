@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One write of the recovery draft for the sample record (goal at most 2 ms):
 // the form's share (the model's facts handed to the writer thread), and,
 // apart, the writer's share (the record turned into JSON, a temporary file

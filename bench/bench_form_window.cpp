@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Cost of opening the form: constructing TavimorMainW and showing it, on the
 // offscreen platform. Goal: at most 60 ms per window; the last line is the
 // median against it. Also prints the process's peak resident memory with one

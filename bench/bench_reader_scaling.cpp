@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading time per byte of document for the shapes that once made the
 // reader quadratic (see reader_shape in tests/core/documents.h) against a
 // plain document of the same size, at 100 KB and 10 MB, read in interleaved

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Start-up time of a program's window: from exec to its first top-level
 // window being mapped on the X server, taken from the server's MapNotify
 // event (no polling). Two programs run in interleaved rounds so that both see

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The baseline of the start-up benchmark: the least a Qt Widgets program
 // does to show a window, an empty QMainWindow.
 #include <QApplication>

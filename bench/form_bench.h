@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Shared by the form's benchmarks: the offscreen platform unless the caller
 // chose one, timing in rounds, results in nanoseconds so that QtTest prints
 // every digit (it prints whole units), and the ratio each bench is for on

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """The Python reference of bench_filler: the same instrument document written
 by a straightforward Python + lxml program, which parses the template, fills
 it with a record and serialises it on every call, timed here.

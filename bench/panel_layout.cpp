@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Leaves the form's side panels shown or hidden in its settings, as a user
 // does by closing the window with them so, for the start-up benchmark to
 // start the form either way:

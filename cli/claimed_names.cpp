@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "cli/claimed_names.h"
 
 #include <unicode/normalizer2.h>

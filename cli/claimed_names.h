@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The file names a batch has already claimed, so that two of its records
 // never write the same file, also on a file system that takes two different
 // names for one (macOS's and Windows' usual ones, many shared drives).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The subcommands of tavimor-cli and its command line.
 //
 //   fill      record -> document, no validation (standard output or -o FILE)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "cli/csv_records.h"
 
 #include <csv.h>

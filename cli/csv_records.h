@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Records in CSV, as spreadsheets write them: read by generate, written by
 // read and template.
 //

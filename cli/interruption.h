@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // SIGINT, SIGTERM and SIGHUP end a run cleanly: the handler only notes the
 // signal; the file being written is finished (or, if it cannot be, left
 // unnamed), nothing is left half-done, and the run stops before the next

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The tool's writes to standard output and error. Messages go to standard
 // error, one line each, with text from outside quoted by the core's
 // shown_text.h. Every write is whole: a write cut short goes on from where

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The operating system's headers for the command-line tool, in one place.
 #pragma once
 

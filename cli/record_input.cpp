@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "cli/record_input.h"
 
 #include "cli/platform.h"

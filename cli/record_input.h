@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading record inputs: a whole file (or standard input) holding one
 // record, JSON Lines read one line at a time, or pieces as they come for a
 // reader that splits them itself (CSV). Reading is bounded, so a record past

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reads the input as a CSV of records, whole and in two pieces split where
 // its first byte says, and aborts unless both give the same rows, lines only
 // grow and never pass the input's last line, and every record read comes

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Splits the input at NUL bytes into the record's 41 values, fills the
 // template and aborts unless the compiled template writes the very bytes of
 // the tree path, into a fresh string and into a reused one (and so does the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reads the input as an instrument document. Whatever it holds, reading ends
 // in a record or an error that says why. A record read must survive its own
 // round: the document it fills reads back, and that second reading has

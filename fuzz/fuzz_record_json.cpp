@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reads the input as a record with both JSON readers and aborts unless the
 // fast one, wherever it gives a record, gives the one the streaming reader
 // gives, parse_record_json answers as the streaming reader does, and a

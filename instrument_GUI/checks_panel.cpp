@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "instrument_GUI/checks_panel.h"
 
 #include <QIcon>

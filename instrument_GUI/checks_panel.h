@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The checks list: everything Generate would stop at or ask about, at once.
 //
 // An observer of the form's model (form_state.h). After each update it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The form's facts as data: colour roles, the eleven Other fields and, for
 // every field, the record value it shows, its widget and its labels (the
 // rest of what the form knows of a value, its lists included, is the value's

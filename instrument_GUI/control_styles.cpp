@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "instrument_GUI/control_styles.h"
 
 #include <QComboBox>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Additions to the colour style sheets: the text, placeholder, selection and
 // keyboard focus drawn on a field's pale colours, and the parts of a control
 // that the field's colours must not reach: a list's open popup and a spin

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "instrument_GUI/field_names.h"
 
 #include <QAccessibleWidget>

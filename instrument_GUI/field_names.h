@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How the form names its fields to people: screen readers, the findings of
 // an opened file and the tab markers' tooltips.
 //

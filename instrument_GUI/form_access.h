@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The form's translation call, for the window's code.
 #pragma once
 

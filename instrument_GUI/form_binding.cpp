@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "instrument_GUI/form_binding.h"
 
 #include <QComboBox>

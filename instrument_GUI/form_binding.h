@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The form bound to its record, both ways.
 //
 // form_binding ties each of the 41 record values to its widget (a typed

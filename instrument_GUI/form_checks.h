@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What Generate checks and asks before it fills the template, and what the
 // tab markers show while the user fills the form: plain functions of a
 // form_snapshot, so they run without widgets. The window shows the tab of the

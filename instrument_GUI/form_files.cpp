@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Files in the form: reading documents and drafts, writing drafts, and the
 // File menu's work on the form's model.
 #include "instrument_GUI/form_files.h"

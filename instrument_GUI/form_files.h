@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Files in the form: opening instrument documents and drafts, saving drafts,
 // and knowing whether the form holds input that no file has yet.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "instrument_GUI/form_state.h"
 
 #include <QCoreApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One model of the form's state, many views.
 //
 // form_state owns what the form stands for at one moment, as one immutable

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Generate and save: the Generate button's work. Takes the form's facts from
 // its model (the checks and the confirmations), fills the template with
 // their record through the core and writes the document where the user asks.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Generate and save: the checks, the questions and the document come from the
 // form's model (form_state.h); this file talks to the user and writes.
 #pragma once

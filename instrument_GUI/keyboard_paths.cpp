@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "instrument_GUI/keyboard_paths.h"
 
 #include <QAbstractItemView>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Keys that reach across the form, whatever field has the keyboard:
 // - Ctrl+Tab and Ctrl+Shift+Tab show the next and previous page from any
 //   field (lists and year boxes, which keep other keys to themselves,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "instrument_GUI/line_edit_clickable.h"
 
 #include <QApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // QLineEditClickable: a line edit that reports a click on itself.
 #pragma once
 

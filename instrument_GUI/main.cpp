@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The desktop form's entry: one window and its event loop; the first
 // argument, when it is no option, is a document or draft to open.
 #include "instrument_GUI/file_names.h"

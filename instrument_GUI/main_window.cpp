@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "instrument_GUI/main_window.h"
 
 #include "instrument_GUI/checks_panel.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // TavimorMainW: the one main window of the desktop form.
 //
 // Map of the form:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "instrument_GUI/message_boxes.h"
 
 #include <QMessageBox>

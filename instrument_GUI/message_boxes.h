@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The form's message boxes that do not block: each is owned by its window
 // until closed and stays modal to it, while the caller returns at once.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "instrument_GUI/preview_panel.h"
 
 #include <QApplication>

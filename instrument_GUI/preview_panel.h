@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The preview: the document Generate would write, as it is typed.
 //
 // An observer of the form's model (form_state.h). It shows the model's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "instrument_GUI/recent_files.h"
 
 #include <QFileInfo>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // File > Open Recent: the last documents and drafts opened or saved, kept in
 // the form's settings file (QSettings, in the user's configuration folder),
 // newest first. Files gone from the disk are left out when the list is read.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "instrument_GUI/recovery_draft.h"
 
 #include <QBoxLayout>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Recovery after a crash: a copy of the unsaved input, kept on disk while
 // the form runs, offered again when the form that wrote it ended without a
 // clean end (a crash, a power cut, a killed process).

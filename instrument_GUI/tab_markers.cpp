@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "instrument_GUI/tab_markers.h"
 
 #include <QEvent>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Tab markers: while a tab of the form holds a gap (an empty mandatory
 // field, an incomplete pair, "Other..." with an empty Other field; see
 // form_gaps in form_checks.h), its label shows a small warning icon, and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "instrument_GUI/window_fit.h"
 
 #include <QAbstractSpinBox>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fitting the form to small screens: pages that scroll, and a window that
 // opens inside the screen's available area. The header, the legend and the
 // Generate button stay outside the pages, so they stay visible.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "instrument_core/atomic_write.h"
 
 #ifdef _WIN32

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writing files so that nothing is ever half-written or lost.
 //
 // Every document goes to a new file in the target's own folder, is flushed to

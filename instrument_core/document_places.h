@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where the record's values live in an instrument document.
 //
 // The filler writes each value into the place this header names and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "instrument_core/file_names.h"
 
 #include <unicode/utf16.h>

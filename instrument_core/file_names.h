@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // File names made from an instrument UID: the name the form's save dialog
 // suggests and the name tavimor-cli writes.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "instrument_core/filler.h"
 
 #include <libxml/xmlsave.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The template filler: record + template text -> finished import document.
 //
 // Map of the generation core:

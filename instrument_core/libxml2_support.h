@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Small helpers around libxml2 for the filler and the prepared template:
 // failed allocations told as such, and output into a std::string.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "instrument_core/prepared_template.h"
 
 #include <libxml/parser.h>

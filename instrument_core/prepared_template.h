@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A template parsed once and cut where fills write.
 //
 // libxml2 writes the template's root once; that text is cut inside each value

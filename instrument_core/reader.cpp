@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "instrument_core/reader.h"
 
 #include <libxml/SAX2.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading an instrument document back into a record.
 //
 // read_instrument_document takes the bytes of a document, normally one the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // InstrumentRecord: the 41 values that describe one instrument, and
 // record_fields: one row per value with all the form and the CLI know of it
 // (name, key, tab, role, title, list, whether it is stripped, its element in

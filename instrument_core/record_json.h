@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // An InstrumentRecord as a JSON object, read and written: the records
 // tavimor-cli takes and writes, and the form's drafts.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "instrument_core/shown_text.h"
 
 #include <unicode/utf8.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How text from outside (file names, record values, JSON) is quoted in a
 // message: one line, nothing a terminal would act on, and never the whole of
 // a huge input.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "instrument_core/template.h"
 
 namespace tavimor {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The stored "instrument" import template and the two constants on the
 // database's web host that it names.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "instrument_core/text_rules.h"
 
 #include <unicode/bytestream.h>

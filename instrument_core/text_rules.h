@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Text rules of the generation core: transliteration, the value-encoding
 // rule and the four identifier (UID) rules.
 #pragma once

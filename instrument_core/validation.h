@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Headless validation of an InstrumentRecord and the sample run.
 //
 // verification_function runs abs_mandatory (the five values a document

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Checks that the manual page of tavimor-cli keeps up with the tool: a subsection for every
 # subcommand its help lists, every option of the tool and of each subcommand, the tool's
 # version in the title line, and (when groff is there) no formatting warnings.

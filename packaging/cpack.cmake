@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The Debian package: `cpack -G DEB` in a build configured with CMAKE_INSTALL_PREFIX=/usr
 # (scripts/build_deb.sh does both); the package installs under /usr, the DEB generator's
 # default. Runtime dependencies are computed by dpkg-shlibdeps.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Desktop integration and documentation installed beside the two programs: the menu entry,
 # the drafts' file type, the AppStream entry, the icon in the freedesktop icon theme, the
 # manual pages, the changelog and the copyright file. Windows has neither menu entries of

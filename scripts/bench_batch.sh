@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds and runs the batch benchmark of tavimor-cli generate.
 #   scripts/bench_batch.sh [RECORDS (10000)] [PARENT_FOLDER (temp folder)] [ROUNDS (10)]
 # Prints files/second of generate and of a plain create-write-fsync-rename

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Start-up time of the form: from exec to its window mapped on an X server,
 # against a minimal Qt Widgets program showing an empty QMainWindow. Both run
 # interleaved under a private Xvfb, pinned to one CPU. Then the form left

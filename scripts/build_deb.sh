@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the Debian package from a Release build without tests or benchmarks, and prints
 # the path of the .deb as its last line.   Usage: scripts/build_deb.sh [BUILD_DIR]
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the Debian package and checks it: the files it must hold, its dependencies on the
 # Qt, libxml2, ICU and libcsv libraries, lintian, the desktop entry and AppStream metainfo
 # as their validators see them, icons of the sizes their folders name, the file types it

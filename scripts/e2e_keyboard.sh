@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # End to end, as a user at the keyboard: starts the form in its own Xvfb
 # display, fills a record with keys alone, presses Generate, answers the
 # questions, types a path in the save dialog, and compares the written file

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The form as a screen reader meets it: starts the form in its own Xvfb
 # display and its own D-Bus session with the accessibility bridge on, and
 # reads every field of every page through AT-SPI (tests/e2e/atspi_names.py).

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Renders the application icon assets/icons/tavimor.svg into the PNG sizes that are
 # installed and compiled into the program, and writes the Qt resource file listing them
 # and the Windows icon file.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Runs a command on an X display and a D-Bus session of its own, never the
 # user's desktop:  private_display.sh WIDTHxHEIGHT COMMAND [ARGS...]
 # Xvfb picks a free display itself (-displayfd), so runs side by side never

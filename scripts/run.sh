@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds Tavimor and starts the desktop form. Without a display it says so
 # and points to the command-line tool, which needs none.
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Screenshots of the form for the documentation, taken on virtual X screens:
 # - on 1280 x 1024: each of the eight tabs, an Other field in use, an open
 #   list and the open File menu (tab1.png ... tab8.png, other_field.png,

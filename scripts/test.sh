@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds everything and runs every test; ends with CTest's summary, or with the totals of
 # the Linux and Windows tests ("total: N passed, N failed").
 #   scripts/test.sh             normal build in build/, the Debian package checked in build-deb/,

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Refreshes the translation sources from the form layout (templates/mw.ui),
 # the form's code and the core's tables of checks, fields and list entries,
 # whose texts the form shows: texts new there are added, texts gone are

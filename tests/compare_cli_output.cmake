@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Runs `tavimor-cli fill INPUT` and compares its standard output byte for byte with GOLDEN.
 # EMULATOR, when given, runs the tool (Wine, for the Windows build).
 execute_process(COMMAND ${EMULATOR} ${CLI} fill ${INPUT} OUTPUT_FILE ${OUTPUT} RESULT_VARIABLE status)

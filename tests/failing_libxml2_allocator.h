@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // libxml2's allocator replaced, for tests of what happens when memory runs
 // out: allocations are counted, and the one numbered fail_at (from 0), or
 // that one and every later one, is refused.

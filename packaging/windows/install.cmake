@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The Windows install folder, as the installer and the portable zip hold it: both programs
 # at the top with every DLL they load beside them, Qt's platform and style plugins in
 # platforms/ and styles/, and the examples. Windows finds a program's DLLs in its own

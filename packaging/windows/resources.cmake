@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Windows programs carry the icon and a version resource (name, version, publisher), as
 # Explorer and Apps & features show them.
 function(tavimor_add_windows_resource target description)

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Checks the example records against examples/record.schema.json.
 
 Every *.json record and every line of every *.jsonl file in the examples

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs tavimor-cli as a real process with chosen standard streams, working
 // folder, user and file-size limit, and collects what it printed.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Documents shared by the core's tests and benchmarks.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Records shared by the core's tests.
 #pragma once
 

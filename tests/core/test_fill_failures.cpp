@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The filler's failures: every allocation libxml2 cannot make, and templates
 // it cannot use, end in a status and no bytes, never in part of a document.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Small read-back helpers over libxml2 for the core's tests.
 #pragma once
 

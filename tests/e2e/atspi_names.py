@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
 """Reads the running form through the accessibility bridge (AT-SPI), as a
 screen reader does: every field of every page (text, text box, list, year
 box, Other field) must have a non-empty name, no two alike, and a

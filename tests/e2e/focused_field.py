@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
 """Reads the field that has the keyboard focus in a running form, as a screen
 reader does: through the accessibility bridge (AT-SPI).
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Answers the modal dialogs a slot opens while it runs, as a user would:
 // a file dialog gets a path typed and Return, or is cancelled; a question gets
 // one of its buttons. Boxes that do not block (information, error, warning)

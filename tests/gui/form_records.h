@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Records the form can hold exactly, shared by the form's tests: values as
 // the form writes them (name and acronyms stripped, every year a number).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The form's own texts that Generate's tests expect, written out once.
 #pragma once
 

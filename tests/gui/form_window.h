@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Helpers for the tests that drive the built window: a widget by object name,
 // a tab of the form brought to the front with the window active, the message
 // boxes the window left open, files read and written whole, and a window

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The checks list beside the form: entry for entry what Generate would stop
 // at and ask, in Generate's order and words, each leading to its field, and
 // following every edit, Open and New.

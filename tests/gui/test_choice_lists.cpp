@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The choice lists, colour roles and Other fields of the built window: what
 // each list holds, how each field is painted at start, and how every Other
 // field and the source power follow their lists.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The form bound to its record: show_record then snapshot gives every record
 // back, each value lands in the field of its name, what the form cannot show
 // is reported, only the user's edits signal form_edited, and the model's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Generate's checks and questions as plain functions of a snapshot, without
 // widgets: which check fails first and whom it blames, which questions are
 // asked and in what order.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Files in the form: the File menu and its keys; opening documents and
 // drafts, with their findings and errors; drafts saved and read back; the
 // modified flag and the unsaved-changes question; files dropped on the window.

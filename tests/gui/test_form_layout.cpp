@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The form layout as the user meets it: pages, fields, texts, tooltips,
 // sizes, grid cells and the keyboard focus chain.
 #include <QClipboard>

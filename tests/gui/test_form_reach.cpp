@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The form for every user: text typed into a gray Other field is kept, every
 // field is named for screen readers, the keyboard focus shows, the texts
 // stay readable under a light and a dark palette, and the keyboard reaches

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Generate button end to end inside the process: the real slot, its
 // question boxes and the real save dialog, answered as a user would.
 #include <QAbstractButton>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The built window under the keyboard and the mouse: the Tab path through
 // each page (text boxes and Other fields included), and the Other field's
 // caret and selection under the mouse.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main window as the user meets it: title bar, Help menu, About box,
 // the two message boxes and the program's entry.
 #include <QAction>

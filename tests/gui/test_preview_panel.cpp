@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The preview beside the form: the very bytes Generate would write after
 // every edit, Open and New; the element of the focused field in view and
 // highlighted, whatever the values hold; what stops Generate said above it; its place kept; a value too

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // File > Open Recent: the last documents and drafts opened or saved, newest
 // first, at most eight, files gone left out, Clear list; an entry opens its
 // file. Runs in Qt's test mode, never with the user's settings.

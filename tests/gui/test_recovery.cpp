@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Recovery after a crash: a form killed with unsaved input leaves a draft
 // that the next form offers and shows, modified and unsaved, exactly as it
 // was; a clean end leaves nothing; two forms at once never take each

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The form on a small screen: the window opens inside the available area,
 // the pages scroll, the Generate button and the legend stay in view, a
 // focused field is scrolled into view, and the wheel scrolls rather than

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Tab markers on a shown window: which tab labels carry the marker for a
 // record, how they follow the user's edits, and what the status bar says
 // while the pointer or the keyboard is on a tab.

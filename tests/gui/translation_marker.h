@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A translator that marks every text asked for under "MainWindow", so a text
 // that bypasses translation or uses another context shows unmarked.
 #pragma once

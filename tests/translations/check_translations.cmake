@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Runs scripts/update_translations.sh over a copy of each translations/*.ts:
 # a copy that changes means the committed file lacks texts of the form or of
 # the code, or keeps texts that are gone. Then checks that the form's code

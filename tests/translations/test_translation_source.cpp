@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every text the form asks to translate under "MainWindow" is in the
 // committed translation source, so a text given through a table without its
 // lupdate mark shows up here by name.
