@@ -146,8 +146,16 @@ private slots:
             settle();
         });
         qInfo("one keystroke into the 1 MB value: median %.3f ms, max %.3f ms", inside, inside_max);
-        QCOMPARE(preview()->shown_text(), QString::fromStdString(tavimor::xml_parse_and_fill(
-                                        tavimor::instrument_template, window->snapshot().record)));
+        // The preview follows the edits once typing pauses (a large form's
+        // preview waits for that): it shows the document with the large value
+        // cut after its first shown_value_limit bytes (all ASCII here).
+        const QString document = QString::fromStdString(
+            tavimor::xml_parse_and_fill(tavimor::instrument_template, window->snapshot().record));
+        const int value_start = document.indexOf(QString(79, QLatin1Char('x')));
+        const int value_end = document.indexOf(QLatin1String("</"), value_start);
+        const QString head = document.left(value_start + int(preview_panel::shown_value_limit));
+        const QString tail = document.mid(value_end);
+        QTRY_VERIFY(preview()->shown_text().startsWith(head) && preview()->shown_text().endsWith(tail));
         form_bench::report_ms(inside);
     }
 };
