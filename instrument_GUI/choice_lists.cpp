@@ -113,7 +113,9 @@ constexpr bool form_fields_consistent() {
     }
     return next == std::size(other_lists);
 }
+#ifndef TAVIMOR_UNDEFINED_SANITIZER
 static_assert(form_fields_consistent(), "form fields, record values and Other lists disagree");
+#endif
 
 } // namespace
 
