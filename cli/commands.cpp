@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "cli/commands.h"
 
-#include "cli/platform.h"
+#include "instrument_core/platform.h"
 #ifdef _WIN32
 #include <shellapi.h>
 #endif

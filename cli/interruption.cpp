@@ -3,7 +3,7 @@
 
 #include <csignal>
 
-#include "cli/platform.h"
+#include "instrument_core/platform.h"
 
 namespace tavimor::cli {
 namespace {

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "cli/record_input.h"
 
-#include "cli/platform.h"
+#include "instrument_core/platform.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,22 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "instrument_core/atomic_write.h"
 
-#ifdef _WIN32
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
-#else
-#include <dirent.h>
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
+#include "instrument_core/platform.h"
 
 #include "instrument_core/shown_text.h"
 

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The operating system's headers for the command-line tool, in one place.
+// The operating system's headers for the core's file writes and the
+// command-line tool, in one place.
 #pragma once
 
 #ifdef _WIN32
