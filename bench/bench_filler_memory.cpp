@@ -14,9 +14,6 @@
 // and a cleaned copy of the record when its values need it).
 //
 // Usage: bench_filler_memory [MIB...] (default 1 10 50)
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -24,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/child_memory.h"
 #include "instrument_core/filler.h"
 #include "instrument_core/template.h"
 #include "instrument_core/validation.h"
@@ -31,14 +29,6 @@
 using namespace tavimor;
 
 namespace {
-
-// A field of /proc/self/status in KiB (VmRSS, VmHWM).
-long status_kib(const std::string& field) {
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind(field + ":", 0) == 0) return std::atol(line.c_str() + field.size() + 1);
-    return -1;
-}
 
 std::string repeated(const std::string& piece, std::size_t size) {
     std::string text;
@@ -82,29 +72,16 @@ struct fill_memory {
 
 // Runs one case in a child; a negative peak when the child failed.
 fill_memory measure(const record_case& c, std::size_t bytes) {
-    fill_memory result;
-    int pipe_fds[2];
-    if (::pipe(pipe_fds) != 0) return result;
-    const pid_t pid = ::fork();
-    if (pid < 0) return result;
-    if (pid == 0) {
-        ::close(pipe_fds[0]);
-        std::ofstream("/proc/self/clear_refs") << "5";
-        const long before = status_kib("VmRSS");
+    return child_memory::in_child<fill_memory>([&] {
+        child_memory::reset_peak();
+        const long before = child_memory::status_kib("VmRSS");
         const InstrumentRecord record = c.make(bytes);
         const fill_result filled = xml_parse_and_fill_checked(instrument_template, record);
-        const long peak = status_kib("VmHWM");
+        const long peak = child_memory::status_kib("VmHWM");
         fill_memory measured;
         if (filled) measured = {static_cast<double>(peak - before) * 1024.0, static_cast<double>(filled.document.size())};
-        if (::write(pipe_fds[1], &measured, sizeof measured) != sizeof measured) _exit(1);
-        _exit(0);
-    }
-    ::close(pipe_fds[1]);
-    if (::read(pipe_fds[0], &result, sizeof result) != sizeof result) result = {};
-    ::close(pipe_fds[0]);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return result;
+        return measured;
+    });
 }
 
 }  // namespace

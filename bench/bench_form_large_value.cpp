@@ -24,9 +24,6 @@
 // Usage: bench_form_large_value [MIB...] (default 1 30)
 //        bench_form_large_value --case N MIB (case N alone, in this process:
 //        for a profiler such as heaptrack or perf)
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <QApplication>
 #include <QDockWidget>
 #include <QLineEdit>
@@ -43,6 +40,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/child_memory.h"
 #include "bench/form_bench.h"
 #include "instrument_GUI/main_window.h"
 #include "instrument_GUI/preview_panel.h"
@@ -54,14 +52,6 @@ namespace {
 
 using tavimor::InstrumentRecord;
 using tavimor::record_value;
-
-// A field of /proc/self/status in KiB (VmRSS, VmHWM).
-long status_kib(const std::string& field) {
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind(field + ":", 0) == 0) return std::atol(line.c_str() + field.size() + 1);
-    return -1;
-}
 
 struct value_case {
     const char* title;
@@ -115,8 +105,8 @@ measured run_child(const value_case& c, const QString& path, double document_siz
     if (!QTest::qWaitForWindowExposed(window.get())) return {};
     settle();
 
-    std::ofstream("/proc/self/clear_refs") << "5";
-    const long before = status_kib("VmRSS");
+    child_memory::reset_peak();
+    const long before = child_memory::status_kib("VmRSS");
     QElapsedTimer opening;
     opening.start();
     if (!window->open_path(path)) return {};
@@ -133,7 +123,7 @@ measured run_child(const value_case& c, const QString& path, double document_siz
     QTest::keyClick(beside, Qt::Key_A);
     settle();
     measured result;
-    result.peak = double(status_kib("VmHWM") - before) * 1024.0;
+    result.peak = double(child_memory::status_kib("VmHWM") - before) * 1024.0;
     result.document = document_size;
     result.open_ms = open_ms;
 
@@ -188,23 +178,7 @@ double write_document(const value_case& c, std::size_t bytes, const QString& pat
 measured measure(const value_case& c, std::size_t bytes, const QTemporaryDir& dir) {
     const QString path = dir.filePath(QStringLiteral("large.xml"));
     const double document_size = write_document(c, bytes, path);
-    int pipe_fds[2];
-    if (::pipe(pipe_fds) != 0) return {};
-    const pid_t pid = ::fork();
-    if (pid < 0) return {};
-    if (pid == 0) {
-        ::close(pipe_fds[0]);
-        const measured result = run_child(c, path, document_size);
-        if (::write(pipe_fds[1], &result, sizeof result) != sizeof result) _exit(1);
-        _exit(0);
-    }
-    ::close(pipe_fds[1]);
-    measured result;
-    if (::read(pipe_fds[0], &result, sizeof result) != sizeof result) result = {};
-    ::close(pipe_fds[0]);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return result;
+    return child_memory::in_child<measured>([&] { return run_child(c, path, document_size); });
 }
 
 }  // namespace
