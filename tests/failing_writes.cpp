@@ -53,10 +53,10 @@ std::string path_of(int fd) {
 // The error the armed fault gives a call of `kind` on `path`, or 0. With
 // `is_folder`, path is the folder a name goes into, which may be the folder.
 int fault_for(call kind, const std::string& path, bool is_folder) {
-    const char* spec = std::getenv("TAVIMOR_FAIL_WRITES");
+    const char* faults = std::getenv("TAVIMOR_FAIL_WRITES");
     const char* under = std::getenv("TAVIMOR_FAIL_WRITES_UNDER");
-    if (spec == nullptr || under == nullptr || *under == '\0') return 0;
-    const std::string_view text(spec);
+    if (faults == nullptr || under == nullptr || *under == '\0') return 0;
+    const std::string_view text(faults);
     const std::size_t colon = text.find(':');
     if (colon == std::string_view::npos) return 0;
     bool named = false;
