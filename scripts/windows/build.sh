@@ -10,10 +10,7 @@
 # The libraries are built from Debian's own source packages once for each set of their
 # versions and of the scripts that build them, and kept in the cache.
 set -euo pipefail
-here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
-root="$(cd "$here/../.." && pwd)"
-cache="${TAVIMOR_WINDOWS_CACHE:-$HOME/.cache/tavimor-windows}"
-build="${TAVIMOR_WINDOWS_BUILD:-$root/build-windows}"
+source "$(dirname "${BASH_SOURCE[0]}")/locations.sh"
 jobs="${TAVIMOR_WINDOWS_JOBS:-8}"
 export TAVIMOR_WINDOWS_JOBS="$jobs"
 log() { printf '[windows %(%H:%M:%S)T] %s\n' -1 "$*"; }

@@ -8,10 +8,7 @@
 # build/cli/tavimor-cli) and installs the installer into a fresh prefix for the keyboard
 # run of the installed form (e2e_installed.sh). Ends with "windows: N passed, N failed".
 set -uo pipefail
-here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
-root="$(cd "$here/../.." && pwd)"
-cache="${TAVIMOR_WINDOWS_CACHE:-$HOME/.cache/tavimor-windows}"
-build="${TAVIMOR_WINDOWS_BUILD:-$root/build-windows}"
+source "$(dirname "${BASH_SOURCE[0]}")/locations.sh"
 linux_cli="${LINUX_TAVIMOR_CLI:-$root/build/cli/tavimor-cli}"
 started=$SECONDS
 passed=0

@@ -16,9 +16,8 @@
 # nothing into a pipe under Wine) and is printed afterwards. What cannot run under Wine is
 # listed, with the reason, in wine_skips.txt.
 set -euo pipefail
-here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
-root="$(cd "$here/../.." && pwd)"
-prefixes="${TAVIMOR_WINE_PREFIXES:-${TAVIMOR_WINDOWS_CACHE:-$HOME/.cache/tavimor-windows}/wine}"
+source "$(dirname "${BASH_SOURCE[0]}")/locations.sh"
+prefixes="${TAVIMOR_WINE_PREFIXES:-$cache/wine}"
 wine=/usr/lib/wine/wine64
 program="$1"; shift
 # The libraries are those the program was built with: its build's CMake cache names them.
