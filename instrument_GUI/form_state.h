@@ -7,8 +7,8 @@
 // functions Generate runs), the gaps the tab markers show, and the document
 // Generate would write (the core's xml_parse_and_fill_placed of the
 // snapshot's record, filled the first time a view asks for it, with where
-// each value stands in it). Beside it, the file state: the file shown, the draft,
-// and whether the user changed the form since.
+// each value stands in it). Beside it, the file state: the file shown, the
+// draft, and whether the user changed the form since.
 //
 // Data flows one way: widgets -> form_state -> views.
 // - The window tells note_edit() about every edit by the user. The file

@@ -2,41 +2,19 @@
 // TavimorMainW: the one main window of the desktop form.
 //
 // Map of the form:
-// - Ui_MainWindow (templates/mw.ui) builds every widget, named after the
-//   record values; `ui` reaches them.
-// - choice_lists.h holds the facts: for each record value its field (a typed
-//   member of Ui_MainWindow) and colour role, the thirteen lists, the eleven
-//   Other fields. The constructor walks those tables to paint the fields,
-//   fill the lists and create the Other fields.
-// - form_binding.h binds the record to the fields both ways: snapshot()
-//   reads the form, show_record() fills it from a record.
-// - QLineEditClickable (line_edit_clickable.h) is the Other field; a click
-//   on it switches its list to "Other..." through <list>_toggle, and a change
-//   of the list greys or colours it through <list>_other_toggle. All 22 slots
-//   share other_list_changed / other_field_clicked.
-// - control_styles.h keeps a list's open popup and a spin box's arrows
-//   readable under the colours; window_fit.h makes the pages scroll and opens
-//   the window inside the screen's available area.
-// - form_state.h is the form's model: every user edit (form_edited) goes to
-//   it, and it keeps the snapshot, the failed checks and questions, the gaps,
-//   the document Generate would write and the file state, recomputed once
-//   per batch of edits. Views only observe it: tab_markers (tab_markers.h)
-//   marks the tabs that hold a gap, the status bar shows the file state,
-//   checks_panel.h lists what stops Generate and what it asks, and
-//   preview_panel.h shows the document it would write; both sit in docks,
-//   whose layout the settings (form_settings.h) keep from one start to the next.
-// - recovery_draft (recovery_draft.h) observes the model too and keeps the
-//   unsaved input on disk, to be offered again after a crash; its notice
-//   (add_recovery_notice), a line above the tabs, says when it cannot.
-// - file_watch (file_watch.h), a child of the model, watches the file shown
-//   and its bar (notice_bar.h, like the recovery notice) says when another
-//   program changed or removed it; Save draft asks before replacing it.
-// - fill_xml_function calls generate_and_save (generate_and_save.h), which
-//   takes the model's facts, asks and saves. The File menu's entries call
-//   the functions of form_files.h, which read and write files and load the
-//   model. Includes point one way: main_window -> form_files,
-//   generate_and_save -> form_state -> form_binding, form_checks; none of
-//   them includes main_window.h.
+// - Ui_MainWindow (templates/mw.ui) builds the widgets, named after the
+//   record values; choice_lists.h walks the core's field rows to colour
+//   them, fill the lists and make the Other fields (line_edit_clickable.h).
+// - form_binding.h: snapshot() reads the form, show_record() fills it.
+// - form_state.h is the one model: every edit goes to it; it keeps the
+//   snapshot, the checks, the gaps, the document Generate would write and
+//   the file state. The views observe it: tab_markers.h, checks_panel.h,
+//   preview_panel.h, the status bar, recovery_draft.h (the crash copy) and
+//   file_watch.h (the file changed by another program).
+// - generate_and_save.h asks and saves for Generate; form_files.h opens and
+//   saves files for the File menu.
+// Includes point one way: main_window -> form_files, generate_and_save ->
+// form_state -> form_binding, form_checks; none includes main_window.h.
 #pragma once
 
 #include <QMainWindow>

@@ -1,40 +1,21 @@
 // SPDX-License-Identifier: MIT
 // The template filler: record + template text -> finished import document.
 //
-// Map of the generation core:
-//   record.h      InstrumentRecord, the 41 values, and the table of their names
-//   template.h    the stored template text and the namespace constants
-//   text_rules.h  transliteration, value-encoding rule, the four UID rules
-//   document_places.h  where each value lives in a document (filler and reader)
-//   filler.h      xml_parse_and_fill (this file); filler.cpp holds the tree
-//                 path, the readable fill
-//   compiled_template.h  the fast fill of the built-in template, equal to the tree path
-//   prepared_template.h  a template parsed once and cut where fills write
-//   reader.h      read_instrument_document: a document back into a record
-//   kept_values.h values_not_kept: which values a document holds differently
-//   checks.h      the table of checks the form, the CLI and validation walk
-//   validation.h  headless checks of a record and the sample run
+// Where to look first:
+//   record.h                   the 41 values, one row of facts per value
+//   template.h                 the built-in template text
+//   text_rules.h               value encoding, transliteration, the UID rules
+//   document_places.h          where each value lives (filler and reader)
+//   filler.cpp                 the tree path: the readable fill, the reference
+//   compiled_template.cpp      the fast fill of the built-in template, held to
+//                              the tree path byte for byte by tests and fuzzing
+//   reader.h, checks.h         a document back into a record; the checks
 //
-// Data flow: the caller hands a record and the template to
-// xml_parse_and_fill. The built-in template is compiled once into fixed byte
-// runs (libxml2's own text of the template, cut where fills write) and slots
-// (a value, an identifier and its review comment, the elements a repeated
-// block appends); a fill walks them and writes the runs and the encoded
-// values (text_rules.h) at a cursor into one string, its memory reserved
-// once, with no libxml2 call. Any
-// other template text takes the tree path: parsed into a libxml2 tree, values,
-// identifiers and review comments written into it by the helpers below,
-// repeated blocks appended, the root serialised by libxml2. The tree path
-// also serves the tests as the reference the compiled path must match byte
-// for byte. Either way the document is a fixed declaration line, the root
-// and a line feed. xml_parse_and_fill_into writes into a caller's string
-// (its memory reused by the next fill); xml_parse_and_fill_checked also says
-// why no document came out; a failure never yields part of a document.
-//
-// State kept between calls: the compiled built-in template, made under C++'s
-// thread-safe initialisation of a local static by the first fill that uses
-// it and only read afterwards. A first fill that fails (memory ran out)
-// keeps nothing, and the next one compiles it again.
+// The built-in template takes the compiled path: fixed byte runs and slots,
+// written at a cursor into one string with no libxml2 call. Any other
+// template is parsed into a libxml2 tree, filled and serialised. A failure
+// never yields part of a document. The compiled template is made once, by
+// the first fill that needs it (thread-safe local static), and only read.
 #pragma once
 
 #include <libxml/tree.h>

@@ -4,11 +4,12 @@
 //
 // The object's keys are the 41 value names of the record; a missing key is
 // the empty text. Every value is a string, except pub_year_N, which may also
-// be a whole number, written as JSON writers do (2000, 2000.0 or 2e3), kept as
-// its decimal digits ("2000"); 2000.5 is of another type. Anything else (another key,
-// unless the caller collects them, a key given twice, another type, malformed JSON or invalid UTF-8) is an
-// error whose message names the key or the position. Written, a record has
-// all 41 keys in record order, and reads back as the same record.
+// be a whole number written as JSON writers do (2000, 2000.0 or 2e3), kept
+// as its decimal digits ("2000"); 2000.5 is of another type. Anything else
+// is an error whose message names the key or the position: another key
+// (unless the caller collects them), a key given twice, another type,
+// malformed JSON or invalid UTF-8. Written, a record has all 41 keys in
+// record order, and reads back as the same record.
 #pragma once
 
 #include <cstddef>

@@ -1,20 +1,20 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# End to end, as a user at the keyboard: starts the form in its own Xvfb
-# display, fills a record with keys alone, presses Generate, answers the
-# questions, types a path in the save dialog, and compares the written file
-# with what tavimor-cli writes for the same record (text typed into a gray
-# Other field reached by Tab included). Then opens that document with
-# Ctrl+O (the form asks to save first, since the document holds the author
-# and the acronym as their identifiers write them: the typed input goes to
-# a draft), changes the instrument's name, generates again by Ctrl+G from the
-# name field and checks that only the name and the identifiers built from it
-# changed; opens the checks list and the preview with F8 and F9 and reads
-# them back; quits with Ctrl+Q
-# (no question: the form was just saved), starts `tavimor DOCUMENT`, checks
-# that the preview shows it, saves it
-# as a draft with Ctrl+Shift+S and checks that tavimor-cli fills the draft
-# into the same document.
+# End to end, as a user at the keyboard, in its own Xvfb display:
+# 1. fills a record with keys alone (text typed into a gray Other field
+#    reached by Tab included), presses Generate, answers the questions, types
+#    a path in the save dialog, and compares the file with what tavimor-cli
+#    writes for the same record;
+# 2. opens that document with Ctrl+O (the form asks to save first: the
+#    document holds the author and the acronym as their identifiers write
+#    them, so the typed input goes to a draft), changes the instrument's
+#    name, generates again by Ctrl+G and checks that only the name and the
+#    identifiers built from it changed;
+# 3. opens the checks list and the preview with F8 and F9 and reads them
+#    back; quits with Ctrl+Q (no question: the form was just saved);
+# 4. starts `tavimor DOCUMENT`, checks that the preview shows it, saves it as
+#    a draft with Ctrl+Shift+S and checks that tavimor-cli fills the draft
+#    into the same document.
 #   e2e_keyboard.sh TAVIMOR TAVIMOR_CLI
 # Exit code 0 when every comparison holds; the work directory (with a
 # screenshot of the failing moment) is kept and named on failure.
