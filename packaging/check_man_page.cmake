@@ -1,8 +1,9 @@
 # SPDX-License-Identifier: MIT
 # Checks that the manual page of tavimor-cli keeps up with the tool: a subsection for every
 # subcommand its help lists, every option of the tool and of each subcommand, the tool's
-# version in the title line, and (when groff is there) no formatting warnings.
-#   cmake -DCLI=<tavimor-cli> -DMAN_PAGE=<page> -DVERSION=<x.y> [-DGROFF=<groff>] [-DEMULATOR=<runner>]
+# version in the title line, and (when groff and mandoc are there) no formatting or lint
+# warnings.
+#   cmake -DCLI=<tavimor-cli> -DMAN_PAGE=<page> -DVERSION=<x.y> [-DGROFF=<groff>] [-DMANDOC=<mandoc>] [-DEMULATOR=<runner>]
 #         -P check_man_page.cmake
 file(READ "${MAN_PAGE}" page)
 # roff writes a literal minus as \- ; compare against the text a reader sees.
@@ -55,6 +56,14 @@ if(GROFF)
   execute_process(COMMAND "${GROFF}" -man -ww -z -Tutf8 "${MAN_PAGE}" ERROR_VARIABLE warnings RESULT_VARIABLE rc)
   if(NOT rc EQUAL 0 OR warnings)
     list(APPEND missing "a page groff formats without warnings (${rc}): ${warnings}")
+  endif()
+endif()
+
+if(MANDOC)
+  execute_process(COMMAND "${MANDOC}" -T lint -W warning "${MAN_PAGE}"
+                  OUTPUT_VARIABLE lint ERROR_VARIABLE lint RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0 OR lint)
+    list(APPEND missing "a page mandoc -T lint finds nothing to warn about in (${rc}): ${lint}")
   endif()
 endif()
 

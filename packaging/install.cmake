@@ -1,8 +1,8 @@
 # SPDX-License-Identifier: MIT
 # Desktop integration and documentation installed beside the two programs: the menu entry,
 # the drafts' file type, the AppStream entry, the icon in the freedesktop icon theme, the
-# manual pages, the changelog and the copyright file. Windows has neither menu entries of
-# this kind nor manual pages; its program carries its icon.
+# manual pages, bash completion, the changelog and the copyright file. Windows has neither
+# menu entries of this kind nor manual pages; its program carries its icon.
 include(GNUInstallDirs)
 
 if(TAVIMOR_BUILD_GUI AND UNIX AND NOT APPLE)
@@ -55,6 +55,9 @@ if(UNIX)
     install(FILES ${output} DESTINATION ${destination})
   endforeach()
   add_custom_target(tavimor_compressed_docs ALL DEPENDS ${tavimor_compressed})
+  # Completion for bash, where bash-completion loads it when tavimor-cli is first typed.
+  install(FILES ${PROJECT_SOURCE_DIR}/packaging/tavimor-cli.bash-completion
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME tavimor-cli)
   # The licence of the programs and of what they link, where Debian looks for it.
   install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
 endif()

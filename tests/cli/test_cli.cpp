@@ -1161,15 +1161,26 @@ TEST_F(cli, every_command_the_readme_and_manual_show_works) {
             if (in_section && line.rfind("```", 0) == 0) in_block = !in_block && line == "```sh";
             else if (in_section && in_block) commands.push_back(line);
         }
-        std::istringstream manual(read_file(fs::path(TAVIMOR_SOURCE_DIR) / "docs" / "tavimor-cli.1"));
+    }
+    // The manual's examples as a reader copies them: the page as man shows
+    // it, so roff's quoting and escapes are what the shell gets. Example
+    // lines are indented deeper than the text around them.
+    {
+        run_options shell;
+        shell.program = "/bin/sh";
+        const std::string page = (fs::path(TAVIMOR_SOURCE_DIR) / "docs" / "tavimor-cli.1").string();
+        const run_output shown = run_tool({"-ec", "LC_ALL=C.UTF-8 MANWIDTH=1000 man -l -P cat \"$0\"", page}, shell);
+        ASSERT_EQ(shown.exit_code, 0) << shown.err;
+        std::istringstream manual(shown.out);
         bool in_examples = false;
+        std::size_t examples_shown = 0;
         for (std::string line; std::getline(manual, line);) {
-            if (line.rfind(".SH ", 0) == 0) in_examples = line == ".SH EXAMPLES";
-            if (!in_examples || line.rfind(".B ", 0) != 0) continue;
-            std::string command = line.substr(3);
-            for (std::size_t at; (at = command.find("\\-")) != std::string::npos;) command.erase(at, 1);
-            commands.push_back(command);
+            if (!line.empty() && line[0] != ' ') in_examples = line == "EXAMPLES";
+            if (!in_examples || line.rfind("          ", 0) != 0) continue;
+            commands.push_back(line.substr(line.find_first_not_of(' ')));
+            ++examples_shown;
         }
+        ASSERT_GE(examples_shown, 10u) << shown.out;
     }
     ASSERT_GE(commands.size(), 20u);
 
