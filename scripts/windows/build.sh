@@ -20,7 +20,8 @@ started=$SECONDS
 bash "$root/scripts/setup.sh"
 
 # Debian's source packages, through a deb-src list of the cache's own: nothing in /etc changes.
-sources=(libxml2 icu qtbase-opensource-src libcsv simdjson nlohmann-json3 cli11 googletest)
+sources=(libxml2 icu qtbase-opensource-src libcsv simdjson nlohmann-json3 cli11 googletest libzip
+         libxlsxwriter)
 apt_dir="$cache/apt"
 mkdir -p "$apt_dir/lists/partial" "$apt_dir/archives/partial" "$cache/src"
 apt_opts=(-o "Dir::Etc::SourceList=$apt_dir/sources.list" -o Dir::Etc::SourceParts=/dev/null

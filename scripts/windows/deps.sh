@@ -3,7 +3,8 @@
 # SPDX-FileCopyrightText: The Tavimor developers
 #
 # Cross-builds the libraries Tavimor links on Windows from Debian's own source packages:
-# libxml2, ICU, qtbase, libcsv, simdjson, and the header-only CLI11 and nlohmann-json,
+# libxml2, ICU, qtbase, libcsv, simdjson, libzip, libxlsxwriter, and the header-only CLI11
+# and nlohmann-json,
 # plus GoogleTest for the test suites. zlib is Debian's libz-mingw-w64-dev.
 # Usage: deps.sh SOURCE_DIR PREFIX   (SOURCE_DIR holds the fetched .dsc files and tarballs)
 # Called by build.sh; everything is written under PREFIX and the work folder beside it.
@@ -60,6 +61,16 @@ cmake_install "$(unpack cli11)" "$work/cli11-build" -DCLI11_BUILD_TESTS=OFF \
 # Static GoogleTest: the test programs then need no more DLLs than the products.
 cmake_install "$(unpack googletest)" "$work/googletest-build" -DBUILD_SHARED_LIBS=OFF \
   -Dgtest_disable_pthreads=OFF
+
+# Static zip libraries: zip archives (zlib's deflate only; no encryption, so no crypto
+# library) and the .xlsx writer with its own minizip and locale-independent number output.
+log "libzip, libxlsxwriter"
+cmake_install "$(unpack libzip)" "$work/libzip-build" -DBUILD_SHARED_LIBS=OFF \
+  -DENABLE_COMMONCRYPTO=OFF -DENABLE_GNUTLS=OFF -DENABLE_MBEDTLS=OFF -DENABLE_OPENSSL=OFF \
+  -DENABLE_WINDOWS_CRYPTO=OFF -DENABLE_BZIP2=OFF -DENABLE_LZMA=OFF -DBUILD_TOOLS=OFF \
+  -DBUILD_REGRESS=OFF -DBUILD_EXAMPLES=OFF -DBUILD_DOC=OFF
+cmake_install "$(unpack libxlsxwriter)" "$work/libxlsxwriter-build" -DBUILD_SHARED_LIBS=OFF \
+  -DUSE_DTOA_LIBRARY=ON
 
 log "ICU (native tools, then the cross build)"
 s=$(unpack icu)
