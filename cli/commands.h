@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The subcommands of tavimor-cli and its command line.
+// The command line of tavimor-cli; each subcommand is added by its own
+// add_<name>_command (subcommands.h), generate's batch is batch.h.
 //
 //   fill      record -> document, no validation (standard output or -o FILE)
 //   validate  record -> "<message> Focus on <key>" when it fails

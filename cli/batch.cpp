@@ -1,0 +1,445 @@
+// SPDX-License-Identifier: MIT
+#include "cli/batch.h"
+
+#include "instrument_core/platform.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "cli/claimed_names.h"
+#include "cli/command_parts.h"
+#include "cli/csv_records.h"
+#include "cli/interruption.h"
+#include "instrument_core/filler.h"
+#include "instrument_core/record_json.h"
+#include "instrument_core/size_bound.h"
+#include "instrument_core/template.h"
+#include "instrument_core/text_rules.h"
+
+namespace tavimor::cli {
+namespace {
+
+#ifdef _WIN32
+bool stderr_is_terminal() { return ::_isatty(::_fileno(stderr)) != 0; }
+#else
+bool stderr_is_terminal() { return ::isatty(STDERR_FILENO) == 1; }
+#endif
+
+// What tells one input file from another whatever path names it (device and
+// file number; on Windows the volume's serial number and the file's index);
+// empty for standard input or a file that cannot be asked.
+std::string file_identity(const std::string& input) {
+#ifdef _WIN32
+    if (input == "-") return {};
+    // Attributes alone: any file that can be read can be asked, even while
+    // another program holds it open for writing.
+    const HANDLE file = CreateFileW(to_wide(input).c_str(), FILE_READ_ATTRIBUTES,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                    FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return {};
+    BY_HANDLE_FILE_INFORMATION information{};
+    const bool known = GetFileInformationByHandle(file, &information) != 0;
+    CloseHandle(file);
+    if (!known) return {};
+    const auto index = (std::uint64_t{information.nFileIndexHigh} << 32) | information.nFileIndexLow;
+    return std::to_string(information.dwVolumeSerialNumber) + ":" + std::to_string(index);
+#else
+    struct stat status {};
+    if (input == "-" || ::stat(input.c_str(), &status) != 0) return {};
+    return std::to_string(status.st_dev) + ":" + std::to_string(status.st_ino);
+#endif
+}
+
+// A batch longer than this shows its progress on a terminal.
+constexpr std::size_t progress_after = 300;
+constexpr std::size_t progress_every = 100;
+
+// Runs a batch: validates, fills and writes each record, remembers the file
+// names it claimed, counts, and shows its progress on a terminal.
+//
+// Records are made ready (read, checked, named, filled) a few at a time and
+// then written one after the other, in input order, with every message in
+// that order too: the work of each kind then runs with its code and data at
+// hand, and the files come out faster than one record at a time. Whatever
+// is ready is written before the batch waits for more input and before
+// every message of its own.
+class batch {
+public:
+    batch(output_folder& folder, const generate_options& options, bool terminal)
+        : folder_(folder), force_(options.force), skip_existing_(options.skip_existing), terminal_(terminal) {}
+
+    // Starts an input; the records that follow come from it.
+    void begin_input(const std::string& input) {
+        flush();
+        next_place_ += lines_in_input_;
+        lines_in_input_ = 1;
+        inputs_.push_back(
+            {next_place_, shown_input(input), is_json_lines(input) || is_csv_input(input), file_identity(input)});
+    }
+
+    // Where a record of the current input is, for messages: "<input>" or
+    // "<input>:<line>" (line 0 for an input that is one record).
+    std::string where(std::size_t line) const {
+        const input_place& input = inputs_.back();
+        return line == 0 ? input.shown : input.shown + ":" + std::to_string(line);
+    }
+
+    // Validates, fills and writes one record text found at `line`. The
+    // record is read into the batch's own, whose memory serves every record.
+    void process(std::string_view text, std::size_t line) {
+        ready_record& ready = next_ready(line);
+        try {
+            parse_record_json_into(parsed_, text, line != 0);
+        } catch (const std::bad_alloc&) {
+            ready.fails(not_made(where(line), "out of memory"), exit_no_document);
+            return made_ready(ready);
+        }
+        prepare(ready, parsed_);
+        made_ready(ready);
+    }
+
+    // Validates, fills and writes one record read at `line`, or reports why
+    // it could not be read.
+    void process(record_parse_result& parsed, std::size_t line) {
+        ready_record& ready = next_ready(line);
+        prepare(ready, parsed);
+        made_ready(ready);
+    }
+
+    // Writes what is ready, in order.
+    void flush() {
+        for (std::size_t i = 0; i < ready_count_; ++i) {
+            // An interruption ends the batch after the file being written.
+            if (interruption()) break;
+            write_ready(ready_[i]);
+        }
+        for (std::size_t i = 0; i < ready_count_; ++i)
+            if (ready_[i].document.capacity() > kept_document_capacity) std::string().swap(ready_[i].document);
+        ready_count_ = 0;
+        ready_bytes_ = 0;
+    }
+
+    // A failure of the input itself, after what is ready.
+    void fail(const std::string& message, int code) {
+        flush();
+        report_failure(message, code);
+    }
+
+    // Ends the batch: makes the new names durable and prints the summary.
+    int finish() {
+        flush();
+        if (shown_progress_) print_error_text("\r\033[K");
+        if (!folder_.sync()) {
+            print_error(folder_.error());
+            worst_ = std::max(worst_, static_cast<int>(exit_file_system));
+        }
+        if (interruption()) {
+            print_output(counts() + "; " + interruption_text() + ", later records not read\n");
+            return interrupted_exit_code();
+        }
+        worst_ = std::max(worst_, print_output(counts() + "\n"));
+        return worst_;
+    }
+
+private:
+    struct input_place {
+        std::size_t first;  // the place of the input's line 1 (or of its one record)
+        std::string shown;
+        bool json_lines;
+        std::string identity;  // file_identity: empty for standard input
+    };
+
+    // A record made ready to be written, or the failure to report in its
+    // place. Kept from one group to the next, so that its strings keep their
+    // memory.
+    struct ready_record {
+        std::size_t line = 0;
+        int code = exit_ok;       // a failure's exit code; exit_ok: ready
+        std::string message;      // the failure's message
+        std::string file_name;
+        bool shortened = false;   // the name was shortened to the folder's limit
+        std::string document;
+
+        void fails(std::string why, int failure) {
+            message = std::move(why);
+            code = failure;
+        }
+    };
+
+    // How many records are made ready before they are written, and how many
+    // bytes of documents at most: a large document is written at once.
+    static constexpr std::size_t group_size = 16;
+    static constexpr std::size_t group_bytes = std::size_t{4} << 20;
+    // A document buffer larger than this is given back after its group.
+    static constexpr std::size_t kept_document_capacity = std::size_t{1} << 20;
+
+    ready_record& next_ready(std::size_t line) {
+        lines_in_input_ = std::max(lines_in_input_, line);
+        if (ready_count_ == ready_.size()) ready_.emplace_back();
+        ready_record& ready = ready_[ready_count_];
+        ready.line = line;
+        ready.code = exit_ok;
+        return ready;
+    }
+
+    void made_ready(const ready_record& ready) {
+        ++ready_count_;
+        if (ready.code == exit_ok) ready_bytes_ += ready.document.size();
+        if (ready_count_ == group_size || ready_bytes_ >= group_bytes) flush();
+    }
+
+    // Checks, names and fills the record, or says why it is not written.
+    // The fill writes over the document an earlier record left, so that
+    // only bytes past it are new memory to the string.
+    void prepare(ready_record& ready, record_parse_result& parsed) {
+        const std::size_t line = ready.line;
+        try {
+            if (!parsed) return ready.fails(where(line) + ": " + parsed.error, exit_bad_input);
+            if (!parsed.values_xml_safe) make_xml_safe(parsed.record);
+            const InstrumentRecord& record = parsed.record;
+            const validation_result result = validate_for_writing(record);
+            if (!result) return ready.fails(where(line) + ": " + report_line(result), exit_invalid_record);
+            const std::string uid = instrument_uid(record.name, record.technique, record.lab_current_acronym);
+            document_name named = document_file_name(uid, folder_.name_limit());
+            ready.file_name = std::move(named.name);
+            ready.shortened = named.shortened;
+            if (const fill_status filled = xml_parse_and_fill_into(ready.document, instrument_template, record);
+                filled != fill_status::ok)
+                return ready.fails(not_made(where(line), fill_result{filled, {}}.description()), exit_no_document);
+            if (!fits_read_bound(ready.document.size()))
+                return ready.fails(where(line) + ": " + beyond_read_bound("document", ready.document.size()) +
+                                       "; not written",
+                                   exit_bad_input);
+        } catch (const std::bad_alloc&) {
+            ready.fails(not_made(where(line), "out of memory"), exit_no_document);
+        }
+    }
+
+    void report_failure(const std::string& message, int code) {
+        if (shown_progress_) print_error_text("\r\033[K");
+        print_error(message);
+        ++failed_;
+        worst_ = std::max(worst_, code);
+        step();
+    }
+
+    // Writes a ready record's document unless an earlier record of this
+    // batch claimed its file name (or one the file system may take for it),
+    // or, when asked, a file of that name exists.
+    void write_ready(const ready_record& ready) {
+        const std::size_t line = ready.line;
+        if (ready.code != exit_ok) return report_failure(ready.message, ready.code);
+        try {
+            const std::string& file_name = ready.file_name;
+            if (const claimed_names::claimant_info earlier = names_.claimant(file_name))
+                return report_failure(where(line) + ": " + same_as(earlier, line), exit_file_system);
+            if (ready.shortened)
+                note(where(line) + ": instrument UID longer than the folder's name limit; file name shortened to " +
+                     shown_text(file_name, std::numeric_limits<std::size_t>::max()));
+            const claimed_names::place place = place_of(line);
+            if (skip_existing_ && folder_.holds_file(file_name)) return skip(file_name, place);
+            const write_result written = folder_.write(file_name, ready.document, force_);
+            if (written.state == write_result::status::exists && skip_existing_) return skip(file_name, place);
+            if (!written.ok()) return report_failure(where(line) + ": " + written.error, exit_file_system);
+            names_.claim(file_name, place);
+            ++written_;
+            step();
+        } catch (const std::bad_alloc&) {
+            report_failure(not_made(where(line), "out of memory"), exit_no_document);
+        }
+    }
+
+    // Why a record whose file name was claimed is not written: the same
+    // record read again from an input given twice, or another record whose
+    // instrument UID names the same file.
+    std::string same_as(const claimed_names::claimant_info& earlier, std::size_t line) const {
+        const input_place& input = input_of(earlier.by);
+        const input_place& current = inputs_.back();
+        if (&input != &current && !current.identity.empty() && input.identity == current.identity &&
+            earlier.by - input.first == place_of(line) - current.first)
+            return "the same input given twice (" + describe(earlier.by) + "); not written";
+        const std::string uid = earlier.name.substr(0, earlier.name.size() - std::strlen(document_suffix));
+        return "same instrument UID as " + describe(earlier.by) + " (" + shown_text(uid) + "); not written";
+    }
+
+    // A message about a record that does not fail it.
+    void note(const std::string& message) {
+        if (shown_progress_) print_error_text("\r\033[K");
+        print_error(message);
+    }
+
+    void skip(const std::string& file_name, claimed_names::place place) {
+        names_.claim(file_name, place);
+        ++skipped_;
+        step();
+    }
+
+    // Places number the records of all inputs in one sequence; the last
+    // one stands for any place past it.
+    claimed_names::place place_of(std::size_t line) const {
+        constexpr claimed_names::place last = std::numeric_limits<claimed_names::place>::max();
+        const std::size_t place = inputs_.back().first + (line == 0 ? 0 : line - 1);
+        return place >= last ? last : static_cast<claimed_names::place>(place);
+    }
+
+    // The input a place is in.
+    const input_place& input_of(claimed_names::place place) const {
+        auto input = std::upper_bound(inputs_.begin(), inputs_.end(), place,
+                                      [](claimed_names::place p, const input_place& i) { return p < i.first; });
+        return *(input - 1);
+    }
+
+    // An earlier record's place as the message shows it: "line 3" in the
+    // same input, "other.jsonl:3" or "record.json" in another.
+    std::string describe(claimed_names::place place) const {
+        if (place == std::numeric_limits<claimed_names::place>::max()) return "an earlier record";
+        const input_place& input = input_of(place);
+        if (!input.json_lines) return input.shown;
+        const std::string line = std::to_string(place - input.first + 1);
+        return &input == &inputs_.back() ? "line " + line : input.shown + ":" + line;
+    }
+
+    std::string counts() const {
+        std::string text = std::to_string(written_) + " written, ";
+        if (skip_existing_) text += std::to_string(skipped_) + " skipped, ";
+        return text + std::to_string(failed_) + " failed";
+    }
+
+    void step() {
+        const std::size_t done = written_ + skipped_ + failed_;
+        if (!terminal_ || done <= progress_after || (done != progress_after + 1 && done % progress_every != 0)) return;
+        print_error_text("\r" + std::to_string(done) + " records done (" + counts() + ")");
+        shown_progress_ = true;
+    }
+
+    output_folder& folder_;
+    bool force_;
+    bool skip_existing_;
+    bool terminal_;
+    bool shown_progress_ = false;
+    std::size_t written_ = 0;
+    std::size_t skipped_ = 0;
+    std::size_t failed_ = 0;
+    int worst_ = exit_ok;
+    claimed_names names_;
+    record_parse_result parsed_;      // the record read, its memory reused from record to record
+    std::vector<ready_record> ready_;  // the group being made ready: its first ready_count_
+    std::size_t ready_count_ = 0;
+    std::size_t ready_bytes_ = 0;     // of their documents
+    std::vector<input_place> inputs_;
+    std::size_t next_place_ = 1;
+    std::size_t lines_in_input_ = 0;
+};
+
+// Feeds a CSV input to the batch a piece at a time; each row goes on as
+// soon as it is complete, so memory stays that of the longest row, whatever
+// its line ends. After an error that ends the reading, the rest is read only
+// to count its lines, which the error names.
+void generate_from_csv(batch& run, const std::string& input) {
+    piece_reader pieces(input);
+    if (!pieces.ok()) return run.fail(shown_input(input) + ": " + pieces.error(), exit_file_system);
+    csv_record_reader csv;
+    const auto hand_on = [&] {
+        // A piece holds many rows: an interruption stops before the next.
+        for (csv_row& row : csv.rows())
+            if (!interruption()) run.process(row.parsed, row.line);
+        csv.rows().clear();
+    };
+    std::string_view piece;
+    while (!interruption()) {
+        // What is ready is written before a read that may wait.
+        run.flush();
+        switch (pieces.next(piece)) {
+        case piece_reader::status::end:
+            csv.finish();
+            return hand_on();
+        case piece_reader::status::failed:
+            // An error that ended the reading is said first, with the lines
+            // counted until the read failed.
+            if (csv.stopped()) csv.finish();
+            hand_on();
+            if (interruption()) return;
+            return run.fail(run.where(csv.line()) + ": " + pieces.error(), exit_file_system);
+        case piece_reader::status::piece:
+            try {
+                csv.feed(piece);
+            } catch (const std::bad_alloc&) {
+                hand_on();
+                return run.fail(run.where(csv.line()) + ": out of memory; not read", exit_no_document);
+            }
+            break;
+        }
+        hand_on();
+    }
+}
+
+// Feeds a JSON Lines input to the batch one line at a time, so memory stays
+// that of the longest line (at most record_limit) whatever the number of
+// records.
+void generate_from_lines(batch& run, const std::string& input) {
+    line_reader lines(input);
+    if (!lines.ok()) return run.fail(shown_input(input) + ": " + lines.error(), exit_file_system);
+    std::string_view text;
+    for (std::size_t line = 1; !interruption(); ++line) {
+        if (!lines.line_ready()) run.flush();
+        switch (lines.next(text)) {
+        case line_reader::status::end:
+            return;
+        case line_reader::status::failed:
+            if (interruption()) return;
+            return run.fail(run.where(line) + ": " + lines.error(), exit_file_system);
+        case line_reader::status::too_long:
+            run.fail(run.where(line) + ": " + record_too_large, exit_bad_input);
+            continue;
+        case line_reader::status::out_of_memory:
+            run.fail(run.where(line) + ": out of memory; not read", exit_no_document);
+            continue;
+        case line_reader::status::line:
+            break;
+        }
+        // Without its line end, so that a position is a column of the line.
+        while (!text.empty() && text.back() == '\r') text.remove_suffix(1);
+        if (!is_blank_json(text)) run.process(text, line);
+    }
+}
+
+}  // namespace
+
+int run_generate(const generate_options& options) {
+    output_folder folder(options.out_dir);
+    if (!folder.ok()) {
+        print_error(folder.error());
+        return exit_file_system;
+    }
+    batch run(folder, options, stderr_is_terminal());
+    for (const std::string& input : options.inputs) {
+        if (interruption()) break;
+        run.begin_input(input);
+        if (is_csv_input(input) || (input == "-" && options.stdin_format == "csv")) {
+            generate_from_csv(run, input);
+            continue;
+        }
+        if (is_json_lines(input)) {
+            generate_from_lines(run, input);
+            continue;
+        }
+        try {
+            const input_text content = read_whole_input(input);
+            if (content)
+                run.process(content.text, 0);
+            else if (!interruption())
+                run.fail(content.error, read_failure_code(content));
+        } catch (const std::bad_alloc&) {
+            run.fail(shown_input(input) + ": out of memory; not read", exit_no_document);
+        }
+    }
+    return run.finish();
+}
+
+}  // namespace tavimor::cli

@@ -1,0 +1,26 @@
+// SPDX-License-Identifier: MIT
+// generate's batch: records from any number of inputs (.json, .jsonl, - for
+// JSON Lines on standard input, .csv/.tsv tables read by csv_records.h),
+// each validated, named "<instrument UID>.xml" and written into one output
+// folder; a name is written once per run (claimed_names.h), existing files
+// are kept, replaced (force) or skipped (skip_existing); a long batch shows
+// its progress on a terminal and every batch ends with its counts.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace tavimor::cli {
+
+struct generate_options {
+    std::vector<std::string> inputs;
+    std::string out_dir = ".";
+    bool force = false;
+    bool skip_existing = false;
+    std::string stdin_format = "json";  // json: JSON Lines, or csv
+};
+
+// Runs the batch; returns the most serious exit code it met.
+int run_generate(const generate_options& options);
+
+}  // namespace tavimor::cli

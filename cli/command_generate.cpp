@@ -1,0 +1,34 @@
+// SPDX-License-Identifier: MIT
+// generate: records -> "<instrument UID>.xml" each, after validation.
+#include "cli/subcommands.h"
+
+#include <CLI/CLI.hpp>
+
+#include <memory>
+
+#include "cli/batch.h"
+
+namespace tavimor::cli {
+
+subcommand add_generate_command(CLI::App& app) {
+    auto generate = std::make_shared<generate_options>();
+    CLI::App* generate_cmd = app.add_subcommand(
+        "generate", "Validate records and write <instrument UID>.xml for each valid one");
+    generate_cmd
+        ->add_option("inputs", generate->inputs,
+                     "Record files: .json (one record), .jsonl (one record per line), .csv or .tsv (a header "
+                     "row of keys, one record per row), - (JSON Lines on standard input)")
+        ->required();
+    generate_cmd->add_option("--format", generate->stdin_format, "What - holds: json (JSON Lines, the default) or csv")
+        ->check(CLI::IsMember({"json", "csv"}));
+    generate_cmd->add_option("--out-dir", generate->out_dir, "Folder to write into (default: the working directory)");
+    CLI::Option* generate_force =
+        generate_cmd->add_flag("--force", generate->force, "Replace files that existed before the run");
+    generate_cmd
+        ->add_flag("--skip-existing", generate->skip_existing,
+                   "Keep existing files and count them as skipped (to resume a batch)")
+        ->excludes(generate_force);
+    return {generate_cmd, [generate] { return run_generate(*generate); }};
+}
+
+}  // namespace tavimor::cli

@@ -1,0 +1,93 @@
+// SPDX-License-Identifier: MIT
+// What the subcommands share: the program's name, one record read and
+// cleaned, one output written, a document's file name, and the exit codes
+// of the failures they have in common.
+#pragma once
+
+#include <cstddef>
+#include <new>
+#include <string>
+#include <string_view>
+
+#include "cli/commands.h"
+#include "cli/messages.h"
+#include "cli/record_input.h"
+#include "instrument_core/atomic_write.h"
+#include "instrument_core/record.h"
+#include "instrument_core/validation.h"
+
+namespace CLI {
+class App;
+}
+
+namespace tavimor::cli {
+
+inline constexpr const char* program = "tavimor-cli";
+
+// The suffix of the documents generate and sample write.
+inline constexpr const char* document_suffix = ".xml";
+
+// The file name of a document: the instrument UID without control or
+// bidirectional characters, shortened as the form shortens it to what the
+// folder takes, and the suffix.
+struct document_name {
+    std::string name;
+    bool shortened = false;
+};
+
+document_name document_file_name(std::string_view uid, std::size_t name_limit);
+
+// The message for a record whose document could not be made.
+std::string not_made(const std::string& where, const char* reason);
+
+// The exit code for an input that could not be read whole.
+int read_failure_code(const input_text& content);
+
+// One record read, parsed and cleaned, or why not and the exit code to end
+// with.
+struct loaded_record {
+    InstrumentRecord record;
+    std::string error;
+    int code = exit_ok;
+};
+
+loaded_record load_record(const std::string& input);
+
+// Runs a command on one input; memory that runs out while the record or
+// document is read or made fails the command naming the input, in the same
+// words as a batch's record.
+template <class Command>
+int naming_input_when_out_of_memory(const std::string& input, const char* outcome, Command&& command) {
+    try {
+        return command();
+    } catch (const std::bad_alloc&) {
+        print_error(shown_input(input) + ": out of memory; " + outcome);
+        return exit_no_document;
+    }
+}
+
+// The checks a record passes before its document is written: the core's
+// verification_function under the form's blank rule, so that validate and
+// generate answer as the form does.
+validation_result validate_for_writing(const InstrumentRecord& record);
+
+// Says why a write failed; returns the exit code to end with.
+int write_failure_code(const write_result& result);
+
+// A command's one input, and where its one output goes.
+struct single_options {
+    std::string input;
+    std::string output;  // empty or "-": standard output
+    bool force = false;
+};
+
+// Writes bytes where the options say; returns the exit code to end with.
+int write_output(const single_options& options, std::string_view bytes);
+
+// A command's --format (json or csv) and --separator options.
+void add_csv_options(CLI::App& command, std::string& format, std::string& separator, const char* format_help);
+
+// Character of a --separator name (checked by the command line).
+char separator_named(const std::string& name);
+
+}  // namespace tavimor::cli

@@ -1,0 +1,117 @@
+// SPDX-License-Identifier: MIT
+// read: documents -> their record, or one CSV table of many, with findings.
+#include "cli/subcommands.h"
+
+#include <CLI/CLI.hpp>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "cli/command_parts.h"
+#include "cli/csv_records.h"
+#include "instrument_core/reader.h"
+#include "instrument_core/record_json.h"
+#include "instrument_core/size_bound.h"
+
+namespace tavimor::cli {
+namespace {
+
+// Reads a document back into a record, each finding on standard error.
+// Returns exit_ok or exit_not_carried with the record read, or the code of
+// the failure, said on standard error, that left no record.
+int read_document(const std::string& input, InstrumentRecord& record) {
+    const std::string shown = shown_input(input);
+    const input_text content = read_whole_input(input, max_document_size, "document larger than 64 MiB");
+    if (!content) {
+        print_error(content.error);
+        return read_failure_code(content);
+    }
+    document_read_result document = read_instrument_document(content.text);
+    if (!document) {
+        print_error(shown + ": " + document.description());
+        return document.status == document_read_status::out_of_memory ? exit_no_document : exit_bad_input;
+    }
+    for (const std::string& line : finding_lines(document)) print_error(shown + ": " + line);
+    record = std::move(document.record);
+    return document.findings.empty() ? exit_ok : exit_not_carried;
+}
+
+// The record as JSON on standard output or in the output file.
+int run_read(const single_options& options) {
+    InstrumentRecord record;
+    const int code = read_document(options.input, record);
+    if (code > exit_not_carried) return code;
+    // A record fill and generate would refuse is not written (values of
+    // line ends and quotes take two bytes each in JSON).
+    const std::string json = record_to_json(std::move(record));
+    if (!fits_read_bound(json.size())) {
+        print_error(shown_input(options.input) + ": " + beyond_read_bound("record", json.size()) + "; not written");
+        return exit_bad_input;
+    }
+    if (const int written = write_output(options, json)) return written;
+    return code;
+}
+
+// Many documents as one CSV table, a row for each document read, in the
+// order given; a document that cannot be read is reported and left out.
+int run_read_table(const std::vector<std::string>& documents, const single_options& options, char separator) {
+    std::string table = csv_header(separator);
+    int worst = exit_ok;
+    for (const std::string& input : documents) {
+        InstrumentRecord record;
+        int code = read_document(input, record);
+        if (code <= exit_not_carried) {
+            // A row generate would refuse is left out, as a document not read is.
+            const std::string row = csv_row_of(record, separator);
+            if (fits_read_bound(row.size())) {
+                table += row;
+            } else {
+                print_error(shown_input(input) + ": " + beyond_read_bound("row", row.size()) + "; left out");
+                code = exit_bad_input;
+            }
+        }
+        worst = std::max(worst, code);
+    }
+    return std::max(worst, write_output(options, table));
+}
+
+struct read_options {
+    single_options output;  // its input: the one document read to JSON
+    std::vector<std::string> documents;
+    std::string format = "json";
+    std::string separator = ",";
+};
+
+int run_read_command(read_options& read) {
+    if (read.format == "csv") return run_read_table(read.documents, read.output, separator_named(read.separator));
+    if (read.documents.size() != 1) {
+        print_error(std::string(program) + ": read takes one document; --format csv reads many (see " + program +
+                    " read --help)");
+        return exit_bad_input;
+    }
+    read.output.input = read.documents.front();
+    return naming_input_when_out_of_memory(read.output.input, "not read", [&] { return run_read(read.output); });
+}
+
+}  // namespace
+
+subcommand add_read_command(CLI::App& app) {
+    auto read = std::make_shared<read_options>();
+    CLI::App* read_cmd = app.add_subcommand(
+        "read", "Read instrument documents back into a record in JSON, or into one CSV table; say on standard error "
+                "what they cannot carry");
+    read_cmd
+        ->add_option("documents", read->documents,
+                     "Instrument document (- reads standard input); with --format csv, any number of them")
+        ->required();
+    read_cmd->add_option("-o,--output", read->output.output,
+                         "Write the record or table to FILE instead of standard output");
+    read_cmd->add_flag("--force", read->output.force, "Replace FILE if it exists");
+    add_csv_options(*read_cmd, read->format, read->separator,
+                    "json (one document's record, the default) or csv (a header row and a row per document)");
+    return {read_cmd, [read] { return run_read_command(*read); }};
+}
+
+}  // namespace tavimor::cli
