@@ -21,6 +21,7 @@
 #include "instrument_core/size_bound.h"
 #include "instrument_core/template.h"
 #include "instrument_core/text_rules.h"
+#include "instrument_core/unique_handle.h"
 
 namespace tavimor::cli {
 namespace {
@@ -39,14 +40,12 @@ std::string file_identity(const std::string& input) {
     if (input == "-") return {};
     // Attributes alone: any file that can be read can be asked, even while
     // another program holds it open for writing.
-    const HANDLE file = CreateFileW(to_wide(input).c_str(), FILE_READ_ATTRIBUTES,
-                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                    FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return {};
+    const unique_handle file(CreateFileW(to_wide(input).c_str(), FILE_READ_ATTRIBUTES,
+                                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                         OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (!file) return {};
     BY_HANDLE_FILE_INFORMATION information{};
-    const bool known = GetFileInformationByHandle(file, &information) != 0;
-    CloseHandle(file);
-    if (!known) return {};
+    if (GetFileInformationByHandle(file.get(), &information) == 0) return {};
     const auto index = (std::uint64_t{information.nFileIndexHigh} << 32) | information.nFileIndexLow;
     return std::to_string(information.dwVolumeSerialNumber) + ":" + std::to_string(index);
 #else

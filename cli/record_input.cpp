@@ -29,7 +29,6 @@ int open_input(const std::string& path) {
     return ::_wopen(wide.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
 }
 long long read_some(int fd, char* buffer, std::size_t size) { return ::_read(fd, buffer, static_cast<unsigned>(size)); }
-void close_input(int fd) { ::_close(fd); }
 long long regular_file_size(int fd) {
     struct _stat64 status {};
     return ::_fstat64(fd, &status) == 0 && (status.st_mode & _S_IFMT) == _S_IFREG ? status.st_size : -1;
@@ -39,7 +38,6 @@ constexpr int stdin_fd = STDIN_FILENO;
 
 int open_input(const std::string& path) { return ::open(path.c_str(), O_RDONLY | O_CLOEXEC); }
 long long read_some(int fd, char* buffer, std::size_t size) { return ::read(fd, buffer, size); }
-void close_input(int fd) { ::close(fd); }
 // The size of a regular file; -1 for anything else (a pipe, a terminal).
 long long regular_file_size(int fd) {
     struct stat status {};
@@ -68,7 +66,8 @@ bool is_json_lines(const std::string& input) { return input == "-" || ends_with_
 
 input_text read_whole_input(const std::string& input, std::size_t limit, const char* too_large) {
     using status = input_text::status;
-    const int fd = input == "-" ? stdin_fd : open_input(input);
+    const unique_fd file(input == "-" ? -1 : open_input(input));
+    const int fd = input == "-" ? stdin_fd : file.get();
     if (fd < 0) return {status::failed, {}, shown_input(input) + ": cannot read: " + std::strerror(errno)};
     input_text result;
     // A file is read into memory of its size at once, so that it is not held
@@ -91,18 +90,13 @@ input_text read_whole_input(const std::string& input, std::size_t limit, const c
             break;
         }
     }
-    if (fd != stdin_fd) close_input(fd);
     return result;
 }
 
 piece_reader::piece_reader(const std::string& input) : buffer_(std::make_unique<char[]>(chunk)) {
-    owned_ = input != "-";
-    fd_ = owned_ ? open_input(input) : stdin_fd;
+    if (input != "-") file_.reset(open_input(input));
+    fd_ = input == "-" ? stdin_fd : file_.get();
     if (fd_ < 0) error_ = std::string("cannot read: ") + std::strerror(errno);
-}
-
-piece_reader::~piece_reader() {
-    if (owned_ && fd_ >= 0) close_input(fd_);
 }
 
 piece_reader::status piece_reader::next(std::string_view& piece) {
@@ -120,13 +114,9 @@ piece_reader::status piece_reader::next(std::string_view& piece) {
 }
 
 line_reader::line_reader(const std::string& input) {
-    owned_ = input != "-";
-    fd_ = owned_ ? open_input(input) : stdin_fd;
+    if (input != "-") file_.reset(open_input(input));
+    fd_ = input == "-" ? stdin_fd : file_.get();
     if (fd_ < 0) error_ = std::string("cannot read: ") + std::strerror(errno);
-}
-
-line_reader::~line_reader() {
-    if (owned_ && fd_ >= 0) close_input(fd_);
 }
 
 line_reader::status line_reader::fail(int error) {

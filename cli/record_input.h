@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "instrument_core/size_bound.h"
+#include "instrument_core/unique_handle.h"
 
 namespace tavimor::cli {
 
@@ -50,7 +51,6 @@ public:
 
     // Opens the input ("-" is standard input); ok() tells whether it opened.
     explicit piece_reader(const std::string& input);
-    ~piece_reader();
     piece_reader(const piece_reader&) = delete;
     piece_reader& operator=(const piece_reader&) = delete;
 
@@ -64,8 +64,8 @@ public:
     status next(std::string_view& piece);
 
 private:
-    int fd_ = -1;
-    bool owned_ = false;
+    unique_fd file_;  // the input opened; none for standard input
+    int fd_ = -1;     // what is read: file_ or standard input
     std::string error_;
     std::unique_ptr<char[]> buffer_;
 };
@@ -78,7 +78,6 @@ public:
 
     // Opens the input ("-" is standard input); ok() tells whether it opened.
     explicit line_reader(const std::string& input);
-    ~line_reader();
     line_reader(const line_reader&) = delete;
     line_reader& operator=(const line_reader&) = delete;
 
@@ -102,8 +101,8 @@ private:
     static bool within_limit(std::string_view line);
     status fail(int error);
 
-    int fd_ = -1;
-    bool owned_ = false;
+    unique_fd file_;  // the input opened; none for standard input
+    int fd_ = -1;     // what is read: file_ or standard input
     bool skipping_ = false;
     bool at_end_ = false;
     std::string error_;

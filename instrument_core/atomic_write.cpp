@@ -77,19 +77,19 @@ bool no_unnamed_files(int error) {
 
 output_folder::output_folder(std::string path) : path_(std::move(path)) {
     if (path_.empty()) path_ = ".";
-    fd_ = ::open(path_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd_ < 0 && errno == EACCES) {
+    fd_.reset(::open(path_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!fd_ && errno == EACCES) {
         // A folder one may write but not read (a drop folder): reachable by
         // path, though it cannot be flushed itself.
-        fd_ = ::open(path_.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        fd_.reset(::open(path_.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
         syncable_ = false;
     }
-    open_ = fd_ >= 0;
+    open_ = static_cast<bool>(fd_);
     if (!open_) error_ = path_ + ": cannot open folder: " + reason(errno);
     if (open_ && syncable_) remove_stale_temporaries();
     // Asked once: a batch names every file by it, and the folder's file
     // system does not change while it is open.
-    const long limit = open_ ? ::fpathconf(fd_, _PC_NAME_MAX) : -1;
+    const long limit = open_ ? ::fpathconf(fd_.get(), _PC_NAME_MAX) : -1;
     if (limit > 0) name_limit_ = std::min<std::size_t>(static_cast<std::size_t>(limit), longest_name);
 }
 
@@ -103,35 +103,26 @@ static bool is_stale_temporary(int dir, const char* name) {
     if (std::sscanf(name, ".tavimor-%lu-%lu.tmp%n", &pid, &counter, &end) != 2 || name[end] != '\0') return false;
     if (pid == static_cast<unsigned long>(::getpid())) return false;
     if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) return false;
-    const int fd = ::openat(dir, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return false;
+    const unique_fd file(::openat(dir, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (!file) return false;
     struct stat entry {};
-    const bool stale = ::fstat(fd, &entry) == 0 && S_ISREG(entry.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
-    ::close(fd);
-    return stale;
+    return ::fstat(file.get(), &entry) == 0 && S_ISREG(entry.st_mode) && ::flock(file.get(), LOCK_EX | LOCK_NB) == 0;
 }
 
 void output_folder::remove_stale_temporaries() {
-    const int listing = ::openat(fd_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (listing < 0) return;
-    DIR* entries = ::fdopendir(listing);
-    if (entries == nullptr) {
-        ::close(listing);
-        return;
-    }
-    while (const dirent* entry = ::readdir(entries))
-        if (std::strncmp(entry->d_name, ".tavimor-", 9) == 0 && is_stale_temporary(fd_, entry->d_name))
-            ::unlinkat(fd_, entry->d_name, 0);
-    ::closedir(entries);
-}
-
-output_folder::~output_folder() {
-    if (fd_ >= 0) ::close(fd_);
+    unique_fd listing(::openat(fd_.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!listing) return;
+    const unique_folder entries(::fdopendir(listing.get()));
+    if (!entries) return;
+    listing.release();  // the listing closes it now
+    while (const dirent* entry = ::readdir(entries.get()))
+        if (std::strncmp(entry->d_name, ".tavimor-", 9) == 0 && is_stale_temporary(fd_.get(), entry->d_name))
+            ::unlinkat(fd_.get(), entry->d_name, 0);
 }
 
 bool output_folder::holds_file(std::string_view file_name) const {
     struct stat entry {};
-    return ok() && ::fstatat(fd_, std::string(file_name).c_str(), &entry, 0) == 0 && !S_ISDIR(entry.st_mode);
+    return ok() && ::fstatat(fd_.get(), std::string(file_name).c_str(), &entry, 0) == 0 && !S_ISDIR(entry.st_mode);
 }
 
 write_result output_folder::write(std::string_view file_name, std::string_view bytes, bool replace) {
@@ -153,11 +144,11 @@ write_result output_folder::write(std::string_view file_name, std::string_view b
     struct stat existing {};
     bool keep_mode = false;
     if (replace) {
-        if (::fstatat(fd_, target.c_str(), &existing, 0) == 0) {
+        if (::fstatat(fd_.get(), target.c_str(), &existing, 0) == 0) {
             if (S_ISDIR(existing.st_mode)) return failed(": is a folder");
             // A file without any write bit is read-only for root too, whom
             // the access check alone would let through.
-            if ((existing.st_mode & 0222) == 0 || ::faccessat(fd_, target.c_str(), W_OK, AT_EACCESS) != 0)
+            if ((existing.st_mode & 0222) == 0 || ::faccessat(fd_.get(), target.c_str(), W_OK, AT_EACCESS) != 0)
                 return failed(": read-only; not replaced");
             keep_mode = true;
         } else if (errno != ENOENT) {
@@ -169,22 +160,23 @@ write_result output_folder::write(std::string_view file_name, std::string_view b
     // leaves nothing behind; else under a hidden name of our own (pid and a
     // counter, with O_EXCL as the final guard).
     std::string temp;
-    int fd = -1;
+    unique_fd file;
 #ifdef O_TMPFILE
     if (unnamed_files_) {
-        fd = ::openat(fd_, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
-        if (fd < 0 && !no_unnamed_files(errno))
+        file.reset(::openat(fd_.get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
+        if (!file && !no_unnamed_files(errno))
             return failed(": cannot create a file in the folder: " + reason(errno));
-        if (fd < 0) unnamed_files_ = false;
+        if (!file) unnamed_files_ = false;
     }
 #endif
-    const bool unnamed = fd >= 0;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+    const bool unnamed = static_cast<bool>(file);
+    for (int attempt = 0; attempt < 100 && !file; ++attempt) {
         temp = next_temp_name();
-        fd = ::openat(fd_, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST) break;
+        file.reset(::openat(fd_.get(), temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+        if (!file && errno != EEXIST) break;
     }
-    if (fd < 0) return failed(": cannot create a file in the folder: " + reason(errno));
+    if (!file) return failed(": cannot create a file in the folder: " + reason(errno));
+    const int fd = file.get();
     // A file that will carry a hidden name is held while it is written:
     // another run never takes it for the leftover of a run that is gone,
     // whatever machine this one runs on. An unnamed file linked straight
@@ -202,12 +194,12 @@ write_result output_folder::write(std::string_view file_name, std::string_view b
             int linked = -1;
             for (int attempt = 0; attempt < 100; ++attempt) {
                 if (replace) temp = next_temp_name();
-                linked = link_unnamed(fd_, fd, replace ? temp.c_str() : target.c_str());
+                linked = link_unnamed(fd_.get(), fd, replace ? temp.c_str() : target.c_str());
                 if (linked == 0 || !replace || errno != EEXIST) break;
             }
             if (linked != 0) error = errno;
         }
-        ::close(fd);
+        file.reset();
         if (error == EEXIST && !replace) return name_taken(target, display_path(file_name));
         if (flushed && no_unnamed_files(error)) {  // files cannot be named here: use named ones from now on
             unnamed_files_ = false;
@@ -216,18 +208,18 @@ write_result output_folder::write(std::string_view file_name, std::string_view b
         if (error != 0) return failed(": cannot write: " + reason(error));
         if (!replace) return {};
     } else {
-        if (::close(fd) != 0 && error == 0) error = errno;
+        if (file.close() != 0 && error == 0) error = errno;
         if (error != 0) {
-            ::unlinkat(fd_, temp.c_str(), 0);
+            ::unlinkat(fd_.get(), temp.c_str(), 0);
             return failed(": cannot write: " + reason(error));
         }
     }
 
-    const int renamed = replace ? ::renameat(fd_, temp.c_str(), fd_, target.c_str())
-                                : rename_no_replace(fd_, temp.c_str(), target.c_str());
+    const int renamed = replace ? ::renameat(fd_.get(), temp.c_str(), fd_.get(), target.c_str())
+                                : rename_no_replace(fd_.get(), temp.c_str(), target.c_str());
     if (renamed != 0) {
         error = errno;
-        ::unlinkat(fd_, temp.c_str(), 0);
+        ::unlinkat(fd_.get(), temp.c_str(), 0);
         if (error == EEXIST) return name_taken(target, display_path(file_name));
         return failed(": cannot write: " + reason(error));
     }
@@ -236,7 +228,7 @@ write_result output_folder::write(std::string_view file_name, std::string_view b
 
 write_result output_folder::name_taken(const std::string& target, const std::string& shown) const {
     struct stat existing {};
-    if (::fstatat(fd_, target.c_str(), &existing, 0) == 0 && S_ISDIR(existing.st_mode))
+    if (::fstatat(fd_.get(), target.c_str(), &existing, 0) == 0 && S_ISDIR(existing.st_mode))
         return {write_result::status::failed, shown + ": is a folder"};
     return {write_result::status::exists, shown + ": already exists; use --force to replace it"};
 }
@@ -247,7 +239,7 @@ std::string output_folder::next_temp_name() {
 
 bool output_folder::sync() {
     if (!ok()) return false;
-    if (!syncable_ || ::fsync(fd_) == 0) return true;
+    if (!syncable_ || ::fsync(fd_.get()) == 0) return true;
     error_ = path_ + ": cannot sync folder: " + reason(errno);
     return false;
 }
@@ -314,8 +306,6 @@ output_folder::output_folder(std::string path) : path_(std::move(path)) {
         open_ = true;
 }
 
-output_folder::~output_folder() = default;
-
 write_result output_folder::write(std::string_view file_name, std::string_view bytes, bool replace) {
     using status = write_result::status;
     const std::string target(file_name);
@@ -338,20 +328,20 @@ write_result output_folder::write(std::string_view file_name, std::string_view b
     // A name of our own that no other writer uses: process id and a counter,
     // with CREATE_NEW as the final guard.
     std::wstring temp;
-    HANDLE file = INVALID_HANDLE_VALUE;
+    unique_handle file;
     DWORD error = 0;
-    for (int attempt = 0; attempt < 100 && file == INVALID_HANDLE_VALUE; ++attempt) {
+    for (int attempt = 0; attempt < 100 && !file; ++attempt) {
         temp = folder + to_wide(next_temp_name());
-        file = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (file == INVALID_HANDLE_VALUE) error = GetLastError();
-        if (file == INVALID_HANDLE_VALUE && error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) break;
+        file = unique_handle(
+            CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (!file) error = GetLastError();
+        if (!file && error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) break;
     }
-    if (file == INVALID_HANDLE_VALUE)
-        return {status::failed, shown + ": cannot create a file in the folder: " + reason(error)};
+    if (!file) return {status::failed, shown + ": cannot create a file in the folder: " + reason(error)};
 
-    const bool flushed = write_all(file, bytes) && FlushFileBuffers(file);
+    const bool flushed = write_all(file.get(), bytes) && FlushFileBuffers(file.get());
     error = flushed ? 0 : GetLastError();
-    if (!CloseHandle(file) && flushed) error = GetLastError();
+    if (!file.close() && flushed) error = GetLastError();
     if (error != 0) {
         DeleteFileW(temp.c_str());
         return {status::failed, shown + ": cannot write: " + reason(error)};
@@ -390,6 +380,8 @@ std::string output_folder::next_temp_name() {
 }
 
 #endif  // _WIN32
+
+output_folder::~output_folder() = default;
 
 std::string output_folder::display_path(std::string_view file_name) const {
     // A name made from a record is cut like any quoted input (at the longest

@@ -19,6 +19,8 @@
 #include <string>
 #include <string_view>
 
+#include "instrument_core/unique_handle.h"
+
 namespace tavimor {
 
 // The longest file name assumed where the file system does not tell.
@@ -82,7 +84,7 @@ private:
     std::string path_;
     std::string error_;
     bool open_ = false;
-    int fd_ = -1;               // the folder's descriptor (POSIX only)
+    unique_fd fd_;              // the folder's descriptor (POSIX only)
     bool syncable_ = true;      // false for a folder opened without read access
     bool unnamed_files_ = true; // whether new files start without a name
     unsigned long temp_counter_ = 0;
