@@ -158,72 +158,77 @@ write_result output_folder::write(std::string_view file_name, std::string_view b
 
     // The new file: unnamed where the system offers it, so that a killed run
     // leaves nothing behind; else under a hidden name of our own (pid and a
-    // counter, with O_EXCL as the final guard).
-    std::string temp;
-    unique_fd file;
+    // counter, with O_EXCL as the final guard). Where unnamed files can be
+    // made but not named (no /proc, and no right to link an open file), the
+    // one just written is lost with its descriptor: it is written again under
+    // a hidden name, as every later file is. So this runs at most twice.
+    for (;;) {
+        std::string temp;
+        unique_fd file;
 #ifdef O_TMPFILE
-    if (unnamed_files_) {
-        file.reset(::openat(fd_.get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
-        if (!file && !no_unnamed_files(errno))
-            return failed(": cannot create a file in the folder: " + reason(errno));
-        if (!file) unnamed_files_ = false;
-    }
+        if (unnamed_files_) {
+            file.reset(::openat(fd_.get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
+            if (!file && !no_unnamed_files(errno))
+                return failed(": cannot create a file in the folder: " + reason(errno));
+            if (!file) unnamed_files_ = false;
+        }
 #endif
-    const bool unnamed = static_cast<bool>(file);
-    for (int attempt = 0; attempt < 100 && !file; ++attempt) {
-        temp = next_temp_name();
-        file.reset(::openat(fd_.get(), temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
-        if (!file && errno != EEXIST) break;
-    }
-    if (!file) return failed(": cannot create a file in the folder: " + reason(errno));
-    const int fd = file.get();
-    // A file that will carry a hidden name is held while it is written:
-    // another run never takes it for the leftover of a run that is gone,
-    // whatever machine this one runs on. An unnamed file linked straight
-    // under its own name never carries one.
-    if (!unnamed || replace) ::flock(fd, LOCK_EX | LOCK_NB);
+        const bool unnamed = static_cast<bool>(file);
+        for (int attempt = 0; attempt < 100 && !file; ++attempt) {
+            temp = next_temp_name();
+            file.reset(::openat(fd_.get(), temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+            if (!file && errno != EEXIST) break;
+        }
+        if (!file) return failed(": cannot create a file in the folder: " + reason(errno));
+        const int fd = file.get();
+        // A file that will carry a hidden name is held while it is written:
+        // another run never takes it for the leftover of a run that is gone,
+        // whatever machine this one runs on. An unnamed file linked straight
+        // under its own name never carries one.
+        if (!unnamed || replace) ::flock(fd, LOCK_EX | LOCK_NB);
 
-    const bool flushed = (!keep_mode || ::fchmod(fd, existing.st_mode & 07777) == 0) && write_all(fd, bytes) &&
-                         ::fsync(fd) == 0;
-    int error = flushed ? 0 : errno;
-    if (unnamed) {
-        // Linked into place under the target's name, which fails if the name
-        // is taken; to replace a file, under a hidden name that is then
-        // renamed over it at once.
-        if (error == 0) {
-            int linked = -1;
-            for (int attempt = 0; attempt < 100; ++attempt) {
-                if (replace) temp = next_temp_name();
-                linked = link_unnamed(fd_.get(), fd, replace ? temp.c_str() : target.c_str());
-                if (linked == 0 || !replace || errno != EEXIST) break;
+        const bool flushed = (!keep_mode || ::fchmod(fd, existing.st_mode & 07777) == 0) && write_all(fd, bytes) &&
+                             ::fsync(fd) == 0;
+        int error = flushed ? 0 : errno;
+        if (unnamed) {
+            // Linked into place under the target's name, which fails if the name
+            // is taken; to replace a file, under a hidden name that is then
+            // renamed over it at once.
+            if (error == 0) {
+                int linked = -1;
+                for (int attempt = 0; attempt < 100; ++attempt) {
+                    if (replace) temp = next_temp_name();
+                    linked = link_unnamed(fd_.get(), fd, replace ? temp.c_str() : target.c_str());
+                    if (linked == 0 || !replace || errno != EEXIST) break;
+                }
+                if (linked != 0) error = errno;
             }
-            if (linked != 0) error = errno;
+            file.reset();
+            if (error == EEXIST && !replace) return name_taken(target, display_path(file_name));
+            if (flushed && no_unnamed_files(error)) {
+                unnamed_files_ = false;
+                continue;
+            }
+            if (error != 0) return failed(": cannot write: " + reason(error));
+            if (!replace) return {};
+        } else {
+            if (file.close() != 0 && error == 0) error = errno;
+            if (error != 0) {
+                ::unlinkat(fd_.get(), temp.c_str(), 0);
+                return failed(": cannot write: " + reason(error));
+            }
         }
-        file.reset();
-        if (error == EEXIST && !replace) return name_taken(target, display_path(file_name));
-        if (flushed && no_unnamed_files(error)) {  // files cannot be named here: use named ones from now on
-            unnamed_files_ = false;
-            return write(file_name, bytes, replace);
-        }
-        if (error != 0) return failed(": cannot write: " + reason(error));
-        if (!replace) return {};
-    } else {
-        if (file.close() != 0 && error == 0) error = errno;
-        if (error != 0) {
+
+        const int renamed = replace ? ::renameat(fd_.get(), temp.c_str(), fd_.get(), target.c_str())
+                                    : rename_no_replace(fd_.get(), temp.c_str(), target.c_str());
+        if (renamed != 0) {
+            error = errno;
             ::unlinkat(fd_.get(), temp.c_str(), 0);
+            if (error == EEXIST) return name_taken(target, display_path(file_name));
             return failed(": cannot write: " + reason(error));
         }
+        return {};
     }
-
-    const int renamed = replace ? ::renameat(fd_.get(), temp.c_str(), fd_.get(), target.c_str())
-                                : rename_no_replace(fd_.get(), temp.c_str(), target.c_str());
-    if (renamed != 0) {
-        error = errno;
-        ::unlinkat(fd_.get(), temp.c_str(), 0);
-        if (error == EEXIST) return name_taken(target, display_path(file_name));
-        return failed(": cannot write: " + reason(error));
-    }
-    return {};
 }
 
 write_result output_folder::name_taken(const std::string& target, const std::string& shown) const {

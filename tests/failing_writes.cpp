@@ -8,7 +8,8 @@
 //   TAVIMOR_FAIL_WRITES_UNDER=<folder>    an absolute path without links
 // Then every call of that kind on a file in the folder (by descriptor, or
 // by the folder a new name goes into) fails with that error, as a full disk,
-// a used-up quota or a failing device would make it fail. The folder's own
+// a used-up quota or a failing device would make it fail (or, for links,
+// as a system refusing to name an unnamed file does: EPERM). The folder's own
 // descriptor is not a file in it: syncing the folder itself still works.
 // Both variables are read at each call, so a test arms and disarms it.
 #include <dlfcn.h>
@@ -39,7 +40,8 @@ struct error_name {
     std::string_view name;
     int code;
 };
-constexpr error_name error_names[] = {{"ENOSPC", ENOSPC}, {"EDQUOT", EDQUOT}, {"EIO", EIO}, {"EFBIG", EFBIG}};
+constexpr error_name error_names[] = {
+    {"ENOSPC", ENOSPC}, {"EDQUOT", EDQUOT}, {"EIO", EIO}, {"EFBIG", EFBIG}, {"EPERM", EPERM}};
 
 // What a descriptor names ("/proc/self/fd/N" read back); empty when unknown.
 std::string path_of(int fd) {

@@ -494,6 +494,39 @@ TEST_F(cli, write_that_fails_midway_leaves_the_old_file_intact) {
     }
 }
 
+// Where files can be made unnamed but the system will not give them a name
+// (no /proc, and no right to link an open file: every link here fails with
+// EPERM), each is written under a hidden name and renamed instead: a batch
+// writes every record, --force replaces, and no hidden file is left.
+TEST_F(cli, files_are_written_where_unnamed_ones_cannot_be_named) {
+#ifndef TAVIMOR_FAILING_WRITES
+    GTEST_SKIP() << "built without the failing-writes library";
+#else
+    const std::string first = record_line("Vertex 70v");
+    const std::string second = record_line("Alpha II");
+    write_file(dir_ / "recs.jsonl", first + second);
+    ::setenv("LD_PRELOAD", TAVIMOR_FAILING_WRITES, 1);
+    ::setenv("TAVIMOR_FAIL_WRITES", "link:EPERM", 1);
+    ::setenv("TAVIMOR_FAIL_WRITES_UNDER", fs::canonical(dir_ / "out").c_str(), 1);
+    for (bool force : {false, true}) {
+        SCOPED_TRACE(force ? "--force over an older file" : "into an empty folder");
+        if (force) write_file(dir_ / "out" / file_name_of(first), "there before the run");
+        std::vector<std::string> args{"generate", "recs.jsonl", "--out-dir", "out"};
+        if (force) args.push_back("--force");
+        const run_output result = run(args);
+        EXPECT_EQ(result.exit_code, 0) << result.err;
+        EXPECT_EQ(result.out, "2 written, 0 failed\n");
+        EXPECT_EQ(folder_contents(dir_ / "out"),
+                  (std::map<std::string, std::string>{{file_name_of(first), document_of(first)},
+                                                      {file_name_of(second), document_of(second)}}));
+        if (!force) fs::remove(dir_ / "out" / file_name_of(first));
+    }
+    ::unsetenv("LD_PRELOAD");
+    ::unsetenv("TAVIMOR_FAIL_WRITES");
+    ::unsetenv("TAVIMOR_FAIL_WRITES_UNDER");
+#endif
+}
+
 TEST_F(cli, read_only_folder_is_left_unchanged) {
     const std::string target = file_name_of(good_);
     write_file(dir_ / "out" / "other.xml", "kept");
