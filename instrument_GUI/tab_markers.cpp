@@ -54,12 +54,26 @@ QIcon warning_marker(bool drawn = true) {
     return icon;
 }
 
+// The style under any proxies a platform theme puts around it (qt5ct
+// wraps the style it is set to in one of its own). A proxy's base style
+// sizes and lays out a tab through its direct proxy only, so a metric
+// changed by a proxy further out would size the tab but not place its label.
+QString innermost_style_name(QStyle* style) {
+    while (auto* proxy = qobject_cast<QProxyStyle*>(style)) {
+        if (proxy->baseStyle() == nullptr) break;
+        style = proxy->baseStyle();
+    }
+    return style->objectName();
+}
+
 // The tab bar's style: the application's, with half its room on each side of
 // a tab's label, which the marker's room makes up for. All eight labels with
 // their markers then fit the window's default width without scroll arrows.
+// It wraps the real style itself, so the one metric it halves both sizes the
+// tab and places the label in it.
 class marked_tab_style : public QProxyStyle {
 public:
-    explicit marked_tab_style(QWidget* bar) : QProxyStyle(QStyleFactory::create(bar->style()->objectName())) {
+    explicit marked_tab_style(QWidget* bar) : QProxyStyle(QStyleFactory::create(innermost_style_name(bar->style()))) {
         setParent(bar);
     }
 
