@@ -13,6 +13,7 @@
 
 #include "instrument_GUI/form_files.h"
 #include "instrument_GUI/form_state.h"
+#include "instrument_GUI/message_boxes.h"
 #include "instrument_GUI/notice_bar.h"
 
 namespace {
@@ -129,19 +130,12 @@ changed_answer ask_if_changed_elsewhere(QWidget* window, form_state& model, cons
     if (watch == nullptr || watch->path().isEmpty() || absolute(path) != watch->path() ||
         watch->check_now() != file_watch::disk_state::changed)
         return changed_answer::replace;
-    QMessageBox box(QMessageBox::Warning, QCoreApplication::translate("MainWindow", "Save Draft"),
-                    QCoreApplication::translate("MainWindow",
-                                                "%1 was changed by another program since this form opened or saved "
-                                                "it.\nReplace it with the form's draft?")
-                        .arg(QFileInfo(path).fileName()),
-                    QMessageBox::Yes | QMessageBox::Save | QMessageBox::Cancel, window);
-    box.setTextFormat(Qt::PlainText);
-    box.button(QMessageBox::Yes)->setText(QCoreApplication::translate("MainWindow", "&Replace"));
-    box.button(QMessageBox::Save)->setText(QCoreApplication::translate("MainWindow", "Save &as..."));
-    box.button(QMessageBox::Cancel)->setText(QCoreApplication::translate("MainWindow", "&Cancel"));
+    const QString question = QCoreApplication::translate("MainWindow",
+                                                         "%1 was changed by another program since this form opened "
+                                                         "or saved it.\nReplace it with the form's draft?")
+                                 .arg(QFileInfo(path).fileName());
     // Neither side's work is lost by pressing Enter.
-    box.setDefaultButton(QMessageBox::Save);
-    switch (box.exec()) {
+    switch (ask(window, form_question_kind::changed_elsewhere, question, QMessageBox::Save)) {
     case QMessageBox::Yes: return changed_answer::replace;
     case QMessageBox::Save: return changed_answer::save_as;
     default: return changed_answer::cancel;

@@ -235,9 +235,7 @@ bool confirm_discard(QMainWindow* window, form_state& model, leaving why, const 
     } else if (named || why == leaving::opening) {
         text = text.arg(named ? shown : opening);
     }
-    const auto answer = QMessageBox::question(window, QCoreApplication::translate("MainWindow", "Message"), text,
-                                              QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,
-                                              QMessageBox::Save);
+    const auto answer = ask(window, form_question_kind::unsaved_changes, text, QMessageBox::Save);
     switch (answer) {
     case QMessageBox::Save: return save_draft(window, model);
     case QMessageBox::Discard: return true;
@@ -322,11 +320,10 @@ bool save_draft_as(QMainWindow* window, form_state& model) {
     // The dialog asked about replacing the name it returned, not the one with the suffix added.
     const QString path = with_draft_suffix(chosen);
     if (path != chosen && QFileInfo::exists(path)) {
-        const auto answer = QMessageBox::question(
-            window, QCoreApplication::translate("MainWindow", "Save Draft"),
-            QCoreApplication::translate("MainWindow", "%1 already exists.\nDo you want to replace it?")
-                .arg(QFileInfo(path).fileName()),
-            QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+        const auto answer = ask(window, form_question_kind::replace_draft,
+                                QCoreApplication::translate("MainWindow", "%1 already exists.\nDo you want to replace it?")
+                                    .arg(QFileInfo(path).fileName()),
+                                QMessageBox::No);
         if (answer != QMessageBox::Yes) return false;
     }
     return write_draft(window, model, path);

@@ -96,8 +96,7 @@ QString ask_save_path(QWidget* parent, QString suggested) {
         const QString question =
             QCoreApplication::translate("MainWindow", "%1 already exists.\nDo you want to replace it?")
                 .arg(QDir::toNativeSeparators(path));
-        if (QMessageBox::warning(parent, caption, question, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) ==
-            QMessageBox::Yes)
+        if (ask(parent, form_question_kind::replace_document, question, QMessageBox::No) == QMessageBox::Yes)
             return path;
         suggested = path;
     }
@@ -194,10 +193,9 @@ void generate_and_save(QWidget* window, form_state& model) {
         return;
     }
     for (const form_question& question : facts->questions) {
-        const auto answer = QMessageBox::question(window, QCoreApplication::translate("MainWindow", "Message"),
-                                                  question.description(), QMessageBox::Yes | QMessageBox::No,
-                                                  // Enter writes no year that nobody chose.
-                                                  question.publication != 0 ? QMessageBox::No : QMessageBox::Yes);
+        const auto answer = ask(window, form_question_kind::before_generate, question.description(),
+                                // Enter writes no year that nobody chose.
+                                question.publication != 0 ? QMessageBox::No : QMessageBox::Yes);
         if (answer == QMessageBox::No) {
             model.show_field(question.field);
             return;

@@ -1,7 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "instrument_GUI/message_boxes.h"
 
-#include <QMessageBox>
+#include <QAbstractButton>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QPushButton>
+#include <QTimer>
+#include <QWindow>
 
 #include "instrument_GUI/form_access.h"
 
@@ -16,6 +21,32 @@ void show_box(QWidget* window, const char* title, QMessageBox::Icon icon, const 
     box->show();
 }
 
+constexpr const char* message_title = QT_TRANSLATE_NOOP("MainWindow", "Message");
+constexpr const char* save_draft_title = QT_TRANSLATE_NOOP("MainWindow", "Save Draft");
+constexpr const char* recovery_title = QT_TRANSLATE_NOOP("MainWindow", "Recovery");
+constexpr question_button yes = {QMessageBox::Yes, QT_TRANSLATE_NOOP("MainWindow", "&Yes")};
+constexpr question_button no = {QMessageBox::No, QT_TRANSLATE_NOOP("MainWindow", "&No")};
+constexpr question_button cancel = {QMessageBox::Cancel, QT_TRANSLATE_NOOP("MainWindow", "&Cancel")};
+
+// How long a question waits for its window to reach the screen.
+constexpr int window_wait_ms = 2000;
+
+// Returns once `window` is on the screen, or is not on its way there, or
+// after window_wait_ms.
+void wait_until_exposed(QWidget* window) {
+    QWindow* handle = window == nullptr ? nullptr : window->windowHandle();
+    if (handle == nullptr || !window->isVisible() || handle->isExposed()) return;
+    QEventLoop loop;
+    QTimer poll;
+    QElapsedTimer waited;
+    waited.start();
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (handle->isExposed() || waited.elapsed() > window_wait_ms) loop.quit();
+    });
+    poll.start(10);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+}
+
 } // namespace
 
 void show_info(QWidget* window, const QString& message) {
@@ -24,4 +55,51 @@ void show_info(QWidget* window, const QString& message) {
 
 void show_error(QWidget* window, const QString& message) {
     show_box(window, QT_TRANSLATE_NOOP("MainWindow", "Error!"), QMessageBox::Critical, message);
+}
+
+const std::array<form_question_box, 7> form_question_boxes{{
+    {form_question_kind::unsaved_changes, message_title, QMessageBox::Question,
+     {{{QMessageBox::Save, QT_TRANSLATE_NOOP("MainWindow", "&Save")},
+       {QMessageBox::Discard, QT_TRANSLATE_NOOP("MainWindow", "&Discard")},
+       cancel}}},
+    {form_question_kind::before_generate, message_title, QMessageBox::Question, {{yes, no}}},
+    {form_question_kind::replace_document, QT_TRANSLATE_NOOP("MainWindow", "Save File"), QMessageBox::Warning,
+     {{yes, no}}},
+    {form_question_kind::replace_draft, save_draft_title, QMessageBox::Question, {{yes, no}}},
+    {form_question_kind::changed_elsewhere, save_draft_title, QMessageBox::Warning,
+     {{{QMessageBox::Yes, QT_TRANSLATE_NOOP("MainWindow", "&Replace")},
+       {QMessageBox::Save, QT_TRANSLATE_NOOP("MainWindow", "Save &as...")},
+       cancel}}},
+    {form_question_kind::recover, recovery_title, QMessageBox::Question,
+     {{{QMessageBox::Yes, QT_TRANSLATE_NOOP("MainWindow", "&Recover")},
+       {QMessageBox::Discard, QT_TRANSLATE_NOOP("MainWindow", "&Discard")}}}},
+    {form_question_kind::recover_damaged, recovery_title, QMessageBox::Question,
+     {{{QMessageBox::Yes, QT_TRANSLATE_NOOP("MainWindow", "&Recover")},
+       {QMessageBox::No, QT_TRANSLATE_NOOP("MainWindow", "Do &Not Recover")}}}},
+}};
+
+QMessageBox* make_question(QWidget* parent, form_question_kind kind, const QString& text,
+                           QMessageBox::StandardButton preferred) {
+    const form_question_box& row = form_question_boxes[std::size_t(kind)];
+    QMessageBox::StandardButtons answers;
+    for (const question_button& button : row.buttons) answers |= button.answer;
+    QWidget* window = parent == nullptr ? nullptr : parent->window();
+    auto* box = new QMessageBox(row.icon, tr_mw(row.title), text, answers, window);
+    // A file name in the text is shown as it is, never as markup.
+    box->setTextFormat(Qt::PlainText);
+    box->setWindowModality(window == nullptr ? Qt::ApplicationModal : Qt::WindowModal);
+    for (const question_button& button : row.buttons)
+        if (button.answer != QMessageBox::NoButton) box->button(button.answer)->setText(tr_mw(button.text));
+    box->setDefaultButton(preferred);
+    return box;
+}
+
+QMessageBox::StandardButton ask(QWidget* parent, form_question_kind kind, const QString& text,
+                                QMessageBox::StandardButton preferred, const QString& details) {
+    wait_until_exposed(parent == nullptr ? nullptr : parent->window());
+    QMessageBox* box = make_question(parent, kind, text, preferred);
+    if (!details.isEmpty()) box->setInformativeText(details);
+    const auto answer = QMessageBox::StandardButton(box->exec());
+    delete box;
+    return answer;
 }

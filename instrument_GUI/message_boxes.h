@@ -1,9 +1,16 @@
 // SPDX-License-Identifier: MIT
-// The form's message boxes that do not block: each is owned by its window
-// until closed and stays modal to it, while the caller returns at once.
+// The form's message boxes. Those that do not block (information, error) are
+// owned by their window until closed and stay modal to it, while the caller
+// returns at once. The questions, which wait for an answer, are one table:
+// each with its title, icon and buttons, every button with its own mnemonic,
+// so that each answer has a key (Alt+S for Save, Alt+D for Discard ...).
 #pragma once
 
+#include <QMessageBox>
 #include <QString>
+
+#include <array>
+#include <cstddef>
 
 class QWidget;
 
@@ -11,3 +18,44 @@ class QWidget;
 void show_info(QWidget* window, const QString& message);
 // An error box titled "Error!".
 void show_error(QWidget* window, const QString& message);
+
+// Each question the form asks, by what it asks about.
+enum class form_question_kind {
+    unsaved_changes,     // save the unsaved input as a draft before New, Open, Quit?
+    before_generate,     // an empty recommended value, a year left at its start
+    replace_document,    // Generate's file name is taken
+    replace_draft,       // a draft's name with its suffix added is taken
+    changed_elsewhere,   // the draft changed on disk since the form read or wrote it
+    recover,             // input a form that ended without a clean end left unsaved
+    recover_damaged,     // the same, readable only in part
+};
+
+// One button of a question: the answer it gives and its text, with its mnemonic.
+struct question_button {
+    QMessageBox::StandardButton answer = QMessageBox::NoButton;
+    const char* text = nullptr;
+};
+
+// One question: its title, icon and buttons (unused ones have no answer).
+struct form_question_box {
+    form_question_kind kind;
+    const char* title;
+    QMessageBox::Icon icon;
+    std::array<question_button, 3> buttons;
+};
+
+// Every question, in the order of form_question_kind.
+extern const std::array<form_question_box, 7> form_question_boxes;
+
+// The question of `kind` asking `text`, with `preferred` as its default
+// button (answered by Enter), not yet shown: window-modal, parented to the
+// window of `parent`, so it opens over its own form.
+QMessageBox* make_question(QWidget* parent, form_question_kind kind, const QString& text,
+                           QMessageBox::StandardButton preferred);
+
+// Asks the question and returns the answer; Escape and closing the box
+// give the question's Cancel or No where it has one. Waits, first, for a
+// window still on its way to the screen, so that the window manager places
+// the question over it.
+QMessageBox::StandardButton ask(QWidget* parent, form_question_kind kind, const QString& text,
+                                QMessageBox::StandardButton preferred, const QString& details = QString());

@@ -26,6 +26,7 @@
 #include "instrument_GUI/form_files.h"
 #include "instrument_GUI/form_state.h"
 #include "instrument_GUI/generate_and_save.h"
+#include "instrument_GUI/message_boxes.h"
 #include "instrument_GUI/notice_bar.h"
 #include "instrument_core/record_json.h"
 
@@ -281,15 +282,9 @@ bool recovery_draft::offer_orphan() {
         return recovered;
     }
 
-    QMessageBox box(QMessageBox::Question, QCoreApplication::translate("MainWindow", "Recovery"),
-                    QCoreApplication::translate("MainWindow", "Recover the input from %1 that was not saved?")
-                        .arg(QLocale().toString(orphan.written, QLocale::ShortFormat)),
-                    QMessageBox::NoButton, window_);
-    QPushButton* recover = box.addButton(QCoreApplication::translate("MainWindow", "Recover"), QMessageBox::AcceptRole);
-    box.addButton(QCoreApplication::translate("MainWindow", "Discard"), QMessageBox::DestructiveRole);
-    box.setDefaultButton(recover);
-    box.exec();
-    if (box.clickedButton() != recover) {
+    const QString question = QCoreApplication::translate("MainWindow", "Recover the input from %1 that was not saved?")
+                                 .arg(QLocale().toString(orphan.written, QLocale::ShortFormat));
+    if (ask(window_, form_question_kind::recover, question, QMessageBox::Yes) != QMessageBox::Yes) {
         QFile::remove(orphan.path);
         release();
         return false;
@@ -352,21 +347,15 @@ bool recovery_draft::offer_damaged(const orphan_recovery& orphan, const QString&
         box.exec();
         return false;
     }
-    QMessageBox box(
-        QMessageBox::Question, QCoreApplication::translate("MainWindow", "Recovery"),
+    const QString question =
         QCoreApplication::translate("MainWindow", "The input from %1 that was not saved cannot be read whole: %2")
-            .arg(written, reason),
-        QMessageBox::NoButton, window_);
-    box.setInformativeText(
-        QCoreApplication::translate("MainWindow", "Recover what can be read (%1 of %2 values)?")
-                .arg(values)
-                .arg(tavimor::record_fields.size()) +
-        QLatin1Char(' ') + kept_text);
-    QPushButton* recover = box.addButton(QCoreApplication::translate("MainWindow", "Recover"), QMessageBox::AcceptRole);
-    box.addButton(QCoreApplication::translate("MainWindow", "Do Not Recover"), QMessageBox::RejectRole);
-    box.setDefaultButton(recover);
-    box.exec();
-    if (box.clickedButton() != recover) return false;
+            .arg(written, reason);
+    const QString details = QCoreApplication::translate("MainWindow", "Recover what can be read (%1 of %2 values)?")
+                                .arg(values)
+                                .arg(tavimor::record_fields.size()) +
+                            QLatin1Char(' ') + kept_text;
+    if (ask(window_, form_question_kind::recover_damaged, question, QMessageBox::Yes, details) != QMessageBox::Yes)
+        return false;
     form_file_state unsaved;
     unsaved.modified = true;
     model_.load(readable, unsaved);

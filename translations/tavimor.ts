@@ -1481,14 +1481,6 @@ Do you want to replace it?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Recover</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Discard</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Open &amp;Recent</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1534,10 +1526,6 @@ Do you want to replace it?</source>
     </message>
     <message>
         <source>Recover what can be read (%1 of %2 values)?</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Do Not Recover</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -1643,6 +1631,30 @@ Replace it with the form&apos;s draft?</source>
     </message>
     <message>
         <source>Written differently: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Yes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;No</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Save</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Discard</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Recover</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Do &amp;Not Recover</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -19,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <cstring>
 #include <functional>
@@ -45,11 +46,13 @@ namespace {
 // The record the killed form holds: every list, group and year in use.
 tavimor::InstrumentRecord typed_record() { return form_records::entries_record(); }
 
-// Answers the recovery question with the button whose text is `answer`, once it opens.
-void answer_recovery(const QString& answer, QString* seen) {
-    QTimer::singleShot(20, [answer, seen] {
+// Answers the recovery question with the button whose text is `answer`, once it
+// opens; notes the window it belongs to in `over` when given.
+void answer_recovery(const QString& answer, QString* seen, QWindow** over = nullptr) {
+    QTimer::singleShot(20, [answer, seen, over] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (box == nullptr) return answer_recovery(answer, seen);
+        if (box == nullptr) return answer_recovery(answer, seen, over);
+        if (over != nullptr) *over = box->windowHandle()->transientParent();
         *seen = box->text();
         if (!box->informativeText().isEmpty()) *seen += QLatin1Char('\n') + box->informativeText();
         // scripts/screenshots.sh keeps a picture of the question.
@@ -132,13 +135,19 @@ private slots:
         QVERIFY(child.waitForFinished(5000));
         QCOMPARE(drafts().size(), 1);
 
+        // Another form is in front: the question still opens over its own.
+        TavimorMainW other;
         TavimorMainW window;
         window.show();
+        other.show();
+        QApplication::setActiveWindow(&other);
         QString seen;
-        answer_recovery(answer, &seen);
+        QWindow* over = nullptr;
+        answer_recovery(answer, &seen, &over);
         const bool recovered = window.offer_recovery();
         QCOMPARE(recovered, answer == QLatin1String("Recover"));
         QVERIFY2(seen.startsWith("Recover the input from ") && seen.endsWith(" that was not saved?"), qPrintable(seen));
+        QCOMPARE(over, window.windowHandle());
         if (recovered) {
             QCOMPARE(form_records::differences(window.snapshot().typed, typed_record()), QStringList());
             QVERIFY(window.file_state().modified);
