@@ -2,6 +2,7 @@
 #include "instrument_GUI/field_names.h"
 
 #include <QAccessibleWidget>
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QTextDocumentFragment>
@@ -31,8 +32,12 @@ const form_field& label_of(tavimor::record_value value) {
     return form_fields[0];
 }
 
+QString plain_text(const QString& text) {
+    return Qt::mightBeRichText(text) ? QTextDocumentFragment::fromHtml(text).toPlainText() : text;
+}
+
 QString name_from_label(const QString& text) {
-    QString name = Qt::mightBeRichText(text) ? QTextDocumentFragment::fromHtml(text).toPlainText() : text;
+    QString name = plain_text(text);
     name = name.simplified();
     while (name.endsWith(QLatin1Char('*'))) name.chop(1);
     return name.trimmed();
@@ -55,7 +60,36 @@ QString need_of_role(const char* role) {
     return tr_mw(role_needs[1].need);
 }
 
+void name_labels_as_fields(const Ui_MainWindow& form) {
+    for (const form_field& entry : form_fields) (form.*entry.label)->setAccessibleName(field_name(form, entry.value));
+}
+
 namespace {
+
+// The description describe_tooltips_plainly gave a widget, so that it
+// follows the tooltip while nobody else set one.
+constexpr const char* plain_tooltip_property = "tavimor_plain_tooltip";
+
+void describe_plainly(QWidget* widget) {
+    const QString own = widget->accessibleDescription();
+    if (!own.isEmpty() && own != widget->property(plain_tooltip_property).toString()) return;
+    const QString tip = widget->toolTip();
+    const QString plain = Qt::mightBeRichText(tip) ? plain_text(tip).simplified() : QString();
+    widget->setAccessibleDescription(plain);
+    widget->setProperty(plain_tooltip_property, plain);
+}
+
+class plain_tooltips : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::ToolTipChange && watched->isWidgetType())
+            describe_plainly(static_cast<QWidget*>(watched));
+        return false;
+    }
+};
 
 // A list as screen readers see it: named by its label; its shown entry is
 // its value and its text (read-only), which screen readers speak after the name.
@@ -106,6 +140,14 @@ QAccessibleInterface* named_list_factory(const QString& class_name, QObject* obj
 }
 
 } // namespace
+
+void describe_tooltips_plainly() {
+    static plain_tooltips* filter = nullptr;
+    if (filter != nullptr || QCoreApplication::instance() == nullptr) return;
+    filter = new plain_tooltips(QCoreApplication::instance());
+    QCoreApplication::instance()->installEventFilter(filter);
+    for (QWidget* widget : QApplication::allWidgets()) describe_plainly(widget);
+}
 
 void name_lists_for_screen_readers() {
     static bool installed = false;

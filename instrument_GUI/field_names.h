@@ -30,6 +30,21 @@ QString other_field_name(const Ui_MainWindow& ui, tavimor::record_value value);
 // "recommended" or "optional", translated; the field's accessible description.
 QString need_of_role(const char* role);
 
+// `text` without markup: the plain text of rich text, else `text` itself.
+QString plain_text(const QString& text);
+
+// Gives every widget whose tooltip is rich text that text as plain text for
+// its accessible description, now and whenever its tooltip changes; a
+// description the widget was given stays. (Qt's bridge would otherwise give
+// screen readers the tooltip itself, markup and all.) Called once, before
+// the first window.
+void describe_tooltips_plainly();
+
+// Names each field's label as the field is named: screen readers speak a
+// field by the label that names it, which would otherwise be its shown text
+// with its markers and without its group ("acronym **").
+void name_labels_as_fields(const Ui_MainWindow& ui);
+
 // Makes lists give their accessible name as their name to screen readers,
 // and their shown entry as their value. (Qt's own lists give the shown entry
 // as their name on some platforms, so that every list still showing its

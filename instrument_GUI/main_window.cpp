@@ -162,6 +162,7 @@ QString line_edit_style(const char* role) { return field_colors(field_kind::line
 
 TavimorMainW::TavimorMainW() : QMainWindow(nullptr), ui(std::make_unique<Ui_MainWindow>()) {
     name_lists_for_screen_readers();
+    describe_tooltips_plainly();
     ui->setupUi(this);
     setWindowTitle(QCoreApplication::translate("MainWindow", "KORVEL Instrument XML template v") +
                    QLatin1String(TAVIMOR_VERSION));
@@ -224,6 +225,7 @@ void TavimorMainW::build_fields() {
         others[next_other] = {list, other, entry.role(), entries->other_index};
         ++next_other;
     }
+    name_labels_as_fields(*ui);
     ui->fill_btn->setStyleSheet(QLatin1String(button_style) + QLatin1String(button_focus_style));
     // Enter on the focused button presses it, as Space does.
     ui->fill_btn->setAutoDefault(true);

@@ -212,6 +212,33 @@ private slots:
         }
     }
 
+    // Screen readers get plain text: no name or description of any widget
+    // holds markup, a rich tooltip becomes the description as plain text
+    // (the fields keep theirs), and a label that names a field is named as
+    // the field, which is how screen readers speak the field.
+    void plain_text_for_screen_readers() {
+        for (QWidget* widget : window->findChildren<QWidget*>()) {
+            QAccessibleInterface* face = QAccessible::queryAccessibleInterface(widget);
+            if (face == nullptr) continue;
+            for (const QAccessible::Text kind : {QAccessible::Name, QAccessible::Description})
+                QVERIFY2(!Qt::mightBeRichText(face->text(kind)),
+                         qPrintable(widget->objectName() + ": " + face->text(kind)));
+        }
+        QCOMPARE(QAccessible::queryAccessibleInterface(field(QStringLiteral("fill_btn")))->text(QAccessible::Description),
+                 QStringLiteral("Press this button to generate the XML of the instrument"));
+        QCOMPARE(QAccessible::queryAccessibleInterface(field(QStringLiteral("name")))->text(QAccessible::Description),
+                 QStringLiteral("mandatory"));
+        for (QLabel* label : window->findChildren<QLabel*>()) {
+            if (label->buddy() == nullptr) continue;
+            QAccessibleInterface* face = QAccessible::queryAccessibleInterface(label);
+            QCOMPARE(face->text(QAccessible::Name),
+                     QAccessible::queryAccessibleInterface(label->buddy())->text(QAccessible::Name));
+        }
+        QCOMPARE(QAccessible::queryAccessibleInterface(field(QStringLiteral("label_lab_current_acronym")))
+                     ->text(QAccessible::Name),
+                 QStringLiteral("Current laboratory acronym"));
+    }
+
     // The description follows the source power's role with the technique.
     void source_power_description_follows_technique() {
         auto* technique = field<QComboBox>(QStringLiteral("technique"));
