@@ -10,13 +10,40 @@
 
 #include "instrument_GUI/form_access.h"
 #include "instrument_GUI/form_state.h"
+#include "instrument_core/checks.h"
 
 namespace {
 
 constexpr const char* ready_text = QT_TRANSLATE_NOOP("MainWindow", "Ready to generate");
 constexpr const char* entry_text = QT_TRANSLATE_NOOP("MainWindow", "%1: %2");
-constexpr const char* stop_description = QT_TRANSLATE_NOOP("MainWindow", "Stops Generate");
-constexpr const char* question_description = QT_TRANSLATE_NOOP("MainWindow", "Generate will ask");
+constexpr const char* spoken_entry = QT_TRANSLATE_NOOP("MainWindow", "%1: %2");
+
+// Which of a tab's pairs a failed pair check is about, by the check's
+// message: "documentation 2".
+struct pair_place {
+    const char* form_message;
+    const char* place;
+};
+constexpr pair_place pair_places[] = {
+    {tavimor::lab_previous_message, QT_TRANSLATE_NOOP("MainWindow", "previous laboratory %1")},
+    {tavimor::documentation_message, QT_TRANSLATE_NOOP("MainWindow", "documentation %1")},
+    {tavimor::link_message, QT_TRANSLATE_NOOP("MainWindow", "link %1")},
+};
+
+// "documentation 2" for a value of the second documentation's pair when
+// `message` is the documentation check's; empty for any other.
+QString place_of(const char* message, tavimor::record_value field) {
+    for (const pair_place& row : pair_places) {
+        if (row.form_message != message) continue;
+        for (const tavimor::pair_check& check : tavimor::pair_checks) {
+            if (check.form_message != message) continue;
+            for (std::size_t n = 0; n < check.count; ++n)
+                if (check.pairs[n].first == field || check.pairs[n].second == field)
+                    return tr_mw(row.place).arg(n + 1);
+        }
+    }
+    return {};
+}
 
 // The entry icons, drawn here at 100 % and 200 % (a theme's icons cost a
 // search of the desktop's icon theme at start): a red disc with a white bar
@@ -63,6 +90,18 @@ QIcon drawn_icon(checks_panel::entry_kind kind) {
 
 } // namespace
 
+const checks_panel::kind_name checks_panel::kind_names[3] = {
+    {entry_kind::stop, QT_TRANSLATE_NOOP("MainWindow", "stops Generate")},
+    {entry_kind::question, QT_TRANSLATE_NOOP("MainWindow", "asks before Generate")},
+    {entry_kind::ready, nullptr},
+};
+
+QString checks_panel::spoken_kind(entry_kind kind) {
+    for (const kind_name& row : kind_names)
+        if (row.kind == kind && row.spoken != nullptr) return tr_mw(row.spoken);
+    return {};
+}
+
 checks_panel::checks_panel(form_state& model, QWidget* parent)
     : QListWidget(parent), model_(model),
       icons_{drawn_icon(entry_kind::stop), drawn_icon(entry_kind::question), drawn_icon(entry_kind::ready)} {
@@ -87,16 +126,16 @@ QStringList checks_panel::messages() const {
     return shown;
 }
 
-QListWidgetItem* checks_panel::entry(entry_kind kind, const QString& message, tavimor::record_value field) {
-    const QString text = field == nullptr ? message : tr_mw(entry_text).arg(model_.binding().tab_name(field), message);
+QListWidgetItem* checks_panel::entry(entry_kind kind, const QString& message, tavimor::record_value field,
+                                     const QString& place) {
+    QString text = place.isEmpty() ? message : tr_mw(entry_text).arg(place, message);
+    if (field != nullptr) text = tr_mw(entry_text).arg(model_.binding().tab_name(field), text);
     auto* entry = new QListWidgetItem(icons_[std::size_t(kind)], text);
     entry->setData(kind_role, int(kind));
     entry->setData(message_role, message);
     entry->setData(value_role, field == nullptr ? -1 : int(tavimor::value_index(field)));
-    entry->setData(Qt::AccessibleTextRole, text);
-    if (kind != entry_kind::ready)
-        entry->setData(Qt::AccessibleDescriptionRole,
-                       tr_mw(kind == entry_kind::stop ? stop_description : question_description));
+    const QString kind_spoken = spoken_kind(kind);
+    entry->setData(Qt::AccessibleTextRole, kind_spoken.isEmpty() ? text : tr_mw(spoken_entry).arg(kind_spoken, text));
     entry->setToolTip(text);
     return entry;
 }
@@ -108,7 +147,8 @@ void checks_panel::show_facts() {
     shown_questions_ = facts->questions;
     std::vector<QListWidgetItem*> entries;
     for (const form_check_result& check : facts->stops)
-        entries.push_back(entry(entry_kind::stop, check.description(), check.field));
+        entries.push_back(entry(entry_kind::stop, check.description(), check.field,
+                                check.mandatory ? QString() : place_of(check.text, check.field)));
     for (const form_question& question : facts->questions)
         entries.push_back(entry(entry_kind::question, question.description(), question.field));
     if (entries.empty()) entries.push_back(entry(entry_kind::ready, tr_mw(ready_text), nullptr));

@@ -4,8 +4,10 @@
 // An observer of the form's model (form_state.h). After each update it
 // lists the model's failed checks, in Generate's order and with Generate's
 // messages, then the questions Generate would ask, with their texts; each
-// entry names the tab of its field and has an icon saying whether it stops
-// Generate or will be asked. Activating an entry (click, Enter) shows that
+// entry names the tab of its field (and which documentation, link or
+// previous laboratory where the tab has three) and has an icon saying
+// whether it stops Generate or will be asked; a screen reader hears that
+// kind first, by its name in kind_names. Activating an entry (click, Enter) shows that
 // tab and focuses the field. With nothing left it says "Ready to generate".
 #pragma once
 
@@ -28,6 +30,15 @@ class checks_panel : public QListWidget {
 public:
     // What an entry is: the item data of role `kind_role`.
     enum class entry_kind { stop, question, ready };
+    // A kind of entry and what a screen reader says of it before its text
+    // ("stops Generate: 2 Location: ..."); nullptr says nothing.
+    struct kind_name {
+        entry_kind kind;
+        const char* spoken;
+    };
+    static const kind_name kind_names[3];
+    // The spoken name of `kind`, translated; empty for none.
+    static QString spoken_kind(entry_kind kind);
     // Item data roles of an entry: its kind, Generate's own text, and the
     // position of its value in the record (-1 for none).
     static constexpr int kind_role = Qt::UserRole;
@@ -46,7 +57,9 @@ public:
 private:
     void show_facts();
     void activate(QListWidgetItem* item);
-    QListWidgetItem* entry(entry_kind kind, const QString& message, tavimor::record_value field);
+    // An entry for `message` about `field`, shown after its tab and `place` where given.
+    QListWidgetItem* entry(entry_kind kind, const QString& message, tavimor::record_value field,
+                           const QString& place = QString());
 
     form_state& model_;
     // By entry_kind.

@@ -397,16 +397,17 @@ differing=$(diff "$target" "$changed" | grep '^[<>]' || true)
 echo "e2e_keyboard: the reopened document changed only in the name and its identifier"
 
 # Both side panels, opened by their keys where they are not shown yet: the
-# checks list names the three questions Generate asked, and the preview
+# checks list names the three questions Generate asked, each heard as a
+# question (its kind first), and the preview
 # shows the very bytes just saved, both read as a screen reader reads them.
 enter "open the side panels"
 xdotool windowfocus --sync "$main"
 "${read_focus[@]}" showing tavimor list "Checks" || keys F8
 "${read_focus[@]}" showing tavimor text "Preview of the document" || keys F9
 cat >"$work/checks.txt" <<'TXT'
-3 Technical description: Are you sure to leave source wavelength empty?
-3 Technical description: Are you sure to leave source power empty?
-5 Detectors: Are you sure to leave no information about detectors?
+asks before Generate: 3 Technical description: Are you sure to leave source wavelength empty?
+asks before Generate: 3 Technical description: Are you sure to leave source power empty?
+asks before Generate: 5 Detectors: Are you sure to leave no information about detectors?
 TXT
 "${read_focus[@]}" expect-named tavimor list "Checks" "$work/checks.txt" 10
 "${read_focus[@]}" expect-named tavimor text "Preview of the document" "$changed" 10

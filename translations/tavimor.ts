@@ -1373,14 +1373,6 @@ Do you want to replace it?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Stops Generate</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Generate will ask</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Checks</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1655,6 +1647,26 @@ Replace it with the form&apos;s draft?</source>
     </message>
     <message>
         <source>Do &amp;Not Recover</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>previous laboratory %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>documentation %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>link %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>stops Generate</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>asks before Generate</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -3,6 +3,7 @@
 // at and ask, in Generate's order and words, each leading to its field, and
 // following every edit, Open and New.
 #include <QAccessible>
+#include <QRegularExpression>
 #include <QApplication>
 #include <QComboBox>
 #include <QDockWidget>
@@ -33,11 +34,13 @@ const QString type_stop = "1 Description: Instrument type is mandatory! Please, 
 const QString technique_stop = "1 Description: Instrument technique is mandatory! Please, fill this field.";
 const QString technique_name_stop = "1 Description: Technique name is mandatory! Please, fill this field.";
 const QString acronym_stop = "2 Location: Current laboratory acronym is mandatory! Please, fill this field.";
-const QString previous_stop = "2 Location: The previous laboratory acronym is mandatory if its comment is filled "
-                              "in!\nPlease, fill in the acronym of the laboratory or empty its comment.";
+const QString previous_stop =
+    "2 Location: previous laboratory 2: The previous laboratory acronym is mandatory if its comment is filled "
+    "in!\nPlease, fill in the acronym of the laboratory or empty its comment.";
 const QString documentation_stop =
-    "6 Docs: Documentation name and filename are mandatory together!\nPlease, fill in or empty both fields.";
-const QString link_stop = "8 Links: Link name and URL are mandatory together!\nPlease, fill in or empty both fields.";
+    "6 Docs: documentation 2: Documentation name and filename are mandatory together!\nPlease, fill in or empty both fields.";
+const QString link_stop =
+    "8 Links: link 3: Link name and URL are mandatory together!\nPlease, fill in or empty both fields.";
 const QString microscopy_asked = "3 Technical description: Are you sure to leave microscopy imaging empty?";
 const QString source_asked = "3 Technical description: Are you sure to leave source empty?";
 const QString wavelength_asked = "3 Technical description: Are you sure to leave source wavelength empty?";
@@ -46,8 +49,11 @@ const QString analyzers_asked = "4 Analyzers: Are you sure to leave no informati
 const QString detectors_asked = "5 Detectors: Are you sure to leave no information about detectors?";
 const QStringList lists_asked = {microscopy_asked, source_asked, wavelength_asked, analyzers_asked, detectors_asked};
 
-// The text after the tab's name: what Generate itself says.
-QString message_of(const QString& entry) { return entry.section(QStringLiteral(": "), 1); }
+// The text after the tab's name and any pair it names: what Generate itself says.
+QString message_of(const QString& entry) {
+    return entry.section(QStringLiteral(": "), 1).remove(
+        QRegularExpression(QStringLiteral("^(documentation|link|previous laboratory) [1-3]: ")));
+}
 
 } // namespace
 
@@ -194,8 +200,9 @@ private slots:
         QVERIFY(reader != nullptr);
         QCOMPARE(reader->text(QAccessible::Name), QString("Checks"));
         QCOMPARE(reader->childCount(), 10);
-        QCOMPARE(reader->child(0)->text(QAccessible::Name), name_stop);
-        QCOMPARE(reader->child(9)->text(QAccessible::Name), detectors_asked);
+        // Each entry is heard with its kind first.
+        QCOMPARE(reader->child(0)->text(QAccessible::Name), "stops Generate: " + name_stop);
+        QCOMPARE(reader->child(9)->text(QAccessible::Name), "asks before Generate: " + detectors_asked);
 
         named<QWidget>(*window, QStringLiteral("fill_btn"))->setFocus(Qt::TabFocusReason);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
