@@ -4,6 +4,7 @@
 #include <QAbstractButton>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QLabel>
 #include <QPushButton>
 #include <QTimer>
 #include <QWindow>
@@ -12,12 +13,24 @@
 
 namespace {
 
+// Screen readers read a box's texts by the names of its labels: each label
+// whose text holds invisible characters is named by its text without them.
+void name_texts_plainly(QMessageBox* box) {
+    for (const char* name : {"qt_msgbox_label", "qt_msgbox_informativelabel"}) {
+        auto* label = box->findChild<QLabel*>(QLatin1String(name));
+        if (label == nullptr) continue;
+        const QString spoken = spoken_text(label->text());
+        if (spoken != label->text()) label->setAccessibleName(spoken);
+    }
+}
+
 void show_box(QWidget* window, const char* title, QMessageBox::Icon icon, const QString& message) {
     auto* box = new QMessageBox(window);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowTitle(tr_mw(title));
     box->setText(message);
     box->setIcon(icon);
+    name_texts_plainly(box);
     box->show();
 }
 
@@ -48,6 +61,14 @@ void wait_until_exposed(QWidget* window) {
 }
 
 } // namespace
+
+QString spoken_text(const QString& text) {
+    QString spoken;
+    spoken.reserve(text.size());
+    for (const QChar c : text)
+        if (c.category() != QChar::Other_Format) spoken += c;
+    return spoken;
+}
 
 void show_info(QWidget* window, const QString& message) {
     show_box(window, QT_TRANSLATE_NOOP("MainWindow", "Info"), QMessageBox::Information, message);
@@ -91,6 +112,7 @@ QMessageBox* make_question(QWidget* parent, form_question_kind kind, const QStri
     for (const question_button& button : row.buttons)
         if (button.answer != QMessageBox::NoButton) box->button(button.answer)->setText(tr_mw(button.text));
     box->setDefaultButton(preferred);
+    name_texts_plainly(box);
     return box;
 }
 
@@ -98,7 +120,10 @@ QMessageBox::StandardButton ask(QWidget* parent, form_question_kind kind, const 
                                 QMessageBox::StandardButton preferred, const QString& details) {
     wait_until_exposed(parent == nullptr ? nullptr : parent->window());
     QMessageBox* box = make_question(parent, kind, text, preferred);
-    if (!details.isEmpty()) box->setInformativeText(details);
+    if (!details.isEmpty()) {
+        box->setInformativeText(details);
+        name_texts_plainly(box);
+    }
     const auto answer = QMessageBox::StandardButton(box->exec());
     delete box;
     return answer;

@@ -14,6 +14,11 @@
 
 class QWidget;
 
+// `text` as a screen reader should hear it: without the invisible characters
+// that only steer its layout (break opportunities, bidirectional marks and
+// the other format characters). Each box names its texts so.
+QString spoken_text(const QString& text);
+
 // An information box titled "Info".
 void show_info(QWidget* window, const QString& message);
 // An error box titled "Error!".

@@ -1,8 +1,12 @@
 // SPDX-License-Identifier: MIT
-// The questions the form asks: every button of every question answers by
-// its own key (a mnemonic, none shared within the question), and each
-// question belongs to the window of the form that asks it.
+// The form's boxes: every button of every question answers by its own key
+// (a mnemonic, none shared within the question), each question belongs to
+// the window of the form that asks it, and a screen reader hears a box's
+// text without the invisible characters that only help it wrap.
 #include <QAbstractButton>
+#include <QAccessible>
+#include <QDir>
+#include <QLabel>
 #include <QKeySequence>
 #include <QMessageBox>
 #include <QSet>
@@ -11,11 +15,12 @@
 
 #include <memory>
 
+#include "instrument_GUI/generate_and_save.h"
 #include "instrument_GUI/main_window.h"
 #include "instrument_GUI/message_boxes.h"
 #include "own_home.h"
 
-class test_questions : public QObject {
+class test_message_boxes : public QObject {
     Q_OBJECT
 
 private slots:
@@ -74,8 +79,31 @@ private slots:
         QCOMPARE(parent, &asking);
         QCOMPARE(over, asking.windowHandle());
     }
+
+    // The saved file's path wraps at its separators, by break opportunities
+    // a screen reader must not read out; bidirectional marks are dropped too.
+    void texts_heard_without_invisible_characters_data() {
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("heard");
+        QTest::newRow("a saved path") << "The XML was saved!\n" + wrappable_path("/tmp/out_dir/INSTRU_X.xml")
+                                      << "The XML was saved!\n" + QDir::toNativeSeparators("/tmp/out_dir/INSTRU_X.xml");
+        QTest::newRow("bidirectional marks") << QString::fromUtf8("a\u200Fb\u202Ec\u2066d\u2069") << "abcd";
+        QTest::newRow("plain text stays") << QString::fromUtf8("Vertex 70v · Ge") << QString::fromUtf8("Vertex 70v · Ge");
+    }
+    void texts_heard_without_invisible_characters() {
+        QFETCH(QString, shown);
+        QFETCH(QString, heard);
+        QWidget window;
+        show_info(&window, shown);
+        auto* box = window.findChild<QMessageBox*>();
+        QVERIFY(box != nullptr);
+        auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        QCOMPARE(label->text(), shown);
+        QCOMPARE(QAccessible::queryAccessibleInterface(label)->text(QAccessible::Name), heard);
+        box->close();
+    }
 };
 
-TAVIMOR_GUI_TEST_MAIN(test_questions)
+TAVIMOR_GUI_TEST_MAIN(test_message_boxes)
 
-#include "test_questions.moc"
+#include "test_message_boxes.moc"
