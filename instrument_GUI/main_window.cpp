@@ -4,6 +4,7 @@
 #include "instrument_GUI/checks_panel.h"
 #include "instrument_GUI/choice_lists.h"
 #include "instrument_GUI/control_styles.h"
+#include "instrument_GUI/field_help.h"
 #include "instrument_GUI/field_names.h"
 #include "instrument_GUI/file_watch.h"
 #include "instrument_GUI/file_names.h"
@@ -294,6 +295,8 @@ void TavimorMainW::build_help_menu() {
     connect(about, &QAction::triggered, this, &TavimorMainW::show_about);
     statusBar();
     QMenu* help = menuBar()->addMenu(QCoreApplication::translate("MainWindow", "&Help"));
+    add_field_help(this, help, binding);
+    help->addSeparator();
     help->addAction(about);
 }
 

@@ -1669,5 +1669,41 @@ Replace it with the form&apos;s draft?</source>
         <source>asks before Generate</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>In the document: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Example: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Help on this field</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Show what belongs in the field with the keyboard, with an example</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>What&apos;s &amp;This?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Show the help on the field with the keyboard, or on the next one clicked</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Put the cursor in a field and press F1 to read what belongs there.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Help: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 </TS>

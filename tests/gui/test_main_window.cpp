@@ -79,15 +79,20 @@ private slots:
         QVERIFY(window->isWindow());
     }
 
-    // The Help menu comes last, after File and View (test_form_files), and holds About alone.
-    void help_menu_has_only_about() {
+    // The Help menu comes last, after File and View (test_form_files): the
+    // help on the field (test_field_help), What's This, then About.
+    void help_menu_ends_with_about() {
         const QList<QAction*> menus = window->menuBar()->actions();
         QCOMPARE(menus.size(), 3);
         QCOMPARE(menus.last()->text(), QStringLiteral("&Help"));
         QMenu* help = menus.last()->menu();
         QVERIFY(help != nullptr);
-        QCOMPARE(help->actions().size(), 1);
-        QAction* about = help->actions().first();
+        QStringList entries;
+        for (const QAction* entry : help->actions()) entries << entry->text();
+        QCOMPARE(entries, (QStringList{"&Help on this field", "What's &This?", QString(), "&About"}));
+        QCOMPARE(help->actions().first()->shortcut(), QKeySequence(Qt::Key_F1));
+        QCOMPARE(help->actions().at(1)->shortcut(), QKeySequence(Qt::SHIFT | Qt::Key_F1));
+        QAction* about = help->actions().last();
         QCOMPARE(about->text(), QStringLiteral("&About"));
         QCOMPARE(about->statusTip(), QStringLiteral("About The App"));
 
@@ -102,7 +107,7 @@ private slots:
     }
 
     void about_box() {
-        window->menuBar()->actions().last()->menu()->actions().first()->trigger();
+        window->menuBar()->actions().last()->menu()->actions().last()->trigger();
         const QList<QMessageBox*> boxes = boxes_of(*window);
         QCOMPARE(boxes.size(), 1);
         QMessageBox* box = boxes.first();
@@ -181,7 +186,8 @@ private slots:
         QVERIFY(marked.windowTitle().startsWith(QStringLiteral("#KORVEL Instrument XML template v")));
         QAction* help = marked.menuBar()->actions().last();
         QCOMPARE(help->text(), QStringLiteral("#&Help"));
-        QCOMPARE(help->menu()->actions().first()->statusTip(), QStringLiteral("#About The App"));
+        QCOMPARE(help->menu()->actions().last()->statusTip(), QStringLiteral("#About The App"));
+        QCOMPARE(help->menu()->actions().first()->text(), QStringLiteral("#&Help on this field"));
     }
 
     void command_line_reaches_nothing() {
