@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -82,16 +83,14 @@ QString fill_failure_reason(tavimor::fill_status status) {
 }
 
 
-// Asks for the path to save to, starting from `suggested`. A suffix added to
-// the chosen name may hit a file the dialog did not ask about: the user is
-// asked before it is replaced, and No opens the dialog again.
-QString ask_save_path(QWidget* parent, QString suggested) {
-    const QString caption = QCoreApplication::translate("MainWindow", "Save File");
+} // namespace
+
+QString ask_save_path(QWidget* parent, const QString& caption, QString suggested, const QString& filter,
+                      const char* suffix) {
     for (;;) {
-        const QString chosen = QFileDialog::getSaveFileName(
-            parent, caption, suggested, QCoreApplication::translate("MainWindow", "Text Files (*.xml)"));
+        const QString chosen = QFileDialog::getSaveFileName(parent, caption, suggested, filter);
         if (chosen.isEmpty()) return {};
-        const QString path = with_document_suffix(chosen);
+        const QString path = with_suffix(chosen, suffix);
         if (path == chosen || !QFileInfo::exists(path)) return path;
         const QString question =
             QCoreApplication::translate("MainWindow", "%1 already exists.\nDo you want to replace it?")
@@ -101,8 +100,6 @@ QString ask_save_path(QWidget* parent, QString suggested) {
         suggested = path;
     }
 }
-
-} // namespace
 
 QString wrappable_path(const QString& path) {
     QString shown = QDir::toNativeSeparators(path);
@@ -171,7 +168,7 @@ QString suggested_name_in(const QString& folder, const tavimor::InstrumentRecord
                                suffix);
 }
 
-QString with_document_suffix(const QString& path) {
+QString with_suffix(const QString& path, const char* suffix) {
     const QString name = QFileInfo(path).fileName();
     const int dot = name.lastIndexOf(QLatin1Char('.'));
     const auto letter_or_digit = [](QChar c) { return c.isLetterOrNumber(); };
@@ -179,18 +176,20 @@ QString with_document_suffix(const QString& path) {
         dot > 0 && dot + 1 < name.size() && std::all_of(name.begin() + dot + 1, name.end(), letter_or_digit);
     if (name.isEmpty() || has_suffix) return path;
     // "notes." becomes "notes.xml", not "notes..xml".
-    return (name.endsWith(QLatin1Char('.')) ? path.chopped(1) : path) + QLatin1String(document_suffix);
+    return (name.endsWith(QLatin1Char('.')) ? path.chopped(1) : path) + QLatin1String(suffix);
 }
 
-void generate_and_save(QWidget* window, form_state& model) {
+QString with_document_suffix(const QString& path) { return with_suffix(path, document_suffix); }
+
+std::shared_ptr<const form_facts> passed_generate_checks(QWidget* window, form_state& model) {
     model.flush();
     // The facts stay as they are while the questions wait for answers.
-    const std::shared_ptr<const form_facts> facts = model.facts();
+    std::shared_ptr<const form_facts> facts = model.facts();
     if (!facts->stops.empty()) {
         const form_check_result& check = facts->stops.front();
         model.show_field(check.field);
         show_error(window, check.description());
-        return;
+        return nullptr;
     }
     for (const form_question& question : facts->questions) {
         const auto answer = ask(window, form_question_kind::before_generate, question.description(),
@@ -198,31 +197,43 @@ void generate_and_save(QWidget* window, form_state& model) {
                                 question.publication != 0 ? QMessageBox::No : QMessageBox::Yes);
         if (answer == QMessageBox::No) {
             model.show_field(question.field);
-            return;
+            return nullptr;
         }
     }
+    return facts;
+}
 
+std::optional<std::string> generated_document(QWidget* window, const form_facts& facts) {
     // Filled again from the same record, so memory that runs out now is told now.
-    const tavimor::fill_result filled =
-        tavimor::xml_parse_and_fill_checked(tavimor::instrument_template, facts->form.record);
+    tavimor::fill_result filled = tavimor::xml_parse_and_fill_checked(tavimor::instrument_template, facts.form.record);
     if (!filled) {
         show_error(window, QCoreApplication::translate("MainWindow", "The XML could not be generated!") +
                                QLatin1Char('\n') + fill_failure_reason(filled.status));
-        return;
+        return std::nullopt;
     }
     // A document the form and tavimor-cli would refuse to open is not offered for saving.
     if (!tavimor::fits_read_bound(filled.document.size())) {
         show_error(window, QCoreApplication::translate("MainWindow", "The XML could not be generated!") +
                                QLatin1Char('\n') + too_large_to_open_again(filled.document.size()));
-        return;
+        return std::nullopt;
     }
+    return std::move(filled.document);
+}
+
+void generate_and_save(QWidget* window, form_state& model) {
+    const std::shared_ptr<const form_facts> facts = passed_generate_checks(window, model);
+    if (!facts) return;
+    const std::optional<std::string> document = generated_document(window, *facts);
+    if (!document) return;
     // The dialog opens in the working folder; a longer name would be refused there without a word.
     const QString suggested = suggested_name_in(QDir::currentPath(), facts->form.record, document_suffix);
 
-    const QString path = ask_save_path(window, suggested);
+    const QString path =
+        ask_save_path(window, QCoreApplication::translate("MainWindow", "Save File"), suggested,
+                      QCoreApplication::translate("MainWindow", "Text Files (*.xml)"), document_suffix);
     if (path.isEmpty()) return;
 
-    if (const QString reason = save_document(path, filled.document); !reason.isEmpty()) {
+    if (const QString reason = save_document(path, *document); !reason.isEmpty()) {
         show_error(window, QCoreApplication::translate("MainWindow", "The XML could not be saved!") +
                                QLatin1Char('\n') + reason);
         return;
@@ -231,7 +242,7 @@ void generate_and_save(QWidget* window, form_state& model) {
     note_own_file(model, path);
     // The form's input is saved only when the document holds all of it:
     // Open would give back what the form has now.
-    const QString not_kept = not_kept_message(model, facts->form.record, filled.document);
+    const QString not_kept = not_kept_message(model, facts->form.record, *document);
     if (not_kept.isEmpty()) {
         model.mark_saved();
     } else if (auto* main = qobject_cast<QMainWindow*>(window)) {

@@ -6,6 +6,8 @@
 #include <QString>
 
 #include <cstddef>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -13,6 +15,7 @@
 
 class QWidget;
 class form_state;
+struct form_facts;
 
 // Generate: stops at the first failed check (showing its field and message),
 // asks each question (No shows its field and stops), then asks where to save
@@ -21,6 +24,21 @@ class form_state;
 // otherwise it stays modified and the status bar names the values written
 // differently (an author or acronym its identifier transliterates).
 void generate_and_save(QWidget* window, form_state& model);
+
+// Generate's checks and questions, as Generate runs them: the first failed
+// check shows its field and message, a question answered No shows its field.
+// The facts they passed, or nullptr when one stopped.
+std::shared_ptr<const form_facts> passed_generate_checks(QWidget* window, form_state& model);
+
+// The document Generate writes for the facts, or nothing after an error box
+// said why none could be made.
+std::optional<std::string> generated_document(QWidget* window, const form_facts& facts);
+
+// Asks for the path to save to, starting from `suggested`. A suffix added to
+// the chosen name may hit a file the dialog did not ask about: the user is
+// asked before it is replaced, and No opens the dialog again.
+QString ask_save_path(QWidget* parent, const QString& caption, QString suggested, const QString& filter,
+                      const char* suffix);
 
 // Suffix of the document files the form writes.
 inline constexpr const char* document_suffix = ".xml";
@@ -59,7 +77,10 @@ QString suggested_file_name(const QString& uid, int max_bytes, const char* suffi
 // the file system of `folder` takes: a name the save dialog can always use.
 QString suggested_name_in(const QString& folder, const tavimor::InstrumentRecord& record, const char* suffix);
 
-// `path` with document_suffix added when its file name has no suffix of its
-// own (a final dot followed by letters or digits only, as in "notes.txt").
-// Only the file name counts: a dot in a folder name is no suffix.
+// `path` with `suffix` added when its file name has no suffix of its own (a
+// final dot followed by letters or digits only, as in "notes.txt"). Only the
+// file name counts: a dot in a folder name is no suffix.
+QString with_suffix(const QString& path, const char* suffix);
+
+// with_suffix(path, document_suffix).
 QString with_document_suffix(const QString& path);
