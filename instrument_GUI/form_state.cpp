@@ -94,6 +94,7 @@ std::vector<show_finding> form_state::show_record(const tavimor::InstrumentRecor
 
 std::vector<show_finding> form_state::load(const tavimor::InstrumentRecord& record, form_file_state file) {
     std::vector<show_finding> findings = show_record(record);
+    chosen_files_ = {};
     binding_.show_first_tab();
     set_file(std::move(file));
     return findings;

@@ -36,6 +36,7 @@
 #include <QString>
 #include <QTimer>
 
+#include <array>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -116,6 +117,14 @@ public:
     // The fields the model reads.
     const form_binding& binding() const { return binding_; }
 
+    // Where the user chose each documentation's file (its field's chooser),
+    // for this form only: no draft keeps it, so a form opened again looks
+    // for its files beside its draft or document. Emptied by load().
+    const std::array<QString, tavimor::documentation_pairs.size()>& chosen_files() const { return chosen_files_; }
+    void set_chosen_file(std::size_t documentation_index, QString path) {
+        chosen_files_[documentation_index] = std::move(path);
+    }
+
 signals:
     // New facts are in facts().
     void updated();
@@ -130,6 +139,7 @@ private:
     // Changed only while no one else holds it (update() takes its form over).
     std::shared_ptr<form_facts> facts_;
     form_file_state file_;
+    std::array<QString, tavimor::documentation_pairs.size()> chosen_files_;
     bool loading_ = false;
     // Runs the update once the event loop is idle; active while an edit waits for it.
     QTimer pending_;

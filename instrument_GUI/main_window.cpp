@@ -14,6 +14,7 @@
 #include "instrument_GUI/form_settings.h"
 #include "instrument_GUI/generate_and_save.h"
 #include "instrument_GUI/keyboard_paths.h"
+#include "instrument_GUI/package_export.h"
 #include "instrument_GUI/line_edit_clickable.h"
 #include "instrument_GUI/message_boxes.h"
 #include "instrument_GUI/recent_files.h"
@@ -94,6 +95,10 @@ constexpr file_action file_actions[] = {
     {QT_TRANSLATE_NOOP("MainWindow", "&Generate..."),
      QT_TRANSLATE_NOOP("MainWindow", "Check the form and save it as an XML file, as the button below does"),
      {Qt::CTRL | Qt::Key_G, Qt::CTRL | Qt::Key_Return}, &TavimorMainW::generate, true},
+    {QT_TRANSLATE_NOOP("MainWindow", "&Export import package..."),
+     QT_TRANSLATE_NOOP("MainWindow",
+                       "Check the form and save the XML with its documentation PDF files as one zip for the import"),
+     {Qt::CTRL | Qt::Key_E}, &TavimorMainW::export_import_package},
     {QT_TRANSLATE_NOOP("MainWindow", "&Quit"), QT_TRANSLATE_NOOP("MainWindow", "Close the window"),
      {Qt::CTRL | Qt::Key_Q}, &QWidget::close, true},
 };
@@ -169,6 +174,7 @@ TavimorMainW::TavimorMainW() : QMainWindow(nullptr), ui(std::make_unique<Ui_Main
                    QLatin1String(TAVIMOR_VERSION));
     build_fields();
     model_ = new form_state(binding, this);
+    add_file_choosers(this, *model_);
     recovery_ = new recovery_draft(this, *model_);
     // Above the tabs, below the window's header.
     add_recovery_notice(this, ui->verticalLayout, 2, *recovery_);
@@ -408,6 +414,11 @@ void TavimorMainW::fill_xml_function() { generate_and_save(this, *model_); }
 
 bool TavimorMainW::generate() {
     fill_xml_function();
+    return true;
+}
+
+bool TavimorMainW::export_import_package() {
+    export_package(this, *model_);
     return true;
 }
 

@@ -117,6 +117,9 @@ public slots:
     bool save_draft_as();
     // Generate, from the menu or its keys: runs fill_xml_function.
     bool generate();
+    // Export import package: the document and its PDFs as one zip
+    // (package_export.h).
+    bool export_import_package();
 
     // Each list with an Other field: <list>_other_toggle follows a change of
     // the list, <list>_toggle a click on its Other field.

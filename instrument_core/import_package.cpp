@@ -28,13 +28,14 @@ constexpr const char* document_suffix = ".xml";
 // The longest file name of a member: what the common file systems take.
 constexpr std::size_t longest_member_name = 255;
 
+// The words of each fault; the form translates them.
 constexpr std::array<std::pair<name_fault, const char*>, 6> name_fault_texts{{
-    {name_fault::separator, "it holds a folder separator"},
-    {name_fault::dot_name, "it names a folder"},
-    {name_fault::drive, "it holds a colon, which names a drive"},
-    {name_fault::control, "it holds a control or bidirectional character"},
-    {name_fault::not_utf8, "it holds bytes that are not UTF-8"},
-    {name_fault::too_long, "it is longer than 255 bytes"},
+    {name_fault::separator, QT_TRANSLATE_NOOP("MainWindow", "it holds a folder separator")},
+    {name_fault::dot_name, QT_TRANSLATE_NOOP("MainWindow", "it names a folder")},
+    {name_fault::drive, QT_TRANSLATE_NOOP("MainWindow", "it holds a colon, which names a drive")},
+    {name_fault::control, QT_TRANSLATE_NOOP("MainWindow", "it holds a control or bidirectional character")},
+    {name_fault::not_utf8, QT_TRANSLATE_NOOP("MainWindow", "it holds bytes that are not UTF-8")},
+    {name_fault::too_long, QT_TRANSLATE_NOOP("MainWindow", "it is longer than 255 bytes")},
 }};
 
 // What is wrong with the characters of a name: bytes that are not UTF-8
@@ -173,8 +174,9 @@ const char* problem_text(package_problem_kind kind) {
     return "%3";
 }
 
-std::string package_problem::description() const {
-    const std::string_view text = problem_text(kind);
+std::string package_problem::description() const { return description(problem_text(kind)); }
+
+std::string package_problem::description(std::string_view text) const {
     const std::string pieces[] = {std::to_string(documentation), shown_text(file), detail};
     std::string out;
     for (std::size_t i = 0; i < text.size(); ++i) {

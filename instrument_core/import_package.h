@@ -52,7 +52,8 @@ enum class name_fault {
 // name_fault; none for a plain file name.
 name_fault file_name_fault(std::string_view name);
 
-// What name_fault says, for messages: "it holds a folder separator".
+// What name_fault says, for messages: "it holds a folder separator" (a text
+// the form translates in context "MainWindow").
 const char* describe(name_fault fault);
 
 // The kinds of problems a package can have, in the order they are listed.
@@ -107,6 +108,8 @@ struct package_problem {
     bool warning() const { return kind == package_problem_kind::rule_warning; }
     // The problem in English: its text with the pieces put in.
     std::string description() const;
+    // `text` (its kind's text, translated) with the pieces put in.
+    std::string description(std::string_view text) const;
 };
 
 // Where the package looks for the documentations' files, in this order.

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Refreshes the translation sources from the form layout (templates/mw.ui),
-# the form's code and the core's tables of checks, fields and list entries,
+# the form's code and the core's tables of checks, fields, list entries and package problems,
 # whose texts the form shows: texts new there are added, texts gone are
 # dropped, the translations already made are kept. No location lines are written, so the files change only when
 # a text does.
@@ -33,4 +33,4 @@ else
 fi
 
 cd "$root"
-"$lupdate" -silent -locations none -no-obsolete -source-language en instrument_GUI templates instrument_core/checks.h instrument_core/record.h instrument_core/value_lists.h -ts "${ts_files[@]}"
+"$lupdate" -silent -locations none -no-obsolete -source-language en instrument_GUI templates instrument_core/checks.h instrument_core/record.h instrument_core/value_lists.h instrument_core/import_package.h instrument_core/import_package.cpp -ts "${ts_files[@]}"

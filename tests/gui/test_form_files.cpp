@@ -246,7 +246,8 @@ private slots:
             QVERIFY2(!action->statusTip().isEmpty(), qPrintable(action->text()));
         }
         QCOMPARE(entries, (QStringList{"&New Ctrl+N", "&Open... Ctrl+O", "Open &Recent ", "&Save draft Ctrl+S",
-                                       "Save draft &as... Ctrl+Shift+S", "&Generate... Ctrl+G", "&Quit Ctrl+Q"}));
+                                       "Save draft &as... Ctrl+Shift+S", "&Generate... Ctrl+G",
+                                       "&Export import package... Ctrl+E", "&Quit Ctrl+Q"}));
 
         // The file's status stays beside a menu entry's tip.
         QVERIFY(window->open_path(example("worked_example.xml")));
@@ -270,7 +271,7 @@ private slots:
         QTest::newRow("Ctrl+O") << int(Qt::CTRL | Qt::Key_O) << 1 << cancel;
         QTest::newRow("Ctrl+S") << int(Qt::CTRL | Qt::Key_S) << 3 << cancel;
         QTest::newRow("Ctrl+Shift+S") << int(Qt::CTRL | Qt::SHIFT | Qt::Key_S) << 4 << cancel;
-        QTest::newRow("Ctrl+Q") << int(Qt::CTRL | Qt::Key_Q) << 6 << QList<answer>{};
+        QTest::newRow("Ctrl+Q") << int(Qt::CTRL | Qt::Key_Q) << 7 << QList<answer>{};
     }
     void keys() {
         QFETCH(int, key);
