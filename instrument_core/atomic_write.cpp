@@ -36,17 +36,30 @@ bool valid_file_name(const std::string& name) {
 
 std::string reason(int error) { return std::strerror(error); }
 
-bool write_all(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
+// A new file's descriptor as a sink; remembers why a write was refused.
+class fd_sink final : public file_sink {
+public:
+    explicit fd_sink(int fd) : fd_(fd) {}
+
+    bool write_at(std::uint64_t offset, std::string_view bytes) override {
+        while (!bytes.empty()) {
+            const ssize_t n = ::pwrite(fd_, bytes.data(), bytes.size(), static_cast<off_t>(offset));
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                error = errno;
+                return false;
+            }
+            bytes.remove_prefix(static_cast<std::size_t>(n));
+            offset += static_cast<std::uint64_t>(n);
         }
-        bytes.remove_prefix(static_cast<std::size_t>(n));
+        return true;
     }
-    return true;
-}
+
+    int error = 0;
+
+private:
+    int fd_;
+};
 
 // Renames without replacing: the kernel refuses when the target exists. On a
 // file system without that rename, a hard link does the same check.
@@ -125,7 +138,7 @@ bool output_folder::holds_file(std::string_view file_name) const {
     return ok() && ::fstatat(fd_.get(), std::string(file_name).c_str(), &entry, 0) == 0 && !S_ISDIR(entry.st_mode);
 }
 
-write_result output_folder::write(std::string_view file_name, std::string_view bytes, bool replace) {
+write_result output_folder::write_made(std::string_view file_name, const file_producer& produce, bool replace) {
     using status = write_result::status;
     const std::string target(file_name);
     // Messages name the file as shown to the user; built only for a failure.
@@ -187,9 +200,22 @@ write_result output_folder::write(std::string_view file_name, std::string_view b
         // under its own name never carries one.
         if (!unnamed || replace) ::flock(fd, LOCK_EX | LOCK_NB);
 
-        const bool flushed = (!keep_mode || ::fchmod(fd, existing.st_mode & 07777) == 0) && write_all(fd, bytes) &&
-                             ::fsync(fd) == 0;
+        fd_sink sink(fd);
+        bool flushed = !keep_mode || ::fchmod(fd, existing.st_mode & 07777) == 0;
         int error = flushed ? 0 : errno;
+        if (flushed && !produce(sink)) {
+            flushed = false;
+            error = sink.error;
+        }
+        if (flushed && ::fsync(fd) != 0) {
+            flushed = false;
+            error = errno;
+        }
+        if (!flushed && error == 0) {  // the producer's own failure: nothing was refused
+            file.reset();
+            if (!unnamed) ::unlinkat(fd_.get(), temp.c_str(), 0);
+            return failed(": could not be made; not written");
+        }
         if (unnamed) {
             // Linked into place under the target's name, which fails if the name
             // is taken; to replace a file, under a hidden name that is then
@@ -265,15 +291,34 @@ std::string reason(DWORD error) {
     return message.empty() ? "system error " + std::to_string(error) : to_utf8(message);
 }
 
-bool write_all(HANDLE file, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1u << 30));
-        DWORD written = 0;
-        if (!WriteFile(file, bytes.data(), chunk, &written, nullptr)) return false;
-        bytes.remove_prefix(written);
+// A new file's handle as a sink; remembers why a write was refused.
+class handle_sink final : public file_sink {
+public:
+    explicit handle_sink(HANDLE file) : file_(file) {}
+
+    bool write_at(std::uint64_t offset, std::string_view bytes) override {
+        while (!bytes.empty()) {
+            // On a handle opened for synchronous writes the offset says where.
+            OVERLAPPED at{};
+            at.Offset = static_cast<DWORD>(offset & 0xFFFFFFFFu);
+            at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+            const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1u << 30));
+            DWORD written = 0;
+            if (!WriteFile(file_, bytes.data(), chunk, &written, &at)) {
+                error = GetLastError();
+                return false;
+            }
+            bytes.remove_prefix(written);
+            offset += written;
+        }
+        return true;
     }
-    return true;
-}
+
+    DWORD error = 0;
+
+private:
+    HANDLE file_;
+};
 
 }  // namespace
 
@@ -311,7 +356,7 @@ output_folder::output_folder(std::string path) : path_(std::move(path)) {
         open_ = true;
 }
 
-write_result output_folder::write(std::string_view file_name, std::string_view bytes, bool replace) {
+write_result output_folder::write_made(std::string_view file_name, const file_producer& produce, bool replace) {
     using status = write_result::status;
     const std::string target(file_name);
     const std::string shown = display_path(file_name);
@@ -344,9 +389,15 @@ write_result output_folder::write(std::string_view file_name, std::string_view b
     }
     if (!file) return {status::failed, shown + ": cannot create a file in the folder: " + reason(error)};
 
-    const bool flushed = write_all(file.get(), bytes) && FlushFileBuffers(file.get());
-    error = flushed ? 0 : GetLastError();
+    handle_sink sink(file.get());
+    const bool made = produce(sink);
+    const bool flushed = made && FlushFileBuffers(file.get());
+    error = flushed ? 0 : made ? GetLastError() : sink.error;
     if (!file.close() && flushed) error = GetLastError();
+    if (!flushed && error == 0) {  // the producer's own failure: nothing was refused
+        DeleteFileW(temp.c_str());
+        return {status::failed, shown + ": could not be made; not written"};
+    }
     if (error != 0) {
         DeleteFileW(temp.c_str());
         return {status::failed, shown + ": cannot write: " + reason(error)};
@@ -397,7 +448,24 @@ std::string output_folder::display_path(std::string_view file_name) const {
     return path_ + (ends_with_separator ? "" : native_separator) + name;
 }
 
+namespace {
+
+// Bytes at hand as a producer: written whole at the start of the file.
+file_producer bytes_producer(std::string_view bytes) {
+    return [bytes](file_sink& sink) { return sink.write_at(0, bytes); };
+}
+
+}  // namespace
+
+write_result output_folder::write(std::string_view file_name, std::string_view bytes, bool replace) {
+    return write_made(file_name, bytes_producer(bytes), replace);
+}
+
 write_result write_file_atomically(const std::string& path, std::string_view bytes, bool replace) {
+    return write_file_atomically(path, bytes_producer(bytes), replace);
+}
+
+write_result write_file_atomically(const std::string& path, const file_producer& produce, bool replace) {
     const std::size_t slash = path.find_last_of(separators);
     std::string folder_path = slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
 #ifdef _WIN32
@@ -409,7 +477,7 @@ write_result write_file_atomically(const std::string& path, std::string_view byt
     output_folder folder(folder_path);
     if (!folder.ok()) return {write_result::status::failed, folder.error()};
     if (name.empty()) return {write_result::status::failed, path + ": is a folder"};
-    write_result result = folder.write(name, bytes, replace);
+    write_result result = folder.write_made(name, produce, replace);
     if (result.ok() && !folder.sync()) return {write_result::status::failed, folder.error()};
     return result;
 }

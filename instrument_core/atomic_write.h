@@ -16,6 +16,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -34,6 +36,18 @@ struct write_result {
 
     bool ok() const { return state == status::written; }
 };
+
+// Where the bytes of a new file go while it is made: at any offset, as a
+// writer that goes back to fill in a header (a zip's) needs.
+class file_sink {
+public:
+    virtual ~file_sink() = default;
+    // Writes bytes at offset; false when the system refused.
+    virtual bool write_at(std::uint64_t offset, std::string_view bytes) = 0;
+};
+
+// Makes a file's bytes into a sink; false when they could not be made.
+using file_producer = std::function<bool(file_sink&)>;
 
 // An open folder into which files are written one after another. Renames
 // are made durable by sync(), once for a whole batch.
@@ -65,6 +79,11 @@ public:
     // and status::exists returned, unless replace.
     write_result write(std::string_view file_name, std::string_view bytes, bool replace);
 
+    // The same for bytes that `produce` makes straight into the new file, so
+    // that a large file is never held whole in memory. When it returns false
+    // without a refused write, the error says the file "could not be made".
+    write_result write_made(std::string_view file_name, const file_producer& produce, bool replace);
+
     // Flushes the folder itself so that the new names survive a crash (not
     // possible for a folder that may be written but not read).
     bool sync();
@@ -93,6 +112,7 @@ private:
 
 // Writes one file at path the same way and syncs its folder.
 write_result write_file_atomically(const std::string& path, std::string_view bytes, bool replace);
+write_result write_file_atomically(const std::string& path, const file_producer& produce, bool replace);
 
 #ifdef _WIN32
 // A UTF-8 path as the UTF-16 text Windows' wide file calls take; empty when
