@@ -118,6 +118,10 @@ QString too_large_to_open_again(std::size_t bytes) {
 }
 
 QString save_document(const QString& path, std::string_view bytes) {
+    return save_document(path, [bytes](tavimor::file_sink& sink) { return sink.write_at(0, bytes); });
+}
+
+QString save_document(const QString& path, const tavimor::file_producer& produce) {
     // A link is followed to the file it names, which is replaced; the link stays.
     QString target = QFileInfo(path).absoluteFilePath();
     for (int depth = 0; depth < 40 && QFileInfo(target).isSymLink(); ++depth)
@@ -131,7 +135,7 @@ QString save_document(const QString& path, std::string_view bytes) {
     const auto shown = [](const std::string& text) { return QFile::decodeName(QByteArray::fromStdString(text)); };
 #endif
     // Replacing is what the user chose; a read-only file is still refused.
-    const tavimor::write_result result = tavimor::write_file_atomically(native(target), bytes, true);
+    const tavimor::write_result result = tavimor::write_file_atomically(native(target), produce, true);
     if (result.ok()) return {};
     // The writer names the file or its folder; the message names the path
     // the user chose, then the reason.

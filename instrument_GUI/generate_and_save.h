@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "instrument_core/atomic_write.h"
 #include "instrument_core/record.h"
 
 class QWidget;
@@ -64,6 +65,8 @@ QString too_large_to_open_again(std::size_t bytes);
 // and recovery drafts through this. Returns the empty text on success, else
 // "<path>: <reason>".
 QString save_document(const QString& path, std::string_view bytes);
+// The same for bytes made straight into the new file (atomic_write.h).
+QString save_document(const QString& path, const tavimor::file_producer& produce);
 
 // The longest file name, in bytes, that the file system of `folder` takes.
 int max_file_name_bytes(const QString& folder);

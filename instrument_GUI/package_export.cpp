@@ -20,7 +20,6 @@
 
 #include <algorithm>
 #include <memory>
-#include <new>
 #include <optional>
 #include <string>
 
@@ -114,7 +113,7 @@ std::optional<tavimor::package_plan> plan_asking(QWidget* window, form_state& mo
 // warnings; true when the user chose to save it.
 bool confirm_contents(QWidget* window, const tavimor::package_plan& plan) {
     const QLocale locale;
-    const auto row = [&](const std::string& name, std::size_t bytes) {
+    const auto row = [&](const std::string& name, std::uint64_t bytes) {
         return QStringLiteral("<tr><td>%1</td><td align=\"right\">&nbsp;&nbsp;%2</td></tr>")
             .arg(QString::fromStdString(tavimor::shown_text(name)).toHtmlEscaped(),
                  locale.formattedDataSize(qint64(bytes)));
@@ -122,11 +121,11 @@ bool confirm_contents(QWidget* window, const tavimor::package_plan& plan) {
     QString text = QStringLiteral("<p>") +
                    QCoreApplication::translate("MainWindow", "The import package will hold:").toHtmlEscaped() +
                    QStringLiteral("</p><table>");
-    std::size_t total = plan.document.size();
+    std::uint64_t total = plan.document.size();
     text += row(plan.document_name, plan.document.size());
     for (const tavimor::package_member& member : plan.members) {
-        text += row(member.name, member.bytes.size());
-        total += member.bytes.size();
+        text += row(member.name, member.size);
+        total += member.size;
     }
     text += QStringLiteral("<tr><td><b>%1</b></td><td align=\"right\"><b>%2</b></td></tr></table>")
                 .arg(QCoreApplication::translate("MainWindow", "Total").toHtmlEscaped(),
@@ -219,20 +218,14 @@ void export_package(QWidget* window, form_state& model) {
                                        tavimor::package_suffix);
     if (path.isEmpty()) return;
 
-    tavimor::package_zip_result zip;
-    try {
-        zip = tavimor::package_zip(*plan);
-    } catch (const std::bad_alloc&) {
-        zip.error = "out of memory";
-    }
-    const QString failed = QCoreApplication::translate("MainWindow", "The import package could not be saved!");
-    if (!zip) {
-        show_error(window, failed + QLatin1Char('\n') + QDir::toNativeSeparators(path) + QLatin1String(": ") +
-                               QString::fromStdString(zip.error));
-        return;
-    }
-    if (const QString reason = save_document(path, zip.bytes); !reason.isEmpty()) {
-        show_error(window, failed + QLatin1Char('\n') + reason);
+    std::string zip_error;
+    if (const QString reason = save_document(path, tavimor::package_producer(*plan, zip_error)); !reason.isEmpty()) {
+        // The zip's own failure, or the system's reason the writer gave.
+        const QString why = zip_error.empty() ? reason
+                                              : QDir::toNativeSeparators(path) + QLatin1String(": ") +
+                                                    QString::fromStdString(zip_error);
+        show_error(window, QCoreApplication::translate("MainWindow", "The import package could not be saved!") +
+                               QLatin1Char('\n') + why);
         return;
     }
     show_info(window, QCoreApplication::translate("MainWindow", "The import package was saved!") + QLatin1Char('\n') +

@@ -5,10 +5,17 @@
 #include <zip.h>
 
 #include <algorithm>
+#include <condition_variable>
+#include <cstring>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <system_error>
+#include <thread>
+#include <utility>
+#include <vector>
 
 #include "instrument_core/file_names.h"
 #include "instrument_core/shown_text.h"
@@ -72,40 +79,48 @@ bool ascii_case_equal(std::string_view a, std::string_view b) {
     return true;
 }
 
-// A file read for the package, or why not.
-struct read_file_result {
-    enum class status { read, missing, unreadable, too_large };
+// A documentation's file as found: its size and how it begins, or why not.
+struct found_file {
+    enum class status { found, missing, unreadable, too_large };
     status state = status::missing;
-    std::string bytes;
+    std::uint64_t size = 0;
+    bool pdf = false;  // begins with pdf_magic
     std::string detail;
 };
 
-read_file_result read_member(const fs::path& path) {
+// Looks at a file without reading it whole: the package reads it while the
+// zip is written.
+found_file look_at(const fs::path& path) {
     std::error_code error;
-    if (!fs::is_regular_file(path, error)) return {read_file_result::status::missing, {}, {}};
+    if (!fs::is_regular_file(path, error)) return {found_file::status::missing, 0, false, {}};
     const std::uintmax_t size = fs::file_size(path, error);
-    if (error) return {read_file_result::status::unreadable, {}, error.message()};
-    if (size > largest_zip_member)
-        return {read_file_result::status::too_large, {}, std::to_string(size) + " bytes"};
+    if (error) return {found_file::status::unreadable, 0, false, error.message()};
+    if (size > largest_zip_member) return {found_file::status::too_large, size, false, std::to_string(size) + " bytes"};
     std::ifstream in(path, std::ios::binary);
-    if (!in) return {read_file_result::status::unreadable, {}, "it cannot be opened"};
-    read_file_result result{read_file_result::status::read, {}, {}};
-    result.bytes.resize(static_cast<std::size_t>(size));
-    in.read(result.bytes.data(), static_cast<std::streamsize>(size));
-    // A file that shrank meanwhile is taken as it is now; one that grew is
-    // read to its end.
-    result.bytes.resize(static_cast<std::size_t>(in.gcount()));
-    if (in.bad()) return {read_file_result::status::unreadable, {}, "a read failed"};
-    if (in) {
-        char more[1 << 16];
-        while (in.read(more, sizeof more) || in.gcount() > 0) {
-            result.bytes.append(more, static_cast<std::size_t>(in.gcount()));
-            if (result.bytes.size() > largest_zip_member)
-                return {read_file_result::status::too_large, {}, "more than 4294967295 bytes"};
-        }
-        if (in.bad()) return {read_file_result::status::unreadable, {}, "a read failed"};
+    if (!in) return {found_file::status::unreadable, size, false, "it cannot be opened"};
+    char start[8] = {};
+    in.read(start, static_cast<std::streamsize>(pdf_magic.size()));
+    if (in.bad()) return {found_file::status::unreadable, size, false, "a read failed"};
+    const bool pdf = std::string_view(start, static_cast<std::size_t>(in.gcount())) == pdf_magic;
+    return {found_file::status::found, size, pdf, {}};
+}
+
+// True when two files hold the same bytes (the same file, or a copy).
+bool same_bytes(const fs::path& a, const fs::path& b) {
+    std::error_code error;
+    if (fs::equivalent(a, b, error)) return true;
+    std::ifstream first(a, std::ios::binary);
+    std::ifstream second(b, std::ios::binary);
+    std::array<char, 1 << 14> x;
+    std::array<char, 1 << 14> y;
+    while (first && second) {
+        first.read(x.data(), x.size());
+        second.read(y.data(), y.size());
+        const auto count = static_cast<std::size_t>(first.gcount());
+        if (count != static_cast<std::size_t>(second.gcount()) || std::memcmp(x.data(), y.data(), count) != 0)
+            return false;
     }
-    return result;
+    return !first.bad() && !second.bad() && first.eof() && second.eof();
 }
 
 // libzip's error state, freed with the holder.
@@ -118,18 +133,246 @@ struct zip_error_holder {
     std::string text() { return zip_error_strerror(&error); }
 };
 
-struct source_free {
-    void operator()(zip_source_t* source) const { zip_source_free(source); }
-};
 struct archive_discard {
     void operator()(zip_t* archive) const { zip_discard(archive); }
 };
-using source_ptr = std::unique_ptr<zip_source_t, source_free>;
 using archive_ptr = std::unique_ptr<zip_t, archive_discard>;
 
-// Adds bytes (which outlive the archive) under name, compressed by method.
-bool add_member(zip_t* archive, const std::string& name, std::string_view bytes, zip_int32_t method) {
-    zip_source_t* source = zip_source_buffer(archive, bytes.data(), bytes.size(), 0);
+// A member's file as libzip reads it, a few KiB at a time, while the zip is
+// written: never held whole. A file that no longer holds what the checks saw
+// (its size, its first bytes) fails the zip.
+struct member_source {
+    fs::path path;
+    std::uint64_t size;
+    // The file is read a MiB at a time, however little libzip asks for.
+    std::vector<char> buffer = std::vector<char>(std::size_t{1} << 20);
+    std::ifstream in;
+    std::uint64_t read = 0;
+    zip_error_holder error;
+
+    member_source(fs::path file, std::uint64_t bytes) : path(std::move(file)), size(bytes) {
+        in.rdbuf()->pubsetbuf(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+    }
+
+    zip_int64_t fail(int code) {
+        zip_error_set(&error.error, code, 0);
+        return -1;
+    }
+};
+
+zip_int64_t member_command(void* state, void* data, zip_uint64_t length, zip_source_cmd_t command) {
+    auto* member = static_cast<member_source*>(state);
+    switch (command) {
+    case ZIP_SOURCE_SUPPORTS:
+        return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
+                                              ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
+    case ZIP_SOURCE_OPEN:
+        member->in.open(member->path, std::ios::binary);
+        member->read = 0;
+        return member->in ? 0 : member->fail(ZIP_ER_OPEN);
+    case ZIP_SOURCE_READ: {
+        member->in.read(static_cast<char*>(data), static_cast<std::streamsize>(length));
+        if (member->in.bad()) return member->fail(ZIP_ER_READ);
+        const auto got = static_cast<std::size_t>(member->in.gcount());
+        const std::size_t head = member->read < pdf_magic.size() ? std::min(got, pdf_magic.size()) : 0;
+        if (head > 0 && std::string_view(static_cast<const char*>(data), head) != pdf_magic.substr(0, head))
+            return member->fail(ZIP_ER_CHANGED);
+        member->read += got;
+        if (member->read > member->size || (got == 0 && member->read != member->size))
+            return member->fail(ZIP_ER_CHANGED);
+        return static_cast<zip_int64_t>(got);
+    }
+    case ZIP_SOURCE_CLOSE:
+        member->in.close();
+        return 0;
+    case ZIP_SOURCE_STAT: {
+        auto* stat = ZIP_SOURCE_GET_ARGS(zip_stat_t, data, length, &member->error.error);
+        if (stat == nullptr) return -1;
+        zip_stat_init(stat);
+        stat->size = member->size;
+        stat->valid |= ZIP_STAT_SIZE;
+        return sizeof(zip_stat_t);
+    }
+    case ZIP_SOURCE_ERROR:
+        return zip_error_to_data(&member->error.error, data, length);
+    case ZIP_SOURCE_FREE:
+        delete member;
+        return 0;
+    default:
+        return member->fail(ZIP_ER_OPNOTSUPP);
+    }
+}
+
+// Hands runs of bytes to a second thread that writes them at their offsets,
+// in order, so that the disk takes one run while libzip checksums the next.
+// Without a thread the runs are written at once.
+class run_writer {
+public:
+    explicit run_writer(file_sink& sink) : sink_(sink) {
+        try {
+            thread_ = std::thread([this] { write_runs(); });
+        } catch (const std::system_error&) {
+            // Written on this thread then.
+        }
+    }
+    ~run_writer() { finish(); }
+    run_writer(const run_writer&) = delete;
+    run_writer& operator=(const run_writer&) = delete;
+
+    // Queues a run; false once a write was refused.
+    bool write(std::uint64_t offset, std::string&& run) {
+        if (!thread_.joinable()) return ok_ = ok_ && sink_.write_at(offset, run);
+        std::unique_lock<std::mutex> lock(mutex_);
+        changed_.wait(lock, [this] { return queue_.size() < queue_limit || !ok_; });
+        if (!ok_) return false;
+        queue_.emplace_back(offset, std::move(run));
+        changed_.notify_all();
+        return true;
+    }
+
+    // Waits for every run to be written; false when one was refused.
+    bool finish() {
+        if (thread_.joinable()) {
+            {
+                const std::lock_guard<std::mutex> lock(mutex_);
+                closing_ = true;
+            }
+            changed_.notify_all();
+            thread_.join();
+        }
+        return ok_;
+    }
+
+private:
+    static constexpr std::size_t queue_limit = 2;
+
+    void write_runs() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        for (;;) {
+            changed_.wait(lock, [this] { return !queue_.empty() || closing_; });
+            if (queue_.empty()) return;
+            std::pair<std::uint64_t, std::string> next = std::move(queue_.front());
+            queue_.pop_front();
+            lock.unlock();
+            const bool written = sink_.write_at(next.first, next.second);
+            lock.lock();
+            if (!written) {
+                ok_ = false;
+                queue_.clear();
+            }
+            changed_.notify_all();
+        }
+    }
+
+    file_sink& sink_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<std::pair<std::uint64_t, std::string>> queue_;
+    bool closing_ = false;
+    bool ok_ = true;
+    std::thread thread_;
+};
+
+// The zip's output: a libzip source that writes at a position of a
+// file_sink, going back where libzip fills in a header, and reads as an
+// empty archive (the package is always made anew). libzip hands over a few
+// KiB at a time; runs of them go to the disk together, a MiB at most, so a
+// stored PDF costs a few system calls rather than thousands.
+struct sink_source {
+    static constexpr std::size_t run_limit = std::size_t{1} << 20;
+
+    run_writer writer;
+    std::uint64_t position = 0;
+    std::uint64_t end = 0;
+    // Bytes not yet handed to the writer, which belong at run_offset.
+    std::string run;
+    std::uint64_t run_offset = 0;
+    zip_error_holder error;
+
+    explicit sink_source(file_sink& into) : writer(into) {}
+
+    bool flush() {
+        if (run.empty()) return true;
+        std::string full;
+        full.reserve(run_limit);
+        full.swap(run);
+        return writer.write(run_offset, std::move(full));
+    }
+
+    bool write(std::string_view bytes) {
+        if (position != run_offset + run.size() || run.size() + bytes.size() > run_limit) {
+            if (!flush()) return false;
+            run_offset = position;
+        }
+        run.append(bytes);
+        position += bytes.size();
+        end = std::max(end, position);
+        return true;
+    }
+};
+
+zip_int64_t sink_command(void* state, void* data, zip_uint64_t length, zip_source_cmd_t command) {
+    sink_source& out = *static_cast<sink_source*>(state);
+    switch (command) {
+    case ZIP_SOURCE_SUPPORTS:
+        // libzip writes only into a source that also reads and seeks.
+        return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
+                                              ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, ZIP_SOURCE_SEEK, ZIP_SOURCE_TELL,
+                                              ZIP_SOURCE_SUPPORTS, ZIP_SOURCE_BEGIN_WRITE, ZIP_SOURCE_COMMIT_WRITE,
+                                              ZIP_SOURCE_ROLLBACK_WRITE, ZIP_SOURCE_WRITE, ZIP_SOURCE_SEEK_WRITE,
+                                              ZIP_SOURCE_TELL_WRITE, ZIP_SOURCE_REMOVE, -1);
+    case ZIP_SOURCE_STAT: {
+        auto* stat = ZIP_SOURCE_GET_ARGS(zip_stat_t, data, length, &out.error.error);
+        if (stat == nullptr) return -1;
+        zip_stat_init(stat);
+        stat->size = 0;
+        stat->valid |= ZIP_STAT_SIZE;
+        return sizeof(zip_stat_t);
+    }
+    case ZIP_SOURCE_ERROR:
+        return zip_error_to_data(&out.error.error, data, length);
+    case ZIP_SOURCE_BEGIN_WRITE:
+        out.position = out.end = out.run_offset = 0;
+        out.run.clear();
+        out.run.reserve(sink_source::run_limit);
+        return 0;
+    case ZIP_SOURCE_WRITE:
+        if (!out.write({static_cast<const char*>(data), static_cast<std::size_t>(length)})) {
+            zip_error_set(&out.error.error, ZIP_ER_WRITE, errno);
+            return -1;
+        }
+        return static_cast<zip_int64_t>(length);
+    case ZIP_SOURCE_COMMIT_WRITE:
+        if (!out.flush() || !out.writer.finish()) {
+            zip_error_set(&out.error.error, ZIP_ER_WRITE, errno);
+            return -1;
+        }
+        return 0;
+    case ZIP_SOURCE_SEEK_WRITE: {
+        const zip_int64_t to = zip_source_seek_compute_offset(out.position, out.end, data, length, &out.error.error);
+        if (to < 0) return -1;
+        out.position = static_cast<std::uint64_t>(to);
+        return 0;
+    }
+    case ZIP_SOURCE_TELL_WRITE:
+        return static_cast<zip_int64_t>(out.position);
+    case ZIP_SOURCE_READ:  // nothing to read: the archive starts empty
+    case ZIP_SOURCE_SEEK:
+    case ZIP_SOURCE_TELL:
+    case ZIP_SOURCE_OPEN:
+    case ZIP_SOURCE_CLOSE:
+    case ZIP_SOURCE_ROLLBACK_WRITE:
+    case ZIP_SOURCE_REMOVE:
+    case ZIP_SOURCE_FREE:
+        return 0;
+    default:
+        zip_error_set(&out.error.error, ZIP_ER_OPNOTSUPP, 0);
+        return -1;
+    }
+}
+
+// Adds the source under name, compressed by method; the archive takes the source.
+bool add_member(zip_t* archive, const std::string& name, zip_source_t* source, zip_int32_t method) {
     if (source == nullptr) return false;
     const zip_int64_t index = zip_file_add(archive, name.c_str(), source, ZIP_FL_ENC_UTF_8);
     if (index < 0) {
@@ -137,18 +380,6 @@ bool add_member(zip_t* archive, const std::string& name, std::string_view bytes,
         return false;
     }
     return zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), method, 0) == 0;
-}
-
-// The bytes a closed archive left in its buffer source.
-bool take_bytes(zip_source_t* source, std::string& bytes) {
-    zip_stat_t stat;
-    zip_stat_init(&stat);
-    if (zip_source_stat(source, &stat) != 0 || (stat.valid & ZIP_STAT_SIZE) == 0) return false;
-    if (zip_source_open(source) != 0) return false;
-    bytes.resize(static_cast<std::size_t>(stat.size));
-    const zip_int64_t read = zip_source_read(source, bytes.data(), stat.size);
-    zip_source_close(source);
-    return read == static_cast<zip_int64_t>(stat.size);
 }
 
 }  // namespace
@@ -241,29 +472,29 @@ package_plan plan_package(const InstrumentRecord& record, std::string document, 
             places.push_back(path_of(sources.chosen[i]));
         for (const std::string* folder : {&sources.files_folder, &sources.beside_folder})
             if (!folder->empty()) places.push_back(path_of(*folder) / path_of(name));
-        read_file_result found;
+        found_file found;
         fs::path found_at;
         for (const fs::path& place : places) {
-            found = read_member(place);
+            found = look_at(place);
             found_at = place;
-            if (found.state != read_file_result::status::missing) break;
+            if (found.state != found_file::status::missing) break;
         }
-        if (found.state == read_file_result::status::missing) {
+        if (found.state == found_file::status::missing) {
             std::string looked;
             for (const fs::path& place : places)
                 looked += (looked.empty() ? "" : ", ") + shown_text(folder_text(place.parent_path()));
             problem(package_problem_kind::not_found, looked.empty() ? std::string("no folder") : looked);
             continue;
         }
-        if (found.state == read_file_result::status::unreadable) {
+        if (found.state == found_file::status::unreadable) {
             problem(package_problem_kind::unreadable, shown_text(path_text(found_at)) + ": " + found.detail);
             continue;
         }
-        if (found.state == read_file_result::status::too_large) {
+        if (found.state == found_file::status::too_large) {
             problem(package_problem_kind::too_large, found.detail);
             continue;
         }
-        if (std::string_view(found.bytes).substr(0, pdf_magic.size()) != pdf_magic) {
+        if (!found.pdf) {
             problem(package_problem_kind::not_pdf, {});
             continue;
         }
@@ -272,58 +503,100 @@ package_plan plan_package(const InstrumentRecord& record, std::string document, 
         for (package_member& member : plan.members) {
             if (!ascii_case_equal(member.name, name)) continue;
             taken = true;
-            if (member.name == name && member.bytes == found.bytes)
+            if (member.name == name && same_bytes(path_of(member.path), found_at))
                 member.documentations.push_back(number);
             else
                 problem(package_problem_kind::name_shared, std::to_string(member.documentations.front()));
             break;
         }
         if (taken) continue;
-        total += found.bytes.size();
+        total += found.size;
         if (total > largest_zip_member) {
-            problem(package_problem_kind::too_large,
-                    "with the files before it " + std::to_string(total) + " bytes");
+            problem(package_problem_kind::too_large, "with the files before it " + std::to_string(total) + " bytes");
             continue;
         }
-        plan.members.push_back({{number}, name, path_text(found_at), std::move(found.bytes)});
+        plan.members.push_back({{number}, name, path_text(found_at), found.size});
     }
     for (const std::string& warning : warnings)
         plan.problems.push_back({package_problem_kind::rule_warning, 0, {}, warning});
     return plan;
 }
 
-package_zip_result package_zip(const package_plan& plan) {
-    if (!plan.ok()) return {{}, "the package has problems; not built"};
-    zip_error_holder error;
-    source_ptr out(zip_source_buffer_create(nullptr, 0, 0, &error.error));
-    if (!out) return {{}, error.text()};
-    archive_ptr archive(zip_open_from_source(out.get(), ZIP_TRUNCATE, &error.error));
-    if (!archive) return {{}, error.text()};
-    // The archive took the source; the source now outlives it, to be read.
-    zip_source_keep(out.get());
-    const auto failed = [&] { return package_zip_result{{}, zip_error_strerror(zip_get_error(archive.get()))}; };
-    if (!add_member(archive.get(), plan.document_name, plan.document, ZIP_CM_DEFLATE)) return failed();
-    for (const package_member& member : plan.members)
-        if (!add_member(archive.get(), member.name, member.bytes, ZIP_CM_STORE)) return failed();
+bool write_package_zip(const package_plan& plan, file_sink& sink, std::string& error) {
+    if (!plan.ok()) {
+        error = "the package has problems";
+        return false;
+    }
+    sink_source out(sink);
+    zip_source_t* source = zip_source_function_create(sink_command, &out, &out.error.error);
+    if (source == nullptr) {
+        error = out.error.text();
+        return false;
+    }
+    archive_ptr archive(zip_open_from_source(source, ZIP_TRUNCATE, &out.error.error));
+    if (!archive) {
+        zip_source_free(source);
+        error = out.error.text();
+        return false;
+    }
+    const auto failed = [&] {
+        // A refused write is the sink's to tell; libzip says the rest.
+        error = zip_error_strerror(zip_get_error(archive.get()));
+        return false;
+    };
+    const std::string& document = plan.document;
+    if (!add_member(archive.get(), plan.document_name,
+                    zip_source_buffer(archive.get(), document.data(), document.size(), 0), ZIP_CM_DEFLATE))
+        return failed();
+    for (const package_member& member : plan.members) {
+        auto state = std::make_unique<member_source>(path_of(member.path), member.size);
+        zip_source_t* source = zip_source_function(archive.get(), member_command, state.get());
+        if (source != nullptr) state.release();  // the source frees it
+        if (!add_member(archive.get(), member.name, source, ZIP_CM_STORE)) return failed();
+    }
     if (zip_close(archive.get()) != 0) return failed();
-    archive.release();  // closed: zip_close freed it
-    package_zip_result result;
-    if (!take_bytes(out.get(), result.bytes)) return {{}, zip_error_strerror(zip_source_error(out.get()))};
-    if (result.bytes.size() > largest_zip_member)
-        return {{}, "the package would be " + std::to_string(result.bytes.size()) +
-                        " bytes, larger than a zip file holds (4 GiB less one byte)"};
-    return result;
+    archive.release();  // zip_close freed it
+    return true;
+}
+
+namespace {
+
+// A sink that notes whether the system refused a write, which the writer
+// then tells in its own words.
+class noting_sink final : public file_sink {
+public:
+    explicit noting_sink(file_sink& inner) : inner_(inner) {}
+    bool write_at(std::uint64_t offset, std::string_view bytes) override {
+        if (inner_.write_at(offset, bytes)) return true;
+        refused = true;
+        return false;
+    }
+    bool refused = false;
+
+private:
+    file_sink& inner_;
+};
+
+}  // namespace
+
+file_producer package_producer(const package_plan& plan, std::string& error) {
+    return [&plan, &error](file_sink& sink) {
+        noting_sink noted(sink);
+        try {
+            if (write_package_zip(plan, noted, error)) return true;
+        } catch (const std::bad_alloc&) {
+            error = "out of memory";
+        }
+        if (noted.refused) error.clear();
+        return false;
+    };
 }
 
 write_result write_package(const std::string& path, const package_plan& plan, bool replace) {
-    package_zip_result zip;
-    try {
-        zip = package_zip(plan);
-    } catch (const std::bad_alloc&) {
-        zip.error = "out of memory";
-    }
-    if (!zip) return {write_result::status::failed, path + ": " + zip.error + "; not written"};
-    return write_file_atomically(path, zip.bytes, replace);
+    std::string error;
+    write_result written = write_file_atomically(path, package_producer(plan, error), replace);
+    if (!written.ok() && !error.empty()) written.error = path + ": " + error + "; not written";
+    return written;
 }
 
 }  // namespace tavimor

@@ -3,13 +3,16 @@
 // files its documentations name, as the database takes them in.
 //
 // plan_package() finds each documentation's file (where the user chose it,
-// else in a folder of files given, else beside the document or draft), reads
-// it and checks the package before anything is written: every problem names
-// the documentation and the file. package_zip() then builds the zip in
-// memory (the document deflated, the PDFs stored as they are, every name
-// flagged UTF-8) and write_package() writes it as every file here is
-// written (atomic_write.h): nothing half-written, an existing file kept
-// unless replacing was asked for.
+// else in a folder of files given, else beside the document or draft), looks
+// at its size and first bytes and checks the package before anything is
+// written: every problem names
+// the documentation and the file. write_package() then builds the zip (the
+// document deflated, the PDFs stored as they are, every name flagged UTF-8)
+// straight into the new file, reading each PDF a few KiB at a time and
+// writing on a second thread while the next bytes are checksummed; the file
+// is written as every file here is written
+// (atomic_write.h): nothing half-written, an existing file kept unless
+// replacing was asked for.
 //
 // The package holds no zip64 extension: each file, and the whole zip, stay
 // below 4 GiB, the classic zip format's limit, which every unpacker reads.
@@ -129,9 +132,9 @@ struct package_member {
     std::vector<std::size_t> documentations;
     // Its name in the zip: exactly the documentation's file name.
     std::string name;
-    // Where it was found.
+    // Where it was found; it is read from there while the zip is written.
     std::string path;
-    std::string bytes;
+    std::uint64_t size = 0;
 };
 
 // A package ready to be built, or its problems.
@@ -169,17 +172,15 @@ std::vector<std::string> package_warnings(const InstrumentRecord& record);
 package_plan plan_package(const InstrumentRecord& record, std::string document, const package_sources& sources,
                           const std::vector<std::string>& warnings = {});
 
-// The zip of a plan, or why none could be made.
-struct package_zip_result {
-    std::string bytes;
-    std::string error;
+// Writes the zip of a plan without problems into sink: the document first,
+// deflated, then each member, stored. False, with error saying why, when
+// libzip failed or a write was refused.
+bool write_package_zip(const package_plan& plan, file_sink& sink, std::string& error);
 
-    explicit operator bool() const { return error.empty(); }
-};
-
-// Builds the zip of a plan without problems: the document first, deflated,
-// then each member, stored.
-package_zip_result package_zip(const package_plan& plan);
+// write_package_zip as a producer for atomic_write.h's writers; error says
+// why the zip could not be made, and stays empty when the system refused a
+// write (which the writer tells).
+file_producer package_producer(const package_plan& plan, std::string& error);
 
 // Builds the zip of the plan and writes it at path (atomic_write.h); an
 // existing file is replaced only when `replace`. The error names the path.

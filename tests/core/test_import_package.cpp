@@ -179,7 +179,7 @@ TEST_F(import_package, table_of_packages_checks_and_zips) {
         }
         ASSERT_TRUE(written.ok()) << written.error;
         std::vector<std::pair<std::string, std::string>> members;
-        for (const package_member& member : plan.members) members.emplace_back(member.name, member.bytes);
+        for (const package_member& member : plan.members) members.emplace_back(member.name, read(fs::u8path(member.path)));
         EXPECT_EQ(members, c.members);
         check_with_unpackers(zip, plan, folder);
     }
@@ -225,6 +225,31 @@ TEST_F(import_package, existing_package_kept_unless_replaced) {
     EXPECT_EQ(read(zip), "old");
     ASSERT_TRUE(write_package(zip.u8string(), plan, true).ok());
     EXPECT_EQ(read(zip).substr(0, 4), std::string("PK\3\4"));
+}
+
+TEST_F(import_package, file_changed_after_its_check_fails_the_package_and_writes_nothing) {
+    // Read while the zip is written, each file must still be what was checked.
+    const std::pair<const char*, std::string> changes[] = {
+        {"shorter", "%PDF-1.7\n"},
+        {"longer", manual_pdf + "appended\n"},
+        {"no longer a PDF", std::string(manual_pdf.size(), 'x')},
+    };
+    for (const auto& [title, bytes] : changes) {
+        SCOPED_TRACE(title);
+        write(root / "manual.pdf", manual_pdf);
+        InstrumentRecord record = test_records::minimal_record();
+        document(record, 1, "manual.pdf");
+        package_sources sources;
+        sources.beside_folder = root.u8string();
+        const package_plan plan = plan_package(record, "<doc/>", sources);
+        ASSERT_TRUE(plan.ok());
+        write(root / "manual.pdf", bytes);
+        const write_result written = write_package((root / "out.zip").u8string(), plan, false);
+        EXPECT_FALSE(written.ok());
+        EXPECT_NE(written.error.find("out.zip: "), std::string::npos) << written.error;
+        EXPECT_FALSE(fs::exists(root / "out.zip"));
+        EXPECT_EQ(std::distance(fs::directory_iterator(root), fs::directory_iterator()), 1);
+    }
 }
 
 TEST_F(import_package, warnings_are_listed_and_do_not_stop_the_package) {
