@@ -1705,5 +1705,117 @@ Replace it with the form&apos;s draft?</source>
         <source>Help</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>&amp;Export import package...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Check the form and save the XML with its documentation PDF files as one zip for the import</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>PDF files (*.pdf)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Where is documentation %1&apos;s file %2?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The import package will hold:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Total</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The database may refuse these values:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Export import package</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Choose file...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Choose the PDF file (%1)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Choose documentation %1&apos;s PDF file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The import package could not be made!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Zip files (*.zip)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The import package could not be saved!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The import package was saved!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Documentation %1 (%2): not a plain file name: %3.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Documentation %1 (%2): file not found in %3.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Documentation %1 (%2): could not be read: %3.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Documentation %1 (%2): not a PDF file (it does not begin with %PDF-).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Documentation %1 (%2): %3, larger than a zip file holds (4 GiB less one byte).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Documentation %1 (%2): documentation %3 names this file name, or one differing only in case, for a different file.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Warning: %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>it holds a folder separator</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>it names a folder</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>it holds a colon, which names a drive</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>it holds a control or bidirectional character</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>it holds bytes that are not UTF-8</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>it is longer than 255 bytes</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 </TS>
