@@ -6,6 +6,7 @@
 #include <QPixmap>
 
 #include <algorithm>
+#include <string_view>
 #include <vector>
 
 #include "instrument_GUI/form_access.h"
@@ -32,11 +33,14 @@ constexpr pair_place pair_places[] = {
 
 // "documentation 2" for a value of the second documentation's pair when
 // `message` is the documentation check's; empty for any other.
+// Messages are compared by their text: a string constant's copies in two
+// translation units need not share an address (Windows' linker keeps both).
 QString place_of(const char* message, tavimor::record_value field) {
+    const std::string_view text = message != nullptr ? message : "";
     for (const pair_place& row : pair_places) {
-        if (row.form_message != message) continue;
+        if (text != row.form_message) continue;
         for (const tavimor::pair_check& check : tavimor::pair_checks) {
-            if (check.form_message != message) continue;
+            if (check.form_message == nullptr || text != check.form_message) continue;
             for (std::size_t n = 0; n < check.count; ++n)
                 if (check.pairs[n].first == field || check.pairs[n].second == field)
                     return tr_mw(row.place).arg(n + 1);

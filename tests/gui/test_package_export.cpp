@@ -181,6 +181,9 @@ private slots:
         QVERIFY(write_file(path("expected.xml"), QByteArray::fromStdString(filled.document)));
         const QString document_name =
             QString::fromStdString(tavimor::package_document_name(window->snapshot().record));
+#ifdef Q_OS_WIN
+        QSKIP("the independent reader of the zip, Python's zipfile, runs in the Linux suite");
+#endif
         QProcess check;
         check.start("python3", {TAVIMOR_SOURCE_DIR "/tests/packages/check_zip.py", zip + ".zip", document_name,
                                 path("expected.xml"), "manual.pdf", path("picked/manual.pdf"), "guide.pdf",
