@@ -71,15 +71,17 @@ constexpr std::size_t progress_every = 100;
 class batch {
 public:
     batch(output_folder& folder, const generate_options& options, bool terminal)
-        : folder_(folder), force_(options.force), skip_existing_(options.skip_existing), terminal_(terminal) {}
+        : folder_(folder), force_(options.force), skip_existing_(options.skip_existing), terminal_(terminal),
+          package_(options.package), files_folder_(options.files_folder),
+          suffix_(options.package ? package_suffix : document_suffix) {}
 
     // Starts an input; the records that follow come from it.
     void begin_input(const std::string& input) {
         flush();
         next_place_ += lines_in_input_;
         lines_in_input_ = 1;
-        inputs_.push_back(
-            {next_place_, shown_input(input), is_json_lines(input) || is_csv_input(input), file_identity(input)});
+        inputs_.push_back({next_place_, shown_input(input), is_json_lines(input) || is_csv_input(input),
+                           file_identity(input), input});
     }
 
     // Where a record of the current input is, for messages: "<input>" or
@@ -152,6 +154,7 @@ private:
         std::string shown;
         bool json_lines;
         std::string identity;  // file_identity: empty for standard input
+        std::string path;      // as given, "-" for standard input
     };
 
     // A record made ready to be written, or the failure to report in its
@@ -164,6 +167,7 @@ private:
         std::string file_name;
         bool shortened = false;   // the name was shortened to the folder's limit
         std::string document;
+        package_plan plan;        // with --package: the document and its files
 
         void fails(std::string why, int failure) {
             message = std::move(why);
@@ -205,7 +209,7 @@ private:
             const validation_result result = validate_for_writing(record);
             if (!result) return ready.fails(where(line) + ": " + report_line(result), exit_invalid_record);
             const std::string uid = instrument_uid(record.name, record.technique, record.lab_current_acronym);
-            document_name named = document_file_name(uid, folder_.name_limit());
+            document_name named = document_file_name(uid, folder_.name_limit(), suffix_);
             ready.file_name = std::move(named.name);
             ready.shortened = named.shortened;
             if (const fill_status filled = xml_parse_and_fill_into(ready.document, instrument_template, record);
@@ -215,6 +219,12 @@ private:
                 return ready.fails(where(line) + ": " + beyond_read_bound("document", ready.document.size()) +
                                        "; not written",
                                    exit_bad_input);
+            if (package_) {
+                ready.plan = plan_record_package(record, ready.document, inputs_.back().path, files_folder_);
+                if (!ready.plan.ok())
+                    return ready.fails(where(line) + ": " + package_problems_line(ready.plan),
+                                       package_failure_code(ready.plan));
+            }
         } catch (const std::bad_alloc&) {
             ready.fails(not_made(where(line), "out of memory"), exit_no_document);
         }
@@ -243,7 +253,7 @@ private:
                      shown_text(file_name, std::numeric_limits<std::size_t>::max()));
             const claimed_names::place place = place_of(line);
             if (skip_existing_ && folder_.holds_file(file_name)) return skip(file_name, place);
-            const write_result written = folder_.write(file_name, ready.document, force_);
+            const write_result written = write(ready);
             if (written.state == write_result::status::exists && skip_existing_) return skip(file_name, place);
             if (!written.ok()) return report_failure(where(line) + ": " + written.error, exit_file_system);
             names_.claim(file_name, place);
@@ -252,6 +262,19 @@ private:
         } catch (const std::bad_alloc&) {
             report_failure(not_made(where(line), "out of memory"), exit_no_document);
         }
+    }
+
+    // Writes the record's document, or its package with the warnings of the
+    // database's rules said first.
+    write_result write(const ready_record& ready) {
+        if (!package_) return folder_.write(ready.file_name, ready.document, force_);
+        for (const package_problem& problem : ready.plan.problems)
+            if (problem.warning()) note(where(ready.line) + ": warning: " + problem.detail);
+        std::string error;
+        write_result written = folder_.write_made(ready.file_name, package_producer(ready.plan, error), force_);
+        if (!written.ok() && !error.empty())
+            written.error = folder_.display_path(ready.file_name) + ": " + error + "; not written";
+        return written;
     }
 
     // Why a record whose file name was claimed is not written: the same
@@ -263,7 +286,7 @@ private:
         if (&input != &current && !current.identity.empty() && input.identity == current.identity &&
             earlier.by - input.first == place_of(line) - current.first)
             return "the same input given twice (" + describe(earlier.by) + "); not written";
-        const std::string uid = earlier.name.substr(0, earlier.name.size() - std::strlen(document_suffix));
+        const std::string uid = earlier.name.substr(0, earlier.name.size() - std::strlen(suffix_));
         return "same instrument UID as " + describe(earlier.by) + " (" + shown_text(uid) + "); not written";
     }
 
@@ -321,6 +344,9 @@ private:
     bool force_;
     bool skip_existing_;
     bool terminal_;
+    bool package_;
+    std::string files_folder_;
+    const char* suffix_;
     bool shown_progress_ = false;
     std::size_t written_ = 0;
     std::size_t skipped_ = 0;

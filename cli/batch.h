@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // generate's batch: records from any number of inputs (.json, .jsonl, - for
 // JSON Lines on standard input, .csv/.tsv tables read by csv_records.h),
-// each validated, named "<instrument UID>.xml" and written into one output
-// folder; a name is written once per run (claimed_names.h), existing files
+// each validated, named "<instrument UID>.xml" (or, packaged with its PDFs,
+// "<instrument UID>.zip") and written into one output folder; a name is written once per run (claimed_names.h), existing files
 // are kept, replaced (force) or skipped (skip_existing); a long batch shows
 // its progress on a terminal and every batch ends with its counts.
 #pragma once
@@ -18,6 +18,11 @@ struct generate_options {
     bool force = false;
     bool skip_existing = false;
     std::string stdin_format = "json";  // json: JSON Lines, or csv
+    // Write each record's import package, "<instrument UID>.zip", instead
+    // of its document; its PDFs are looked for in files_folder (when given)
+    // and beside the record's input.
+    bool package = false;
+    std::string files_folder;
 };
 
 // Runs the batch; returns the most serious exit code it met.

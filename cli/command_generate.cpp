@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// generate: records -> "<instrument UID>.xml" each, after validation.
+// generate: records -> "<instrument UID>.xml" each, after validation, or
+// with --package "<instrument UID>.zip", the document with its PDFs.
 #include "cli/subcommands.h"
 
 #include <CLI/CLI.hpp>
@@ -28,6 +29,13 @@ subcommand add_generate_command(CLI::App& app) {
         ->add_flag("--skip-existing", generate->skip_existing,
                    "Keep existing files and count them as skipped (to resume a batch)")
         ->excludes(generate_force);
+    CLI::Option* generate_package = generate_cmd->add_flag(
+        "--package", generate->package,
+        "Write <instrument UID>.zip instead: the document with the PDF files its documentations name");
+    generate_cmd
+        ->add_option("--files", generate->files_folder,
+                     "With --package: folder of the documentation files (looked in before each input's folder)")
+        ->needs(generate_package);
     return {generate_cmd, [generate] { return run_generate(*generate); }};
 }
 

@@ -3,21 +3,73 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <utility>
 
 #include "cli/csv_records.h"
 #include "instrument_core/file_names.h"
+#include "instrument_core/reader.h"
+#include "instrument_core/size_bound.h"
 #include "instrument_core/record_json.h"
 #include "instrument_core/text_rules.h"
 
 namespace tavimor::cli {
 
-document_name document_file_name(std::string_view uid, std::size_t name_limit) {
+document_name document_file_name(std::string_view uid, std::size_t name_limit, const char* suffix) {
     const std::string safe = file_name_safe(uid);
-    std::string name = shortened_file_name(safe, name_limit, document_suffix);
-    const bool shortened = name.size() < safe.size() + std::strlen(document_suffix);
+    std::string name = shortened_file_name(safe, name_limit, suffix);
+    const bool shortened = name.size() < safe.size() + std::strlen(suffix);
     return {std::move(name), shortened};
+}
+
+int read_document(const std::string& input, InstrumentRecord& record) {
+    const std::string shown = shown_input(input);
+    const input_text content = read_whole_input(input, max_document_size, "document larger than 64 MiB");
+    if (!content) {
+        print_error(content.error);
+        return read_failure_code(content);
+    }
+    return read_document_text(input, content.text, record);
+}
+
+int read_document_text(const std::string& input, std::string_view text, InstrumentRecord& record) {
+    const std::string shown = shown_input(input);
+    document_read_result document = read_instrument_document(text);
+    if (!document) {
+        print_error(shown + ": " + document.description());
+        return document.status == document_read_status::out_of_memory ? exit_no_document : exit_bad_input;
+    }
+    for (const std::string& line : finding_lines(document)) print_error(shown + ": " + line);
+    record = std::move(document.record);
+    return document.findings.empty() ? exit_ok : exit_not_carried;
+}
+
+package_plan plan_record_package(const InstrumentRecord& record, std::string document, const std::string& input,
+                                 const std::string& files_folder) {
+    package_sources sources;
+    sources.files_folder = files_folder;
+    const std::filesystem::path beside = std::filesystem::u8path(input).parent_path();
+    sources.beside_folder = input == "-" || beside.empty() ? std::string(".") : beside.u8string();
+    return plan_package(record, std::move(document), sources, package_warnings(record));
+}
+
+int package_failure_code(const package_plan& plan) {
+    int code = exit_ok;
+    for (const package_problem& problem : plan.problems) {
+        if (problem.warning()) continue;
+        const bool file_system = problem.kind == package_problem_kind::not_found ||
+                                 problem.kind == package_problem_kind::unreadable;
+        code = std::max(code, static_cast<int>(file_system ? exit_file_system : exit_bad_input));
+    }
+    return code;
+}
+
+std::string package_problems_line(const package_plan& plan) {
+    std::string line;
+    for (const std::string& problem : plan.error_lines()) line += (line.empty() ? "" : " ") + problem;
+    return line + " Not packaged.";
 }
 
 std::string not_made(const std::string& where, const char* reason) { return where + ": " + reason + "; not written"; }

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // What the subcommands share: the program's name, one record read and
-// cleaned, one output written, a document's file name, and the exit codes
-// of the failures they have in common.
+// cleaned, one document read back, one output written, a document's file
+// name, a record's import package, and the exit codes of the failures they
+// have in common.
 #pragma once
 
 #include <cstddef>
@@ -13,6 +14,7 @@
 #include "cli/messages.h"
 #include "cli/record_input.h"
 #include "instrument_core/atomic_write.h"
+#include "instrument_core/import_package.h"
 #include "instrument_core/record.h"
 #include "instrument_core/validation.h"
 
@@ -35,7 +37,8 @@ struct document_name {
     bool shortened = false;
 };
 
-document_name document_file_name(std::string_view uid, std::size_t name_limit);
+document_name document_file_name(std::string_view uid, std::size_t name_limit,
+                                 const char* suffix = document_suffix);
 
 // The message for a record whose document could not be made.
 std::string not_made(const std::string& where, const char* reason);
@@ -52,6 +55,27 @@ struct loaded_record {
 };
 
 loaded_record load_record(const std::string& input);
+
+// Reads a document back into a record, each finding on standard error.
+// Returns exit_ok or exit_not_carried with the record read, or the code of
+// the failure, said on standard error, that left no record.
+int read_document(const std::string& input, InstrumentRecord& record);
+// The same for a document already read from `input`.
+int read_document_text(const std::string& input, std::string_view text, InstrumentRecord& record);
+
+// The import package of a record and its document (import_package.h): the
+// documentations' files looked for in `files_folder` (if given), then beside
+// `input` (the working folder for standard input), the database's rules as
+// warnings.
+package_plan plan_record_package(const InstrumentRecord& record, std::string document, const std::string& input,
+                                 const std::string& files_folder);
+
+// The exit code for a plan's problems: a file not found or unreadable is a
+// file system error, any other problem bad input.
+int package_failure_code(const package_plan& plan);
+
+// The plan's problems that stop it, in one line.
+std::string package_problems_line(const package_plan& plan);
 
 // Runs a command on one input; memory that runs out while the record or
 // document is read or made fails the command naming the input, in the same

@@ -18,26 +18,6 @@
 namespace tavimor::cli {
 namespace {
 
-// Reads a document back into a record, each finding on standard error.
-// Returns exit_ok or exit_not_carried with the record read, or the code of
-// the failure, said on standard error, that left no record.
-int read_document(const std::string& input, InstrumentRecord& record) {
-    const std::string shown = shown_input(input);
-    const input_text content = read_whole_input(input, max_document_size, "document larger than 64 MiB");
-    if (!content) {
-        print_error(content.error);
-        return read_failure_code(content);
-    }
-    document_read_result document = read_instrument_document(content.text);
-    if (!document) {
-        print_error(shown + ": " + document.description());
-        return document.status == document_read_status::out_of_memory ? exit_no_document : exit_bad_input;
-    }
-    for (const std::string& line : finding_lines(document)) print_error(shown + ": " + line);
-    record = std::move(document.record);
-    return document.findings.empty() ? exit_ok : exit_not_carried;
-}
-
 // The record as JSON on standard output or in the output file.
 int run_read(const single_options& options) {
     InstrumentRecord record;

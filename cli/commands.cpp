@@ -73,7 +73,8 @@ int run_subcommand(int argc, char** argv) {
     // In the order --help lists them.
     const subcommand subcommands[] = {
         add_fill_command(app),     add_validate_command(app), add_sample_command(app),
-        add_generate_command(app), add_read_command(app),     add_template_command(app),
+        add_generate_command(app), add_package_command(app),  add_read_command(app),
+        add_template_command(app),
     };
 
     // A first word that is neither an option nor a subcommand is named.

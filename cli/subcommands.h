@@ -25,5 +25,6 @@ subcommand add_sample_command(CLI::App& app);
 subcommand add_generate_command(CLI::App& app);
 subcommand add_read_command(CLI::App& app);
 subcommand add_template_command(CLI::App& app);
+subcommand add_package_command(CLI::App& app);
 
 }  // namespace tavimor::cli

@@ -67,7 +67,7 @@ fs::path path_of(const std::string& text) { return fs::u8path(text); }
 // The folder a found or looked-for file is named by in messages.
 std::string folder_text(const fs::path& folder) {
     const std::string text = path_text(folder);
-    return text.empty() ? std::string(".") : text;
+    return text.empty() || text == "." ? std::string("the working folder") : shown_text(text);
 }
 
 bool ascii_case_equal(std::string_view a, std::string_view b) {
@@ -482,7 +482,7 @@ package_plan plan_package(const InstrumentRecord& record, std::string document, 
         if (found.state == found_file::status::missing) {
             std::string looked;
             for (const fs::path& place : places)
-                looked += (looked.empty() ? "" : ", ") + shown_text(folder_text(place.parent_path()));
+                looked += (looked.empty() ? "" : ", ") + folder_text(place.parent_path());
             problem(package_problem_kind::not_found, looked.empty() ? std::string("no folder") : looked);
             continue;
         }

@@ -28,10 +28,11 @@ while IFS='|' read -r expected typed; do
         failed=1
     fi
 done <<'CASES'
-fill generate read sample template validate| 
+fill generate package read sample template validate| 
 generate| gen
 --help --version| --
---force --format| generate --f
+--files --force --format| generate --f
+--files --force| package --f
 csv json| generate --format 
 , ; tab| read --separator 
 tab| read --separator t
