@@ -4,8 +4,9 @@
 # - on 1280 x 1024: each of the eight tabs, an Other field in use, an open
 #   list and the open File menu (tab1.png ... tab8.png, other_field.png,
 #   open_list.png, file_menu.png), the pointer on a marked tab label
-#   (tab_markers.png), and a hand-edited document opened with what the form
-#   cannot hold listed (open_findings.png);
+#   (tab_markers.png), a hand-edited document opened with what the form
+#   cannot hold listed (open_findings.png), and the contents of an import
+#   package before it is saved (import_package.png);
 # - on small screens, with a task bar of 40 pixels along the bottom edge
 #   (the screen's work area, as a desktop announces it, drawn in gray):
 #   1366 x 768 (small_1366x768.png) and 1920 x 1080 at 150 % (small_1920x1080_150.png);
@@ -44,6 +45,22 @@ if [[ ${1:-} != --on-screen ]]; then
       "$root/examples/worked_example.xml" >"$edited"
   run 1280x1024 1 findings "$edited"
   rm -r "$(dirname "$edited")"
+  # A draft with three documentations and their PDFs beside it.
+  drafts="$(mktemp -d)"
+  "$build_dir/cli/tavimor-cli" template | python3 -c '
+import json, sys
+record = json.load(sys.stdin)
+record.update({"microscopy_imaging": "macroscopic", "source_wavelength": "MIR", "detector_1": "DTGS",
+               "spectral_analyzer_3": "no", "spectral_analyzer_4": "no", "detector_2": "no", "detector_3": "no"})
+for n, (name, file) in enumerate([("User manual", "vertex70v_manual.pdf"), ("Specifications", "vertex70v_specs.pdf"),
+                                  ("Calibration report", "calibration_2026.pdf")], 1):
+    record["documentation_name_%d" % n], record["documentation_file_%d" % n] = name, file
+json.dump(record, sys.stdout)' >"$drafts/vertex70v.tavimor.json"
+  for pdf in vertex70v_manual:2400 vertex70v_specs:860 calibration_2026:310; do
+    { printf '%%PDF-1.7\n'; head -c "${pdf#*:}000" /dev/urandom; } >"$drafts/${pdf%:*}.pdf"
+  done
+  run 1280x1024 1 package "$drafts/vertex70v.tavimor.json"
+  rm -r "$drafts"
   run 1366x768 1 small small_1366x768
   run 1920x1080 1.5 small small_1920x1080_150
   run 1920x1440 1.5 hidpi hidpi_150
@@ -57,7 +74,7 @@ if [[ ${1:-} != --on-screen ]]; then
   TAVIMOR_SHOTS_DIR="$out" QT_QPA_PLATFORM=offscreen XDG_DATA_HOME="$(mktemp -d)" \
     "$build_dir/tests/gui/test_file_watch" "two_forms_on_one_draft:A then B: replace" >/dev/null
   for shot in dark_palette recovery_question file_changed_bar; do convert "$out/$shot.png" -strip PNG8:"$out/$shot.png"; done
-  echo "screenshots: wrote $out/{tab1..tab8,other_field,open_list,file_menu,tab_markers,open_findings,small_1366x768,small_1920x1080_150,hidpi_150,hidpi_200,dark_palette,recovery_question,file_changed_bar}.png"
+  echo "screenshots: wrote $out/{tab1..tab8,other_field,open_list,file_menu,tab_markers,open_findings,import_package,small_1366x768,small_1920x1080_150,hidpi_150,hidpi_200,dark_palette,recovery_question,file_changed_bar}.png"
   exit 0
 fi
 
@@ -72,7 +89,7 @@ if [[ $mode == small ]]; then
   xprop -root -f _NET_WORKAREA 32c -set _NET_WORKAREA "0, 0, $screen_width, $((screen_height - task_bar))"
 fi
 
-if [[ $mode == findings ]]; then
+if [[ $mode == findings || $mode == package ]]; then
   "$program" "$4" &
 else
   "$program" &
@@ -118,6 +135,19 @@ trimmed_shot() {
 if [[ $mode == findings ]]; then
   timeout 20 xdotool search --sync --onlyvisible --name "^Warning\$" >/dev/null
   trimmed_shot open_findings
+  exit 0
+fi
+
+if [[ $mode == package ]]; then
+  # File > Export import package; Generate's questions, if any, answered Yes.
+  xdotool key ctrl+e
+  for _ in $(seq 20); do
+    xdotool search --onlyvisible --name "^Export import package\$" >/dev/null 2>&1 && break
+    xdotool search --onlyvisible --name "^Message\$" >/dev/null 2>&1 && xdotool key Return
+    sleep 0.3
+  done
+  timeout 20 xdotool search --sync --onlyvisible --name "^Export import package\$" >/dev/null
+  trimmed_shot import_package
   exit 0
 fi
 
