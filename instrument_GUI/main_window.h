@@ -12,9 +12,11 @@
 //   preview_panel.h, the status bar, recovery_draft.h (the crash copy) and
 //   file_watch.h (the file changed by another program).
 // - generate_and_save.h asks and saves for Generate; form_files.h opens and
-//   saves files for the File menu.
-// Includes point one way: main_window -> form_files, generate_and_save ->
-// form_state -> form_binding, form_checks; none includes main_window.h.
+//   saves files for the File menu; package_export.h exports the import
+//   package and gives the documentation file fields their choosers.
+// Includes point one way: main_window -> form_files, package_export ->
+// generate_and_save -> form_state -> form_binding, form_checks; none
+// includes main_window.h.
 #pragma once
 
 #include <QMainWindow>
