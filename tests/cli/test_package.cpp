@@ -174,6 +174,27 @@ TEST_F(package_cli, document_input_and_existing_zip) {
     EXPECT_FALSE(fs::exists(dir_ / "edited.zip"));
 }
 
+// A write refused part-way (here past the file size limit, in the middle of
+// a PDF) leaves the zip that was there as it was, and says why.
+TEST_F(package_cli, refused_write_keeps_the_old_zip) {
+    put("manual.pdf", "%PDF-1.7\n" + std::string(200000, 'm'));
+    put("record.json", record({"manual.pdf"}));
+    put("out.zip", "old zip");
+    run_options small_disk;
+    small_disk.folder = dir_;
+    small_disk.file_size_limit = 100000;
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"package", "record.json", "-o", "out.zip", "--force"},
+          std::vector<std::string>{"generate", "--package", "record.json", "--force"}}) {
+        SCOPED_TRACE(args[0]);
+        const run_output ran = run_tool(args, small_disk);
+        EXPECT_EQ(ran.exit_code, 3);
+        EXPECT_NE(ran.err.find("cannot write: File too large"), std::string::npos) << ran.err;
+        EXPECT_EQ(read_file(dir_ / "out.zip"), "old zip");
+        EXPECT_FALSE(fs::exists(dir_ / (std::string(uid_name) + ".zip")));
+    }
+}
+
 // generate --package writes "<instrument UID>.zip" for each record whose
 // package passes, and names the record whose package does not.
 TEST_F(package_cli, generate_writes_a_package_per_valid_record) {
