@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -36,11 +37,14 @@ std::string read(const fs::path& path) {
 
 class import_package : public ::testing::Test {
 protected:
+    // A folder of the test's own: runs of this test side by side, from other
+    // builds too, never share one.
     void SetUp() override {
-        root = fs::temp_directory_path() /
-               ("tavimor-package-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(root);
-        fs::create_directories(root);
+        const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::random_device random;
+        do {
+            root = fs::temp_directory_path() / ("tavimor-package-" + test + "-" + std::to_string(random()));
+        } while (!fs::create_directory(root));
     }
     void TearDown() override { fs::remove_all(root); }
 
