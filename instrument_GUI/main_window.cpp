@@ -50,6 +50,7 @@
 #include <algorithm>
 #include <iterator>
 #include <limits>
+#include <memory>
 #include <string_view>
 
 namespace {
@@ -103,7 +104,9 @@ constexpr file_action file_actions[] = {
      {Qt::CTRL | Qt::Key_Q}, &QWidget::close, true},
 };
 
-// A side panel of the window, in a dock, with its View-menu entry.
+// A side panel of the window, in a dock, with its View-menu entry and, for
+// a panel that its key shows without moving the keyboard, a second entry
+// that goes into it.
 struct side_panel {
     QWidget* TavimorMainW::*widget;
     const char* title;
@@ -111,14 +114,25 @@ struct side_panel {
     const char* tip;
     int key;
     bool shown_at_start;
+    // Shown by its key, the panel takes the keyboard.
+    bool takes_keyboard;
+    const char* enter_text = nullptr;
+    const char* enter_tip = nullptr;
+    int enter_key = 0;
 };
 
 constexpr side_panel side_panels[] = {
     {&TavimorMainW::checks, QT_TRANSLATE_NOOP("MainWindow", "Checks"), "checks_dock",
-     QT_TRANSLATE_NOOP("MainWindow", "Show or hide what Generate would stop at or ask about"), Qt::Key_F8, true},
+     QT_TRANSLATE_NOOP("MainWindow", "Show or hide what Generate would stop at or ask about"), Qt::Key_F8, true, true},
+    // The preview follows the field being typed in, so showing it leaves the keyboard there.
     {&TavimorMainW::preview, QT_TRANSLATE_NOOP("MainWindow", "Preview"), "preview_dock",
-     QT_TRANSLATE_NOOP("MainWindow", "Show or hide the document Generate would write"), Qt::Key_F9, false},
+     QT_TRANSLATE_NOOP("MainWindow", "Show or hide the document Generate would write"), Qt::Key_F9, false, false,
+     QT_TRANSLATE_NOOP("MainWindow", "&Into the preview"),
+     QT_TRANSLATE_NOOP("MainWindow", "Show the preview and move the keyboard into it"), Qt::SHIFT | Qt::Key_F9},
 };
+
+// Where the settings keep whether the preview wraps its long lines.
+constexpr const char* wrap_lines_key = "preview/wrap_lines";
 
 // Width of the side panels beside the form, as the window opens.
 constexpr int side_panel_width = 340;
@@ -270,11 +284,34 @@ void TavimorMainW::build_panels() {
         resizeDocks({docks.first()}, {side_panel_width}, Qt::Horizontal);
         for (std::size_t i = 0; i < std::size(side_panels); ++i)
             docks[int(i)]->setVisible(room && side_panels[i].shown_at_start);
+        // Shown the first time, the preview opens as wide as its longest
+        // comment line where the screen has room; later as the user left it.
+        QDockWidget* shown_later = findChild<QDockWidget*>(QStringLiteral("preview_dock"));
+        auto first_show = std::make_shared<QMetaObject::Connection>();
+        *first_show = connect(shown_later, &QDockWidget::visibilityChanged, this, [this, shown_later, first_show](bool shown) {
+            if (!shown) return;
+            disconnect(*first_show);
+            QTimer::singleShot(0, this, [this, shown_later] { widen_for_preview(shown_later); });
+        });
     }
     const bool docked = std::any_of(docks.begin(), docks.end(), [](const QDockWidget* dock) {
         return !dock->isHidden() && !dock->isFloating();
     });
     if (room && docked) resize(wider, height());
+}
+
+void TavimorMainW::widen_for_preview(QDockWidget* dock) {
+    if (dock->isFloating() || !dock->isVisible()) return;
+    const QRect area = screen()->availableGeometry();
+    const int beside = width() - dock->width();
+    const int wide = panel_width(static_cast<preview_panel*>(preview)->wanted_width(), dock->width(), beside, area.width());
+    if (wide <= dock->width()) return;
+    resize(beside + wide, height());
+    resizeDocks({dock}, {wide}, Qt::Horizontal);
+    // Kept inside the screen: moved left as far as it grew past its right edge.
+    const QRect frame = frameGeometry();
+    const int past = frame.right() + frame_allowance.right() - area.right();
+    if (past > 0) move(std::max(area.left(), frame.left() - past), frame.top());
 }
 
 void TavimorMainW::save_panels() { form_settings().setValue(QLatin1String(panels_key), saveState(panels_version)); }
@@ -287,12 +324,33 @@ void TavimorMainW::build_view_menu() {
         toggle->setShortcut(QKeySequence(entry.key));
         toggle->setStatusTip(tr_mw(entry.tip));
         QWidget* panel = this->*entry.widget;
-        // Shown by the keyboard, the panel takes the keyboard.
-        connect(toggle, &QAction::triggered, panel, [panel](bool shown) {
-            if (shown) panel->setFocus(Qt::ShortcutFocusReason);
-        });
+        if (entry.takes_keyboard)
+            connect(toggle, &QAction::triggered, panel, [panel](bool shown) {
+                if (shown) panel->setFocus(Qt::ShortcutFocusReason);
+            });
         menu->addAction(toggle);
+        if (entry.enter_key == 0) continue;
+        QAction* enter = menu->addAction(tr_mw(entry.enter_text));
+        enter->setShortcut(QKeySequence(entry.enter_key));
+        enter->setStatusTip(tr_mw(entry.enter_tip));
+        connect(enter, &QAction::triggered, panel, [dock, panel] {
+            dock->show();
+            dock->raise();
+            panel->setFocus(Qt::ShortcutFocusReason);
+        });
     }
+    // Long lines of the preview wrap at its width, as the user last chose.
+    auto* preview_view = static_cast<preview_panel*>(preview);
+    QAction* wrap = menu->addAction(QCoreApplication::translate("MainWindow", "&Wrap lines"));
+    wrap->setObjectName(QStringLiteral("wrap_lines_action"));
+    wrap->setStatusTip(QCoreApplication::translate("MainWindow", "Wrap the preview's long lines at its width"));
+    wrap->setCheckable(true);
+    wrap->setChecked(form_settings().value(QLatin1String(wrap_lines_key), false).toBool());
+    preview_view->set_wrap_lines(wrap->isChecked());
+    connect(wrap, &QAction::toggled, preview_view, [preview_view](bool on) {
+        preview_view->set_wrap_lines(on);
+        form_settings().setValue(QLatin1String(wrap_lines_key), on);
+    });
 }
 
 void TavimorMainW::build_help_menu() {
@@ -431,6 +489,14 @@ bool TavimorMainW::offer_recovery() { return recovery_->offer_orphan(); }
 
 bool TavimorMainW::save_draft() { return ::save_draft(this, *model_); }
 bool TavimorMainW::save_draft_as() { return ::save_draft_as(this, *model_); }
+
+void TavimorMainW::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    // Styles draw the keyboard's frame only once the keyboard has moved it,
+    // and Qt forgets that whenever a window is shown: the tab bar the
+    // keyboard starts on shows its frame from the start.
+    setAttribute(Qt::WA_KeyboardFocusChange);
+}
 
 void TavimorMainW::closeEvent(QCloseEvent* event) {
     if (confirm_discard(this, *model_, leaving::closing)) {

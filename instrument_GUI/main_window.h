@@ -34,6 +34,7 @@
 
 class Ui_MainWindow;
 class QComboBox;
+class QDockWidget;
 class QLabel;
 class QMenu;
 class QLineEditClickable;
@@ -156,6 +157,8 @@ public slots:
     void show_about();
 
 protected:
+    // The keyboard's frame shows from the start.
+    void showEvent(QShowEvent* event) override;
     // Closing asks to save unsaved input; Cancel keeps the window open.
     void closeEvent(QCloseEvent* event) override;
     // A file dropped on the window, or on one of its fields, is opened; the
@@ -181,6 +184,8 @@ private:
     void build_panels();
     // Keeps the side panels' layout in the settings for the next start.
     void save_panels();
+    // Widens the preview's dock for its longest comment line, as far as the screen allows.
+    void widen_for_preview(QDockWidget* dock);
     // The View menu: an entry and a key for each side panel.
     void build_view_menu();
     void build_help_menu();

@@ -42,6 +42,15 @@ constexpr const char* cut_banner_text =
     QT_TRANSLATE_NOOP("MainWindow", "Values longer than %1 KiB are shown in part, each cut where a bracketed "
                                     "note says so; Generate writes them whole.");
 
+// The two highlights, which the legend below the text names.
+const QColor identifier_background(255, 236, 150);
+const QColor focused_background(190, 225, 255);
+constexpr const char* identifier_legend = QT_TRANSLATE_NOOP("MainWindow", "identifier to verify");
+constexpr const char* focused_legend = QT_TRANSLATE_NOOP("MainWindow", "element of the field you are in");
+
+// Room the text view takes beyond its longest line: frame, margins, scroll bar.
+constexpr int view_allowance = 40;
+
 QTextCharFormat look_of(const QColor& colour, bool bold = false, const QColor& background = QColor()) {
     QTextCharFormat chosen;
     chosen.setForeground(colour);
@@ -134,8 +143,8 @@ private:
     const QTextCharFormat value_ = look_of(QColor(160, 70, 0));
     const QTextCharFormat comment_ = look_of(QColor(95, 105, 95));
     const QTextCharFormat cdata_ = look_of(QColor(0, 110, 110));
-    const QTextCharFormat identifier_ = look_of(QColor(120, 0, 0), true, QColor(255, 236, 150));
-    const QTextCharFormat review_comment_ = look_of(QColor(150, 60, 0), true, QColor(255, 236, 150));
+    const QTextCharFormat identifier_ = look_of(QColor(120, 0, 0), true, identifier_background);
+    const QTextCharFormat review_comment_ = look_of(QColor(150, 60, 0), true, identifier_background);
 };
 
 // The element that holds the bytes a fill wrote for a value, in the
@@ -338,7 +347,8 @@ bool draws_one_width(const QFont& font) {
 } // namespace
 
 preview_panel::preview_panel(form_state& model, QWidget* parent)
-    : QWidget(parent), model_(model), banner_(new QLabel(this)), view_(new QPlainTextEdit(this)) {
+    : QWidget(parent), model_(model), banner_(new QLabel(this)), view_(new QPlainTextEdit(this)),
+      legend_(new QLabel(this)) {
     setObjectName(QStringLiteral("preview_panel"));
     banner_->setObjectName(QStringLiteral("preview_banner"));
     banner_->setWordWrap(true);
@@ -371,6 +381,17 @@ preview_panel::preview_panel(form_state& model, QWidget* parent)
     layout->setSpacing(2);
     layout->addWidget(banner_);
     layout->addWidget(view_);
+    // What the two highlights mean, each beside a sample of its colour.
+    legend_->setObjectName(QStringLiteral("preview_legend"));
+    legend_->setWordWrap(true);
+    legend_->setTextFormat(Qt::RichText);
+    const auto sample = [](const QColor& colour, const char* meaning) {
+        return QStringLiteral("<span style=\"background-color:%1; color:#000000\">&nbsp;&nbsp;&nbsp;&nbsp;</span> %2")
+            .arg(colour.name(), tr_mw(meaning).toHtmlEscaped());
+    };
+    legend_->setText(sample(identifier_background, identifier_legend) + QStringLiteral(" &nbsp; ") +
+                     sample(focused_background, focused_legend));
+    layout->addWidget(legend_);
     setFocusProxy(view_);
 
     catch_up_.setSingleShot(true);
@@ -378,6 +399,27 @@ preview_panel::preview_panel(form_state& model, QWidget* parent)
     connect(&catch_up_, &QTimer::timeout, this, &preview_panel::show_facts);
     connect(&model_, &form_state::updated, this, &preview_panel::follow_facts);
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { follow_focus(now); });
+}
+
+void preview_panel::set_wrap_lines(bool wrap) {
+    view_->setLineWrapMode(wrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+}
+
+bool preview_panel::wrap_lines() const { return view_->lineWrapMode() != QPlainTextEdit::NoWrap; }
+
+int preview_panel::wanted_width() {
+    if (stale_ && isVisible()) show_facts();
+    // The longest line that holds, or lies in, a comment.
+    int longest = 0;
+    bool in_comment = false;
+    const QFontMetrics metrics = view_->fontMetrics();
+    for (const QStringRef& line : shown_.splitRef(QLatin1Char('\n'))) {
+        const int open = line.lastIndexOf(QLatin1String("<!--"));
+        const int close = line.lastIndexOf(QLatin1String("-->"));
+        if (in_comment || open >= 0) longest = std::max(longest, metrics.horizontalAdvance(line.toString()));
+        if (open >= 0 || close >= 0) in_comment = open > close;
+    }
+    return longest + view_allowance;
 }
 
 void preview_panel::showEvent(QShowEvent* event) {
@@ -508,7 +550,7 @@ void preview_panel::mark_value(bool scroll) {
         mark.cursor = QTextCursor(view_->document());
         mark.cursor.setPosition(start);
         mark.cursor.setPosition(end, QTextCursor::KeepAnchor);
-        mark.format.setBackground(QColor(190, 225, 255));
+        mark.format.setBackground(focused_background);
         // An empty place (an element not written) is marked as its line.
         if (start == end) mark.format.setProperty(QTextFormat::FullWidthSelection, true);
         marks << mark;

@@ -16,7 +16,8 @@
 // cut, with a note in the text and above it (the saved file is whole), and
 // while the form's values hold more than large_form_bytes the preview
 // follows once the typing pauses for large_form_delay_ms, not at every
-// keystroke.
+// keystroke. A line below the text names its two highlights (identifiers to
+// verify, the element of the focused field); long lines wrap on request.
 #pragma once
 
 #include <QString>
@@ -61,6 +62,13 @@ public:
 
     // Tall enough for a screenful of lines beside the checks list.
     QSize sizeHint() const override { return {340, 460}; }
+    // The width that shows the document's longest comment line whole.
+    int wanted_width();
+    // Long lines wrap at the view's width, or run on to be scrolled to.
+    void set_wrap_lines(bool wrap);
+    bool wrap_lines() const;
+    // The line below the text that says what its two highlights mean.
+    QLabel* legend() const { return legend_; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -78,6 +86,7 @@ private:
     form_state& model_;
     QLabel* banner_;
     QPlainTextEdit* view_;
+    QLabel* legend_;
     // The text shown, and the document it shows as the filler wrote it.
     QString shown_;
     std::string shown_document_;

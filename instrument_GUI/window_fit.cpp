@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "instrument_GUI/window_fit.h"
 
+#include <algorithm>
+
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
@@ -103,4 +105,9 @@ void fit_to_screen(QWidget* window) {
     const window_fit fit = fit_in_area(window->size(), frame_allowance, screen->availableGeometry());
     window->resize(fit.size);
     if (fit.frame_position) window->move(*fit.frame_position);
+}
+
+int panel_width(int wanted, int now, int beside, int available) {
+    const int room = available - frame_allowance.left() - frame_allowance.right() - beside;
+    return std::max(now, std::min(wanted, room));
 }

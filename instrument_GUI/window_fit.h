@@ -37,6 +37,11 @@ struct window_fit {
 // `available`: unchanged when it fits, else shrunk to fit and centred there.
 window_fit fit_in_area(QSize wanted, QMargins frame, const QRect& available);
 
+// The width a side panel opens with: `wanted`, as far as a screen
+// `available` wide (frame_allowance included) leaves room beside the rest of
+// the window, `beside` wide; never narrower than it is now, `now`.
+int panel_width(int wanted, int now, int beside, int available);
+
 // Opens `window` no larger than the available area of its screen (the screen
 // without task bars and docks); a window that had to shrink is centred there.
 void fit_to_screen(QWidget* window);

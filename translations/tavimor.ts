@@ -1706,6 +1706,30 @@ Replace it with the form&apos;s draft?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>&amp;Into the preview</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Show the preview and move the keyboard into it</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Wrap lines</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Wrap the preview&apos;s long lines at its width</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>identifier to verify</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>element of the field you are in</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>&amp;Export import package...</source>
         <translation type="unfinished"></translation>
     </message>

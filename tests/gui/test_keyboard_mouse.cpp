@@ -3,6 +3,9 @@
 // each page (text boxes and Other fields included), and the Other field's
 // caret and selection under the mouse.
 #include <QComboBox>
+#include <QImage>
+#include <QStyle>
+#include <QStyleOption>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -75,6 +78,23 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     }
     void cleanup() { window.reset(); }
+
+    // The keyboard starts on the tab bar, and its frame shows there from
+    // the start: the bar is drawn otherwise than once the keyboard left it.
+    void starting_focus_shows_its_frame() {
+        QApplication::setActiveWindow(window.get());
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        QTabBar* bar = field<QTabWidget>(QStringLiteral("tabWidget"))->tabBar();
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(bar));
+        QStyleOption option;
+        option.initFrom(bar);
+        QVERIFY(option.state & QStyle::State_HasFocus);
+        QVERIFY(option.state & QStyle::State_KeyboardFocusChange);
+        const QImage framed = bar->grab().toImage();
+        field(QStringLiteral("name"))->setFocus();
+        QTRY_VERIFY(!bar->hasFocus());
+        QVERIFY(framed != bar->grab().toImage());
+    }
 
     void focus_chain_holds_the_other_fields() {
         QStringList met;

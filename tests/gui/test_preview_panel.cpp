@@ -4,6 +4,7 @@
 // highlighted, whatever the values hold; what stops Generate said above it; its place kept; a value too
 // long to lay out shown cut, with a note.
 #include <QAccessible>
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QFontMetrics>
@@ -269,19 +270,88 @@ private slots:
         QVERIFY(tag_look.foreground().color() != identifier_look.foreground().color());
         QVERIFY(!tag_look.hasProperty(QTextFormat::BackgroundBrush));
 
-        // F9 hides the preview and brings it back with the keyboard in it;
-        // Tab reaches it from the checks list.
+        // F9 hides the preview and brings it back with the keyboard left in
+        // the field being typed in; Shift+F9, from hidden or shown, and a
+        // click go into it; Tab reaches it from the checks list.
         auto* dock = named<QDockWidget>(*window, QStringLiteral("preview_dock"));
+        auto* name = named<QWidget>(*window, QStringLiteral("name"));
+        QVERIFY(show_tab(*window, 0));
         QTest::keyClick(window.get(), Qt::Key_F9);
         QVERIFY(!dock->isVisible());
-        named<QWidget>(*window, QStringLiteral("name"))->setFocus();
-        QTest::keyClick(window.get(), Qt::Key_F9);
+        name->setFocus();
+        QTest::keyClick(name, Qt::Key_F9);
         QVERIFY(dock->isVisible());
+        QCOMPARE(QApplication::focusWidget(), name);
+        const QString before = named<QLineEdit>(*window, QStringLiteral("name"))->text();
+        QTest::keyClicks(name, "V");
+        QCOMPARE(named<QLineEdit>(*window, QStringLiteral("name"))->text(), before + "V");
+        for (const bool hidden_first : {false, true}) {
+            if (hidden_first) QTest::keyClick(name, Qt::Key_F9);
+            QCOMPARE(dock->isVisible(), !hidden_first);
+            name->setFocus();
+            QTest::keyClick(name, Qt::Key_F9, Qt::ShiftModifier);
+            QVERIFY(dock->isVisible());
+            QCOMPARE(QApplication::focusWidget(), view);
+        }
+        name->setFocus();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(20, 20));
         QCOMPARE(QApplication::focusWidget(), view);
         named<QDockWidget>(*window, QStringLiteral("checks_dock"))->show();
         named<QWidget>(*window, QStringLiteral("checks_list"))->setFocus(Qt::TabFocusReason);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), view);
+    }
+
+    // One line below the text names the two highlights beside samples of
+    // their colours: the identifier's (the highlighter's background) and
+    // the focused field's (the mark's).
+    void legend_names_the_highlights() {
+        QLabel* legend = preview()->legend();
+        QVERIFY(legend->isVisible());
+        const QString text = legend->text();
+        QVERIFY2(text.contains("identifier to verify") && text.contains("element of the field you are in"),
+                 qPrintable(text));
+        auto* name = named<QLineEdit>(*window, QStringLiteral("name"));
+        name->setFocus();
+        QTRY_VERIFY(!preview()->view()->extraSelections().isEmpty());
+        const QColor focused = preview()->view()->extraSelections().first().format.background().color();
+        QVERIFY2(text.contains(focused.name()), qPrintable(text));
+        const QTextBlock block = preview()->view()->document()->findBlock(preview()->shown_text().indexOf("INSTRU_"));
+        QColor identifier;
+        for (const QTextLayout::FormatRange& range : block.layout()->formats())
+            if (range.format.hasProperty(QTextFormat::BackgroundBrush)) identifier = range.format.background().color();
+        QVERIFY(identifier.isValid());
+        QVERIFY2(text.contains(identifier.name()), qPrintable(text));
+        // Never wider than the panel: it wraps rather than widen the dock.
+        QVERIFY(legend->wordWrap());
+    }
+
+    // View > Wrap lines wraps the preview's long lines, and the choice is
+    // kept for the next window.
+    void wrap_lines_is_remembered() {
+        auto* wrap = window->findChild<QAction*>(QStringLiteral("wrap_lines_action"));
+        QVERIFY(wrap != nullptr && wrap->isCheckable());
+        QVERIFY(!wrap->isChecked());
+        QCOMPARE(preview()->view()->lineWrapMode(), QPlainTextEdit::NoWrap);
+        wrap->trigger();
+        QCOMPARE(preview()->view()->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+        window.reset();
+        window = std::make_unique<TavimorMainW>();
+        QVERIFY(window->findChild<QAction*>(QStringLiteral("wrap_lines_action"))->isChecked());
+        QCOMPARE(preview()->view()->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+        window->findChild<QAction*>(QStringLiteral("wrap_lines_action"))->trigger();
+        QCOMPARE(preview()->view()->lineWrapMode(), QPlainTextEdit::NoWrap);
+    }
+
+    // The width the preview asks for shows the longest comment line whole.
+    void wide_enough_for_the_longest_comment_line() {
+        const QFontMetrics metrics = preview()->view()->fontMetrics();
+        int longest = 0;
+        for (const QString& line : preview()->shown_text().split('\n'))
+            if (line.contains("<!--") || line.startsWith(" Marks:")) longest = std::max(longest, metrics.horizontalAdvance(line));
+        QVERIFY(longest > 1000);
+        QVERIFY(preview()->wanted_width() >= longest);
+        QVERIFY(preview()->wanted_width() < longest + 100);
     }
 
     // A value longer than the limit is shown cut at a character's start, with

@@ -61,6 +61,29 @@ private slots:
     }
     void cleanup() { window.reset(); }
 
+    // A side panel opened for the first time grows to what it wants, as far
+    // as the screen leaves room beside the rest of the window, and never shrinks.
+    void panel_width_beside_the_form_data() {
+        const int across = frame_allowance.left() + frame_allowance.right();
+        QTest::addColumn<int>("wanted");
+        QTest::addColumn<int>("now");
+        QTest::addColumn<int>("beside");
+        QTest::addColumn<int>("available");
+        QTest::addColumn<int>("width");
+        QTest::newRow("room for all it wants") << 1200 << 340 << 990 << 2560 << 1200;
+        QTest::newRow("as far as the screen allows") << 3200 << 340 << 990 << 1920 << 1920 - across - 990;
+        QTest::newRow("no room: as it is") << 3200 << 340 << 990 << 1280 << 340;
+        QTest::newRow("wants less than it has") << 300 << 340 << 990 << 2560 << 340;
+    }
+    void panel_width_beside_the_form() {
+        QFETCH(int, wanted);
+        QFETCH(int, now);
+        QFETCH(int, beside);
+        QFETCH(int, available);
+        QFETCH(int, width);
+        QCOMPARE(panel_width(wanted, now, beside, available), width);
+    }
+
     void fit_in_area_data() {
         const QMargins frame = frame_allowance;
         const int across = frame.left() + frame.right();
