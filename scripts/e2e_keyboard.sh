@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: MIT
 # End to end, as a user at the keyboard, in its own Xvfb display:
 # 1. fills a record with keys alone (text typed into a gray Other field
-#    reached by Tab included), presses Generate, answers the questions, types
+#    reached by Tab included; on the way, F1 in the name field shows its
+#    help, read back), presses Generate, answers the questions, types
 #    a path in the save dialog, and compares the file with what tavimor-cli
 #    writes for the same record;
 # 2. opens that document with Ctrl+O (the form asks to save first: the
@@ -206,6 +207,25 @@ main=$(wait_window "KORVEL Instrument XML template v0.83")
 enter "page 1 Description"
 keys Tab
 typed name "Keyboard Spectromètre 70v "
+
+# F1 in the field shows its help in a box named after it, read as a screen
+# reader reads it; Escape closes it, with the keyboard back in the field.
+enter "help on the name field"
+keys F1
+help_box=$(wait_window "Help: Name")
+help_text=$(printf '%s\n\n%s\n\n%s\n\n%s' "Name" "Specific name and model of the instrument" \
+  "In the document: **ABS MANDATORY** Specific name and model of the instrument" "Example: full Brucker Vertex 70v")
+for ((try = 0; try < 100; ++try)); do
+  "${read_focus[@]}" showing tavimor label "$help_text" && break
+  ((try < 99)) || { echo "e2e_keyboard: the help box does not read '$help_text'" >&2; exit 1; }
+  sleep 0.1
+done
+keys Escape
+wait_closed "$help_box" "Help: Name"
+xdotool windowfocus --sync "$main"
+holds name text "Keyboard Spectromètre 70v "
+echo "e2e_keyboard: F1 in the name field shows its help; Escape leaves the keyboard there"
+enter "page 1 Description, on"
 keys Tab End                       # type: "Other..."
 holds instrument_type "combo box" "Other..."
 keys Tab                           # its Other field comes right after the list
