@@ -5,8 +5,10 @@
 #   list and the open File menu (tab1.png ... tab8.png, other_field.png,
 #   open_list.png, file_menu.png), the pointer on a marked tab label
 #   (tab_markers.png), a hand-edited document opened with what the form
-#   cannot hold listed (open_findings.png), and the contents of an import
-#   package before it is saved (import_package.png);
+#   cannot hold listed (open_findings.png), the contents of an import
+#   package before it is saved (import_package.png), the help F1 shows on
+#   the name field (field_help.png), and the tab bar under qt5ct's dark
+#   colour scheme (tabs_qt5ct_dark.png);
 # - on small screens, with a task bar of 40 pixels along the bottom edge
 #   (the screen's work area, as a desktop announces it, drawn in gray):
 #   1366 x 768 (small_1366x768.png) and 1920 x 1080 at 150 % (small_1920x1080_150.png);
@@ -61,6 +63,8 @@ json.dump(record, sys.stdout)' >"$drafts/vertex70v.tavimor.json"
   done
   run 1280x1024 1 package "$drafts/vertex70v.tavimor.json"
   rm -r "$drafts"
+  run 1280x1024 1 field_help
+  run 1280x1024 1 qt5ct_dark
   run 1366x768 1 small small_1366x768
   run 1920x1080 1.5 small small_1920x1080_150
   run 1920x1440 1.5 hidpi hidpi_150
@@ -74,7 +78,7 @@ json.dump(record, sys.stdout)' >"$drafts/vertex70v.tavimor.json"
   TAVIMOR_SHOTS_DIR="$out" QT_QPA_PLATFORM=offscreen XDG_DATA_HOME="$(mktemp -d)" \
     "$build_dir/tests/gui/test_file_watch" "two_forms_on_one_draft:A then B: replace" >/dev/null
   for shot in dark_palette recovery_question file_changed_bar; do convert "$out/$shot.png" -strip PNG8:"$out/$shot.png"; done
-  echo "screenshots: wrote $out/{tab1..tab8,other_field,open_list,file_menu,tab_markers,open_findings,import_package,small_1366x768,small_1920x1080_150,hidpi_150,hidpi_200,dark_palette,recovery_question,file_changed_bar}.png"
+  echo "screenshots: wrote $out/{tab1..tab8,other_field,open_list,file_menu,tab_markers,open_findings,import_package,field_help,tabs_qt5ct_dark,small_1366x768,small_1920x1080_150,hidpi_150,hidpi_200,dark_palette,recovery_question,file_changed_bar}.png"
   exit 0
 fi
 
@@ -87,6 +91,14 @@ task_bar=40
 if [[ $mode == small ]]; then
   # What a desktop with a bottom task bar announces; Qt reads it as the available area.
   xprop -root -f _NET_WORKAREA 32c -set _NET_WORKAREA "0, 0, $screen_width, $((screen_height - task_bar))"
+fi
+
+if [[ $mode == qt5ct_dark ]]; then
+  # qt5ct as a desktop sets it up, with one of the dark schemes it ships.
+  mkdir -p "$XDG_CONFIG_HOME/qt5ct"
+  printf '[Appearance]\nstyle=Fusion\ncustom_palette=true\ncolor_scheme_path=%s\n' \
+    /usr/share/qt5ct/colors/darker.conf >"$XDG_CONFIG_HOME/qt5ct/qt5ct.conf"
+  export QT_QPA_PLATFORMTHEME=qt5ct
 fi
 
 if [[ $mode == findings || $mode == package ]]; then
@@ -148,6 +160,25 @@ if [[ $mode == package ]]; then
   done
   timeout 20 xdotool search --sync --onlyvisible --name "^Export import package\$" >/dev/null
   trimmed_shot import_package
+  exit 0
+fi
+
+if [[ $mode == field_help ]]; then
+  # From the tab bar into the name field, then F1.
+  xdotool key Tab
+  sleep 0.3
+  xdotool key F1
+  timeout 20 xdotool search --sync --onlyvisible --name "^Help: Name\$" >/dev/null
+  trimmed_shot field_help
+  exit 0
+fi
+
+if [[ $mode == qt5ct_dark ]]; then
+  # The top of the window: header and the eight tab labels.
+  sleep 0.4
+  import -window "$window" -crop 1000x150+0+0 -strip "$out/tabs_qt5ct_dark.png"
+  convert "$out/tabs_qt5ct_dark.png" +repage "$out/tabs_qt5ct_dark.png"
+  shrink "$out/tabs_qt5ct_dark.png"
   exit 0
 fi
 
