@@ -52,13 +52,8 @@ said() {
 cd "$work"
 "$app" &
 form=$!
-window=""
-for _ in $(seq 100); do
-  window=$(xdotool search --onlyvisible --name "KORVEL Instrument XML template" 2>/dev/null | head -n1 || true)
-  [[ -n $window ]] && break
-  sleep 0.1
-done
-[[ -n $window ]] || { echo "e2e_orca: the form did not open" >&2; exit 1; }
+source "$root/scripts/form_window.sh"
+window=$(form_window e2e_orca)
 # Orca writes its debug file through a buffer, flushed now and then; to a
 # terminal it writes each line at once: the log is a terminal's transcript.
 script -qfec "orca --replace --debug-file=/dev/tty" "$log" >/dev/null 2>&1 </dev/null &

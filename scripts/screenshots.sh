@@ -109,13 +109,8 @@ fi
 form=$!
 trap 'kill $form 2>/dev/null || true' EXIT
 
-window=""
-for _ in $(seq 100); do
-  window=$(xdotool search --onlyvisible --name "KORVEL Instrument XML template" 2>/dev/null | head -n1 || true)
-  [[ -n $window ]] && break
-  sleep 0.1
-done
-[[ -n $window ]] || { echo "screenshots: the form did not open" >&2; exit 1; }
+source "$root/scripts/form_window.sh"
+window=$(form_window screenshots)
 sleep 1
 xdotool windowfocus --sync "$window"
 
