@@ -78,7 +78,7 @@ void show_error(QWidget* window, const QString& message) {
     show_box(window, QT_TRANSLATE_NOOP("MainWindow", "Error!"), QMessageBox::Critical, message);
 }
 
-const std::array<form_question_box, 7> form_question_boxes{{
+const std::array<form_question_box, 8> form_question_boxes{{
     {form_question_kind::unsaved_changes, message_title, QMessageBox::Question,
      {{{QMessageBox::Save, QT_TRANSLATE_NOOP("MainWindow", "&Save")},
        {QMessageBox::Discard, QT_TRANSLATE_NOOP("MainWindow", "&Discard")},
@@ -97,6 +97,11 @@ const std::array<form_question_box, 7> form_question_boxes{{
     {form_question_kind::recover_damaged, recovery_title, QMessageBox::Question,
      {{{QMessageBox::Yes, QT_TRANSLATE_NOOP("MainWindow", "&Recover")},
        {QMessageBox::No, QT_TRANSLATE_NOOP("MainWindow", "Do &Not Recover")}}}},
+    // Its text is a table of the files, built with their names escaped.
+    {form_question_kind::export_package, QT_TRANSLATE_NOOP("MainWindow", "Export import package"),
+     QMessageBox::Question,
+     {{{QMessageBox::Save, QT_TRANSLATE_NOOP("MainWindow", "&Save")}, cancel}},
+     Qt::RichText},
 }};
 
 QMessageBox* make_question(QWidget* parent, form_question_kind kind, const QString& text,
@@ -106,8 +111,9 @@ QMessageBox* make_question(QWidget* parent, form_question_kind kind, const QStri
     for (const question_button& button : row.buttons) answers |= button.answer;
     QWidget* window = parent == nullptr ? nullptr : parent->window();
     auto* box = new QMessageBox(row.icon, tr_mw(row.title), text, answers, window);
-    // A file name in the text is shown as it is, never as markup.
-    box->setTextFormat(Qt::PlainText);
+    // A file name in the text is shown as it is, never as markup, unless
+    // the question's text is rich text built for it.
+    box->setTextFormat(row.format);
     box->setWindowModality(window == nullptr ? Qt::ApplicationModal : Qt::WindowModal);
     for (const question_button& button : row.buttons)
         if (button.answer != QMessageBox::NoButton) box->button(button.answer)->setText(tr_mw(button.text));

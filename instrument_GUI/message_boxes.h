@@ -33,6 +33,7 @@ enum class form_question_kind {
     changed_elsewhere,   // the draft changed on disk since the form read or wrote it
     recover,             // input a form that ended without a clean end left unsaved
     recover_damaged,     // the same, readable only in part
+    export_package,      // the import package's files, before it is written
 };
 
 // One button of a question: the answer it gives and its text, with its mnemonic.
@@ -41,16 +42,18 @@ struct question_button {
     const char* text = nullptr;
 };
 
-// One question: its title, icon and buttons (unused ones have no answer).
+// One question: its title, icon and buttons (unused ones have no answer),
+// and how its text is shown: as it is, or as rich text the caller escaped.
 struct form_question_box {
     form_question_kind kind;
     const char* title;
     QMessageBox::Icon icon;
     std::array<question_button, 3> buttons;
+    Qt::TextFormat format = Qt::PlainText;
 };
 
 // Every question, in the order of form_question_kind.
-extern const std::array<form_question_box, 7> form_question_boxes;
+extern const std::array<form_question_box, 8> form_question_boxes;
 
 // The question of `kind` asking `text`, with `preferred` as its default
 // button (answered by Enter), not yet shown: window-modal, parented to the

@@ -137,12 +137,10 @@ bool confirm_contents(QWidget* window, const tavimor::package_plan& plan) {
         text += QStringLiteral("<p>") +
                 QCoreApplication::translate("MainWindow", "The database may refuse these values:").toHtmlEscaped() +
                 QStringLiteral("</p><ul>") + warnings.join(QString()) + QStringLiteral("</ul>");
-    QMessageBox box(QMessageBox::Question, QCoreApplication::translate("MainWindow", "Export import package"), text,
-                    QMessageBox::Save | QMessageBox::Cancel, window);
-    box.setObjectName(QStringLiteral("package_contents"));
-    box.setTextFormat(Qt::RichText);
-    box.setDefaultButton(QMessageBox::Save);
-    return box.exec() == QMessageBox::Save;
+    const std::unique_ptr<QMessageBox> box(
+        make_question(window, form_question_kind::export_package, text, QMessageBox::Save));
+    box->setObjectName(QStringLiteral("package_contents"));
+    return box->exec() == QMessageBox::Save;
 }
 
 }  // namespace
