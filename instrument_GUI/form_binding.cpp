@@ -19,6 +19,36 @@
 #include "instrument_GUI/form_access.h"
 #include "instrument_GUI/line_edit_clickable.h"
 
+void turn_marks(QString& raw) {
+    for (QChar& unit : raw) {
+        switch (unit.unicode()) {
+        case 0xfdd0:  // the start and end of a frame (a pasted table)
+        case 0xfdd1:
+        case QChar::ParagraphSeparator:
+        case QChar::LineSeparator: unit = QLatin1Char('\n'); break;
+        case QChar::Nbsp: unit = QLatin1Char(' '); break;
+        default: break;
+        }
+    }
+}
+
+std::size_t byte_after_units(std::string_view text, std::size_t from, std::size_t units) {
+    std::size_t at = from;
+    for (std::uint64_t word; units >= 8 && at + 8 <= text.size(); at += 8, units -= 8) {
+        std::memcpy(&word, text.data() + at, 8);
+        if ((word & 0x8080808080808080u) != 0) break;
+    }
+    while (units > 0 && at < text.size()) {
+        const auto lead = static_cast<unsigned char>(text[at]);
+        const std::size_t bytes = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        const std::size_t taken = bytes == 4 ? 2 : 1;
+        if (taken > units) return std::string_view::npos;
+        units -= taken;
+        at += bytes;
+    }
+    return units == 0 && at <= text.size() ? at : std::string_view::npos;
+}
+
 namespace {
 
 using tavimor::InstrumentRecord;
@@ -36,20 +66,6 @@ int entry_index(const bound_field& field, const QString& value) {
     for (int index = 1; index < field.list->count(); ++index)
         if (index != field.other_index && field.list->itemData(index).toString() == value) return index;
     return -1;
-}
-
-// Turns the marks of a document's raw text as toPlainText() turns them.
-void turn_marks(QString& raw) {
-    for (QChar& unit : raw) {
-        switch (unit.unicode()) {
-        case 0xfdd0:  // the start and end of a frame (a pasted table)
-        case 0xfdd1:
-        case QChar::ParagraphSeparator:
-        case QChar::LineSeparator: unit = QLatin1Char('\n'); break;
-        case QChar::Nbsp: unit = QLatin1Char(' '); break;
-        default: break;
-        }
-    }
 }
 
 // Reads `box` into `text` as UTF-8, exactly as toPlainText() would give it,
@@ -72,26 +88,6 @@ void read_plain_text(const QTextEdit& box, std::string& text) {
         text.append(utf8.constData(), std::size_t(utf8.size()));
         at += size;
     }
-}
-
-// The byte of UTF-8 `text` that `units` UTF-16 units from `from` lead to;
-// npos past the end or inside a character. Eight bytes of ASCII, most of a
-// text, are passed at once.
-std::size_t byte_after_units(std::string_view text, std::size_t from, std::size_t units) {
-    std::size_t at = from;
-    for (std::uint64_t word; units >= 8 && at + 8 <= text.size(); at += 8, units -= 8) {
-        std::memcpy(&word, text.data() + at, 8);
-        if ((word & 0x8080808080808080u) != 0) break;
-    }
-    while (units > 0 && at < text.size()) {
-        const auto lead = static_cast<unsigned char>(text[at]);
-        const std::size_t bytes = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-        const std::size_t taken = bytes == 4 ? 2 : 1;
-        if (taken > units) return std::string_view::npos;
-        units -= taken;
-        at += bytes;
-    }
-    return units == 0 && at <= text.size() ? at : std::string_view::npos;
 }
 
 // Applies the logged changes to `text`, the value as it was before the

@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "instrument_GUI/choice_lists.h"
@@ -27,6 +28,16 @@
 
 class QLineEditClickable;
 class QWidget;
+
+// Turns the marks of a text box's raw text (paragraph and line separators,
+// frame marks, no-break spaces) as QTextEdit::toPlainText() turns them; each
+// stays one UTF-16 unit, so positions in the box hold for the text turned.
+void turn_marks(QString& raw);
+
+// The byte of UTF-8 `text` that `units` UTF-16 units from byte `from` lead
+// to; npos past the end or inside a character. Eight bytes of ASCII, most of
+// a text, are passed at once.
+std::size_t byte_after_units(std::string_view text, std::size_t from, std::size_t units);
 
 // What a list shows; `none` for a value that is not a list.
 enum class list_choice { none, placeholder, entry, other };

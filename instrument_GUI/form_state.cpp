@@ -62,6 +62,7 @@ void form_state::flush() {
 
 void form_state::update(const tavimor::InstrumentRecord* shown) {
     pending_.stop();
+    emit about_to_update();
     // The last facts are read again where the fields changed; their form is
     // taken over when no one else holds them (a dialog may keep them), and
     // they are let go first, so their document is freed before the next.
@@ -81,6 +82,7 @@ void form_state::update(const tavimor::InstrumentRecord* shown) {
 }
 
 std::vector<show_finding> form_state::show_record(const tavimor::InstrumentRecord& record) {
+    emit about_to_show();
     std::vector<show_finding> findings;
     {
         const QScopedValueRollback<bool> loading(loading_, true);
@@ -97,6 +99,7 @@ std::vector<show_finding> form_state::load(const tavimor::InstrumentRecord& reco
     chosen_files_ = {};
     binding_.show_first_tab();
     set_file(std::move(file));
+    emit loaded();
     return findings;
 }
 

@@ -130,6 +130,13 @@ signals:
     void updated();
     // A new file state is in file().
     void file_changed();
+    // An update is about to read the fields: facts() still hold the form as
+    // of the last update, and the fields what the user changed since.
+    void about_to_update();
+    // show_record() is about to fill the fields from a record.
+    void about_to_show();
+    // load() has filled the fields and taken its file state.
+    void loaded();
 
 private:
     // `shown`: the record show_record() just put into the fields, if any.

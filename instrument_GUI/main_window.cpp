@@ -11,6 +11,7 @@
 #include "instrument_GUI/form_access.h"
 #include "instrument_GUI/form_checks.h"
 #include "instrument_GUI/form_files.h"
+#include "instrument_GUI/form_history.h"
 #include "instrument_GUI/form_settings.h"
 #include "instrument_GUI/generate_and_save.h"
 #include "instrument_GUI/keyboard_paths.h"
@@ -189,6 +190,7 @@ TavimorMainW::TavimorMainW() : QMainWindow(nullptr), ui(std::make_unique<Ui_Main
     build_fields();
     model_ = new form_state(binding, this);
     add_file_choosers(this, *model_);
+    history_ = new form_history(*model_);
     recovery_ = new recovery_draft(this, *model_);
     // Above the tabs, below the window's header.
     add_recovery_notice(this, ui->verticalLayout, 2, *recovery_);
@@ -200,6 +202,7 @@ TavimorMainW::TavimorMainW() : QMainWindow(nullptr), ui(std::make_unique<Ui_Main
     build_panels();
     fit_to_screen(this);
     build_files();
+    build_edit_menu();
     build_view_menu();
     build_help_menu();
     connect_fields();
@@ -315,6 +318,10 @@ void TavimorMainW::widen_for_preview(QDockWidget* dock) {
 }
 
 void TavimorMainW::save_panels() { form_settings().setValue(QLatin1String(panels_key), saveState(panels_version)); }
+
+void TavimorMainW::build_edit_menu() {
+    add_undo_actions(menuBar()->addMenu(QCoreApplication::translate("MainWindow", "&Edit")), *history_);
+}
 
 void TavimorMainW::build_view_menu() {
     QMenu* menu = menuBar()->addMenu(QCoreApplication::translate("MainWindow", "&View"));

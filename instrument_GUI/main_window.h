@@ -11,6 +11,8 @@
 //   the file state. The views observe it: tab_markers.h, checks_panel.h,
 //   preview_panel.h, the status bar, recovery_draft.h (the crash copy) and
 //   file_watch.h (the file changed by another program).
+// - form_history.h keeps the steps of the form for Edit > Undo and Redo and
+//   puts the fields back through the widgets, so every view follows.
 // - generate_and_save.h asks and saves for Generate; form_files.h opens and
 //   saves files for the File menu; package_export.h exports the import
 //   package and gives the documentation file fields their choosers.
@@ -38,6 +40,7 @@ class QDockWidget;
 class QLabel;
 class QMenu;
 class QLineEditClickable;
+class form_history;
 class recovery_draft;
 class tab_markers;
 
@@ -76,6 +79,8 @@ public:
     const form_file_state& file_state() const { return model_->file(); }
     // The form's model, which every view observes.
     form_state& model() const { return *model_; }
+    // The form's undo and redo (Edit > Undo, Edit > Redo).
+    form_history& history() const { return *history_; }
 
     // The side panels, observers of the model: the checks list
     // (checks_panel.h) and the preview (preview_panel.h), each in a dock
@@ -186,6 +191,8 @@ private:
     void save_panels();
     // Widens the preview's dock for its longest comment line, as far as the screen allows.
     void widen_for_preview(QDockWidget* dock);
+    // The Edit menu: Undo and Redo of the whole form.
+    void build_edit_menu();
     // The View menu: an entry and a key for each side panel.
     void build_view_menu();
     void build_help_menu();
@@ -213,6 +220,7 @@ private:
     std::array<other_binding, std::size(other_lists)> others{};
     form_binding binding;
     form_state* model_ = nullptr;
+    form_history* history_ = nullptr;
     recovery_draft* recovery_ = nullptr;
     tab_markers* markers = nullptr;
     // The gaps the markers show; none before the first update.

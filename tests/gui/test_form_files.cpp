@@ -235,10 +235,11 @@ private slots:
 
     void file_menu_comes_before_help() {
         const QList<QAction*> menus = window->menuBar()->actions();
-        QCOMPARE(menus.size(), 3);
+        QCOMPARE(menus.size(), 4);
         QCOMPARE(menus[0]->text(), QString("&File"));
-        QCOMPARE(menus[1]->text(), QString("&View"));
-        QCOMPARE(menus[2]->text(), QString("&Help"));
+        QCOMPARE(menus[1]->text(), QString("&Edit"));
+        QCOMPARE(menus[2]->text(), QString("&View"));
+        QCOMPARE(menus[3]->text(), QString("&Help"));
         QStringList entries;
         for (QAction* action : menus[0]->menu()->actions()) {
             if (action->isSeparator()) continue;
@@ -318,10 +319,11 @@ private slots:
         QTest::newRow("stepping a year") << user_action([](TavimorMainW& w, answers_ptr&) {
             QTest::keyClick(named<QSpinBox>(w, "pub_year_3"), Qt::Key_Up);
         }) << true << "modified";
+        // Undone back to the state at start: nothing to save.
         QTest::newRow("typing then undoing") << user_action([](TavimorMainW& w, answers_ptr&) {
             QTest::keyClicks(named<QLineEdit>(w, "name"), "V");
             QTest::keyClick(named<QLineEdit>(w, "name"), Qt::Key_Z, Qt::ControlModifier);
-        }) << true << "modified";
+        }) << false << "";
         QTest::newRow("moving through tabs and fields") << user_action([](TavimorMainW& w, answers_ptr&) {
             for (int i = 0; i < 9; ++i) QTest::keyClick(&w, Qt::Key_Tab, Qt::ControlModifier);
             named<QWidget>(w, "link_url_2")->setFocus();

@@ -79,11 +79,11 @@ private slots:
         QVERIFY(window->isWindow());
     }
 
-    // The Help menu comes last, after File and View (test_form_files): the
+    // The Help menu comes last, after File, Edit and View (test_form_files): the
     // help on the field (test_field_help), What's This, then About.
     void help_menu_ends_with_about() {
         const QList<QAction*> menus = window->menuBar()->actions();
-        QCOMPARE(menus.size(), 3);
+        QCOMPARE(menus.size(), 4);
         QCOMPARE(menus.last()->text(), QStringLiteral("&Help"));
         QMenu* help = menus.last()->menu();
         QVERIFY(help != nullptr);
