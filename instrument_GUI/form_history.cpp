@@ -123,6 +123,8 @@ form_history::form_history(form_state& model) : QObject(&model), model_(model) {
     connect(&model_, &form_state::file_changed, this, &form_history::follow_file);
     // Typing goes on in one step while the keyboard stays in the field.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget*) {
+        // What was typed before the keyboard left is a step already.
+        model_.flush();
         if (run_slot_ >= 0 && old == slots_[std::size_t(run_slot_)].widget) close_run();
     });
 }
@@ -254,6 +256,8 @@ void form_history::take_batch() {
             std::optional<change> made = change_of(field, *base);
             if (!made) continue;
             made->slot = index;
+            if (field.line != nullptr) made->caret = field.line->cursorPosition();
+            if (field.text != nullptr) made->caret = field.text->textCursor().position();
             if (!unchanged(*made)) changes.push_back(std::move(*made));
         }
     }
@@ -329,7 +333,10 @@ bool form_history::merge(step& last, const std::vector<change>& changes) {
         const QString removed = QString::fromStdString(made.other);
         const int p1 = same->position, n1 = same->length;
         const int p2 = made.position, m2 = removed.size(), n2 = made.length;
-        if (p2 > p1 + n1 || p2 + m2 < p1) return false;
+        // Typing goes on where the cursor was left (a key, Backspace, Delete,
+        // the field's own undo); a change elsewhere, even beside the step's
+        // text, comes after a jump of the cursor.
+        if (p2 > same->caret || p2 + m2 < same->caret) return false;
         std::string other = p2 < p1 ? removed.left(p1 - p2).toStdString() : std::string();
         other += same->other;
         if (p2 + m2 > p1 + n1) other += removed.mid(p1 + n1 - p2).toStdString();
@@ -337,6 +344,7 @@ bool form_history::merge(step& last, const std::vector<change>& changes) {
         same->length = std::max(p1 + n1, p2 + m2) - low - m2 + n2;
         same->position = low;
         same->other = std::move(other);
+        same->caret = made.caret;
     }
     merged.erase(std::remove_if(merged.begin(), merged.end(), [this](const change& kept) { return unchanged(kept); }),
                  merged.end());

@@ -106,6 +106,8 @@ private:
         int length = 0;
         std::string other;
         int other_index = 0;
+        // While typing goes on: the field's cursor after the step's last edit.
+        int caret = 0;
     };
     struct step {
         QString name;

@@ -213,7 +213,11 @@ TavimorMainW::TavimorMainW() : QMainWindow(nullptr), ui(std::make_unique<Ui_Main
     connect(ui->fill_btn, &QPushButton::clicked, this, &TavimorMainW::fill_xml_function);
 }
 
-TavimorMainW::~TavimorMainW() = default;
+TavimorMainW::~TavimorMainW() {
+    // The history takes the last edits when the keyboard leaves a field,
+    // which the window's own end still does: it goes before the window.
+    delete history_;
+}
 
 void TavimorMainW::build_fields() {
     // No slot is connected yet, so filling the lists runs none of them.

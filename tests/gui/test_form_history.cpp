@@ -1,0 +1,409 @@
+// SPDX-License-Identifier: MIT
+// Undo and redo of the whole form: each kind of step is undone to the state
+// before it and redone to the state after it, file state and modified mark
+// included; the modified mark follows the state last saved; a new edit
+// drops what could be redone; typing runs merge as in a text editor; Ctrl+Z
+// in a field undoes its own typing first; the Edit menu names the step; and
+// a step beside a large value holds a few bytes.
+#include <QAbstractButton>
+#include <QAction>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QSpinBox>
+#include <QTest>
+#include <QTextEdit>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "form_records.h"
+#include "form_window.h"
+#include "instrument_GUI/form_files.h"
+#include "instrument_GUI/form_history.h"
+#include "instrument_GUI/line_edit_clickable.h"
+#include "instrument_GUI/recovery_draft.h"
+#include "own_home.h"
+
+namespace {
+
+using form_records::with;
+using form_action = std::function<void(TavimorMainW&)>;
+
+QString example(const char* name) { return QStringLiteral(TAVIMOR_SOURCE_DIR "/examples/") + name; }
+
+// What the form shows and where it stands with files.
+struct form_seen {
+    tavimor::InstrumentRecord typed;
+    std::array<list_choice, tavimor::record_fields.size()> lists{};
+    QString shown_path;
+    QString draft_path;
+    bool modified = false;
+};
+
+form_seen seen(TavimorMainW& w) {
+    w.model().flush();
+    const auto facts = w.model().facts();
+    return {facts->form.typed, facts->form.lists, w.file_state().shown_path, w.file_state().draft_path,
+            w.file_state().modified};
+}
+
+// Why `actual` is not `expected`; empty when it is.
+QString mismatch(const form_seen& actual, const form_seen& expected) {
+    QStringList found = form_records::differences(actual.typed, expected.typed);
+    if (actual.lists != expected.lists) found << "list choices";
+    if (actual.shown_path != expected.shown_path) found << "shown " + actual.shown_path + " != " + expected.shown_path;
+    if (actual.draft_path != expected.draft_path) found << "draft " + actual.draft_path + " != " + expected.draft_path;
+    return found.join("; ");
+}
+
+void type_into(QWidget* field, const QString& text) {
+    field->setFocus();
+    QTest::keyClicks(field, text);
+}
+
+// Clicks the button `answer` of the recovery question once it opens.
+void answer_recovery(const QString& answer) {
+    QTimer::singleShot(20, [answer] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr) return answer_recovery(answer);
+        for (QAbstractButton* button : box->buttons())
+            if (button->text().remove('&') == answer) return button->click();
+    });
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(form_action)
+
+class test_form_history : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> dir;
+    std::unique_ptr<TavimorMainW> window;
+
+    form_history& history() { return window->history(); }
+
+    // The undo keys pressed in `field` (the focused widget when null).
+    void press_undo(QWidget* field = nullptr) {
+        QTest::keyClick(field != nullptr ? field : QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
+    }
+    void press_redo(QWidget* field = nullptr) {
+        QTest::keyClick(field != nullptr ? field : QApplication::focusWidget(), Qt::Key_Z,
+                        Qt::ControlModifier | Qt::ShiftModifier);
+    }
+
+private slots:
+    void init() { QVERIFY(open_window_in_temp_folder(dir, window)); }
+    void cleanup() {
+        take_boxes(window.get());
+        close_window_in_temp_folder(dir, window);
+    }
+
+    // One step of each kind: undone, the form is as before it (the file it
+    // shows included), redone as after it, and undone again.
+    void undo_and_redo_each_step_data() {
+        QTest::addColumn<form_action>("before");
+        QTest::addColumn<form_action>("edit");
+        QTest::addColumn<QString>("step");
+        QTest::addColumn<bool>("modified_undone");
+        const form_action nothing = [](TavimorMainW&) {};
+        QTest::newRow("typing in a field") << nothing << form_action([](TavimorMainW& w) {
+            type_into(named<QLineEdit>(w, "name"), "Spectro 70");
+        }) << "typing in Name" << false;
+        QTest::newRow("typing lines in a text box") << nothing << form_action([](TavimorMainW& w) {
+            auto* comments = named<QTextEdit>(w, "comments");
+            type_into(comments, "one");
+            QTest::keyClick(comments, Qt::Key_Return);
+            QTest::keyClicks(comments, "two ");
+            comments->insertPlainText(QString::fromUtf8("\xc3\xa9\xf0\x9f\x94\xac"));
+        }) << "typing in Comments" << false;
+        QTest::newRow("typing in the middle of a text box") << form_action([](TavimorMainW& w) {
+            w.model().load(with({}, {{"comments", "start end"}}), {});
+        }) << form_action([](TavimorMainW& w) {
+            auto* comments = named<QTextEdit>(w, "comments");
+            QTextCursor cursor = comments->textCursor();
+            cursor.setPosition(6);
+            comments->setTextCursor(cursor);
+            type_into(comments, "middle ");
+            QTest::keyClick(comments, Qt::Key_Backspace);
+            comments->insertPlainText(QString::fromUtf8(" \xc3\xa9"));
+        }) << "typing in Comments" << false;
+        QTest::newRow("a choice in a list") << nothing << form_action([](TavimorMainW& w) {
+            named<QComboBox>(w, "technique")->setFocus();
+            QTest::keyClick(named<QComboBox>(w, "technique"), Qt::Key_Down);
+        }) << "choice of Technique" << false;
+        QTest::newRow("an Other field cleared by its list") << form_action([](TavimorMainW& w) {
+            w.model().load(with({}, {{"source", "my own lamp"}}), {});
+        }) << form_action([](TavimorMainW& w) {
+            named<QComboBox>(w, "source")->setCurrentIndex(1);
+            QVERIFY(w.source_other->text().isEmpty());
+        }) << "choice of Source" << false;
+        QTest::newRow("typing into a gray Other field") << nothing << form_action([](TavimorMainW& w) {
+            type_into(w.detector_2_other, "my own detector");
+        }) << "typing in Detector 2, other value" << false;
+        QTest::newRow("stepping a year") << nothing << form_action([](TavimorMainW& w) {
+            auto* year = named<QSpinBox>(w, "pub_year_2");
+            year->setFocus();
+            for (int i = 0; i < 3; ++i) QTest::keyClick(year, Qt::Key_Up);
+        }) << "change of Publication 2 year" << false;
+        // Undone, Open gives back the input it replaced, unsaved, and the file the form showed.
+        QTest::newRow("Open") << form_action([](TavimorMainW& w) {
+            type_into(named<QLineEdit>(w, "name"), "typed before");
+        }) << form_action([](TavimorMainW& w) {
+            QVERIFY(w.open_path(example("worked_example.xml")));
+        }) << "opening worked_example.xml" << true;
+        QTest::newRow("Open over a draft") << form_action([](TavimorMainW& w) {
+            QVERIFY(w.open_path(example("minimal.json")));
+        }) << form_action([](TavimorMainW& w) {
+            QVERIFY(w.open_path(example("worked_example.json")));
+        }) << "opening worked_example.json" << true;
+        QTest::newRow("New") << form_action([](TavimorMainW& w) {
+            QVERIFY(w.open_path(example("worked_example.xml")));
+        }) << form_action([](TavimorMainW& w) { QVERIFY(w.new_form()); }) << "new form" << true;
+        // Undone, Recover leaves the empty form of the start, nothing to save.
+        QTest::newRow("Recover") << form_action([](TavimorMainW& w) {
+            const QString draft = w.recovery().folder() + "/left-by-a-crash.json";
+            QVERIFY(QDir().mkpath(w.recovery().folder()));
+            QVERIFY(write_file(draft, QByteArray::fromStdString(draft_json(form_records::entries_record()))));
+        }) << form_action([](TavimorMainW& w) {
+            answer_recovery("Recover");
+            QVERIFY(w.offer_recovery());
+        }) << "recovery" << false;
+    }
+    void undo_and_redo_each_step() {
+        QFETCH(form_action, before);
+        QFETCH(form_action, edit);
+        QFETCH(QString, step);
+        QFETCH(bool, modified_undone);
+        before(*window);
+        const form_seen start = seen(*window);
+        edit(*window);
+        if (QTest::currentTestFailed()) return;
+        const form_seen edited = seen(*window);
+        QVERIFY(!mismatch(edited, start).isEmpty());
+        QCOMPARE(history().undo_text(), step);
+
+        for (int round = 0; round < 2; ++round) {
+            history().undo();
+            const form_seen undone = seen(*window);
+            QVERIFY2(mismatch(undone, start).isEmpty(), qPrintable(mismatch(undone, start)));
+            QCOMPARE(undone.modified, modified_undone);
+            QCOMPARE(history().redo_text(), step);
+            history().redo();
+            const form_seen redone = seen(*window);
+            QVERIFY2(mismatch(redone, edited).isEmpty(), qPrintable(mismatch(redone, edited)));
+            QCOMPARE(redone.modified, edited.modified);
+        }
+        // The fields' own undo begins again after the form's: it holds nothing of what was undone.
+        for (const bound_field& field : window->model().binding().fields()) {
+            if (field.line != nullptr) QVERIFY(!field.line->isRedoAvailable());
+            if (field.text != nullptr) QVERIFY(!field.text->document()->isRedoAvailable());
+        }
+    }
+
+    // The modified mark follows the state last saved, both ways.
+    void undo_back_to_the_saved_state() {
+        const QString draft = dir->filePath("draft.json");
+        QVERIFY(QFile::copy(example("minimal.json"), draft));
+        QVERIFY(window->open_path(draft));
+        auto* comments = named<QTextEdit>(*window, "comments");
+        type_into(comments, "first");
+        QVERIFY(window->file_state().modified);
+        QVERIFY(window->save_draft());
+        named<QWidget>(*window, "technique_name")->setFocus();
+        type_into(comments, " second");
+        QVERIFY(seen(*window).modified);
+
+        const bool expected_modified[] = {false, true, false};
+        history().undo();
+        QCOMPARE(seen(*window).modified, expected_modified[0]);
+        QCOMPARE(comments->toPlainText(), QString("first"));
+        history().undo();
+        QCOMPARE(seen(*window).modified, expected_modified[1]);
+        QCOMPARE(comments->toPlainText(), QString());
+        history().redo();
+        QCOMPARE(seen(*window).modified, expected_modified[2]);
+        // The recovery draft follows the mark: none while nothing is unsaved.
+        QVERIFY(!QFile::exists(window->recovery().path()));
+        history().redo();
+        QVERIFY(seen(*window).modified);
+        QCOMPARE(comments->toPlainText(), QString("first second"));
+    }
+
+    // An edit after undoing drops the steps that could be redone.
+    void a_new_edit_drops_the_redo_steps() {
+        type_into(named<QLineEdit>(*window, "name"), "Spectro");
+        named<QComboBox>(*window, "technique")->setCurrentIndex(2);
+        history().undo();
+        QVERIFY(history().can_redo());
+        type_into(named<QLineEdit>(*window, "lab_current_acronym"), "LAB");
+        window->model().flush();
+        QVERIFY(!history().can_redo());
+        QCOMPARE(history().undo_text(), QString("typing in Current laboratory acronym"));
+        history().undo();
+        QCOMPARE(history().undo_text(), QString("typing in Name"));
+        QCOMPARE(named<QComboBox>(*window, "technique")->currentIndex(), 0);
+        history().undo();
+        QVERIFY(!history().can_undo());
+        QVERIFY(!seen(*window).modified);
+    }
+
+    // Typing in one field, with nothing between, is one step; leaving the
+    // field, an edit elsewhere or typing elsewhere in it begins another.
+    void typing_runs_data() {
+        QTest::addColumn<form_action>("typing");
+        QTest::addColumn<int>("steps");
+        QTest::newRow("a run of keys, Backspace included") << form_action([](TavimorMainW& w) {
+            auto* name = named<QLineEdit>(w, "name");
+            type_into(name, "Spectrx");
+            w.model().flush();
+            QTest::keyClick(name, Qt::Key_Backspace);
+            QCoreApplication::processEvents();
+            QTest::keyClicks(name, "o 70");
+        }) << 1;
+        QTest::newRow("the keyboard leaves and comes back") << form_action([](TavimorMainW& w) {
+            type_into(named<QLineEdit>(w, "name"), "Spectro");
+            named<QWidget>(w, "technique_name")->setFocus();
+            type_into(named<QLineEdit>(w, "name"), " 70");
+        }) << 2;
+        QTest::newRow("two fields") << form_action([](TavimorMainW& w) {
+            type_into(named<QLineEdit>(w, "name"), "Spectro");
+            type_into(named<QTextEdit>(w, "comments"), "x");
+        }) << 2;
+        QTest::newRow("elsewhere in the same text box") << form_action([](TavimorMainW& w) {
+            auto* comments = named<QTextEdit>(w, "comments");
+            type_into(comments, "one two");
+            w.model().flush();
+            comments->moveCursor(QTextCursor::Start);
+            QTest::keyClicks(comments, "zero ");
+        }) << 2;
+        QTest::newRow("typed back to the start") << form_action([](TavimorMainW& w) {
+            auto* name = named<QLineEdit>(w, "name");
+            type_into(name, "ab");
+            w.model().flush();
+            QTest::keyClick(name, Qt::Key_Backspace);
+            w.model().flush();
+            QTest::keyClick(name, Qt::Key_Backspace);
+        }) << 0;
+    }
+    void typing_runs() {
+        QFETCH(form_action, typing);
+        QFETCH(int, steps);
+        const form_seen start = seen(*window);
+        typing(*window);
+        window->model().flush();
+        int undone = 0;
+        for (; history().can_undo() && undone <= steps; ++undone) history().undo();
+        QCOMPARE(undone, steps);
+        QVERIFY2(mismatch(seen(*window), start).isEmpty(), qPrintable(mismatch(seen(*window), start)));
+        QVERIFY(!seen(*window).modified);
+    }
+
+    // Ctrl+Z in a field undoes its own typing while that is the form's last
+    // step, then the form's steps; Ctrl+Shift+Z redoes the form's first.
+    void keys_in_a_field_data() {
+        QTest::addColumn<QString>("field");
+        QTest::newRow("single-line field") << "link_url_1";
+        QTest::newRow("text box") << "comments";
+    }
+    void keys_in_a_field() {
+        QFETCH(QString, field);
+        auto* typed_in = named<QWidget>(*window, field);
+        const auto text = [typed_in] {
+            if (auto* box = qobject_cast<QTextEdit*>(typed_in)) return box->toPlainText();
+            return qobject_cast<QLineEdit*>(typed_in)->text();
+        };
+        auto* list = named<QComboBox>(*window, "microscopy_imaging");
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_Down);
+        type_into(typed_in, "one");
+        QTest::keyClick(typed_in, Qt::Key_Left);
+        QTest::keyClicks(typed_in, "X");
+        QCOMPARE(text(), QString("onXe"));
+
+        // The field's own undo first: "X" alone, a key at a time as the field undoes.
+        press_undo(typed_in);
+        QCOMPARE(text(), QString("one"));
+        QVERIFY(seen(*window).modified);
+        QCOMPARE(history().undo_text(), QString("typing in ") + typed_in->accessibleName());
+        press_undo(typed_in);
+        QCOMPARE(text(), QString());
+        // Then the form's last step, from the same field.
+        press_undo(typed_in);
+        QCOMPARE(list->currentIndex(), 0);
+        QVERIFY(!seen(*window).modified);
+        // Redo: the form's step first, then the field's own typing.
+        press_redo(typed_in);
+        QCOMPARE(list->currentIndex(), 1);
+        press_redo(typed_in);
+        QCOMPARE(text(), QString("one"));
+        QVERIFY(seen(*window).modified);
+
+        // Once the keyboard left, Ctrl+Z undoes the form's last step, whatever field has it.
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_Down);
+        typed_in->setFocus();
+        press_undo(typed_in);
+        QCOMPARE(list->currentIndex(), 1);
+        QCOMPARE(text(), QString("one"));
+    }
+
+    // The Edit menu's entries: greyed with nothing to do, named after the
+    // step otherwise, and their keys work where no field takes them.
+    void edit_menu() {
+        auto* undo = window->findChild<QAction*>("undo_action");
+        auto* redo = window->findChild<QAction*>("redo_action");
+        QVERIFY(undo != nullptr && redo != nullptr);
+        QVERIFY(!undo->isEnabled());
+        QVERIFY(!redo->isEnabled());
+        QCOMPARE(undo->text(), QString("&Undo"));
+        QCOMPARE(undo->shortcuts(), QList<QKeySequence>{QKeySequence("Ctrl+Z")});
+        QCOMPARE(redo->shortcuts(), (QList<QKeySequence>{QKeySequence("Ctrl+Shift+Z"), QKeySequence("Ctrl+Y")}));
+        type_into(named<QLineEdit>(*window, "name"), "Spectro");
+        window->model().flush();
+        QVERIFY(undo->isEnabled());
+        QCOMPARE(undo->text(), QString("&Undo typing in Name"));
+        // From a list, which has no undo of its own.
+        auto* list = named<QComboBox>(*window, "technique");
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(named<QLineEdit>(*window, "name")->text(), QString());
+        QVERIFY(!undo->isEnabled());
+        QCOMPARE(redo->text(), QString("&Redo typing in Name"));
+        QTest::keyClick(list, Qt::Key_Y, Qt::ControlModifier);
+        QCOMPARE(named<QLineEdit>(*window, "name")->text(), QString("Spectro"));
+    }
+
+    // A step keeps what changed, never a copy of the values beside it.
+    void steps_stay_small_beside_a_large_value() {
+        // A megabyte in lines, as a text box holds a long text.
+        std::string large;
+        while (large.size() < (std::size_t(1) << 20)) large += std::string(79, 'v') + "\n";
+        const QString document = dir->filePath("large.json");
+        QVERIFY(write_file(document, QByteArray::fromStdString(draft_json(with({}, {{"comments", QString::fromStdString(large)}})))));
+        const std::size_t empty = history().bytes();
+        QVERIFY(window->open_path(document));
+        // Open over the empty form keeps the empty values it replaced.
+        QVERIFY2(history().bytes() - empty < 4096, qPrintable(QString::number(history().bytes() - empty)));
+        auto* comments = named<QTextEdit>(*window, "comments");
+        comments->moveCursor(QTextCursor::End);
+        const std::size_t opened = history().bytes();
+        type_into(comments, "!");
+        window->model().flush();
+        QVERIFY2(history().bytes() - opened < 1024, qPrintable(QString::number(history().bytes() - opened)));
+        QCOMPARE(seen(*window).typed.comments, large + "!");
+        history().undo();
+        QCOMPARE(seen(*window).typed.comments, large);
+        history().undo();
+        QCOMPARE(seen(*window).typed.comments, std::string());
+        history().redo();
+        QCOMPARE(seen(*window).typed.comments, large);
+        QVERIFY(!seen(*window).modified);
+    }
+};
+
+TAVIMOR_GUI_TEST_MAIN(test_form_history)
+#include "test_form_history.moc"
