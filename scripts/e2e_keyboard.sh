@@ -3,7 +3,8 @@
 # End to end, as a user at the keyboard, in its own Xvfb display:
 # 1. fills a record with keys alone (text typed into a gray Other field
 #    reached by Tab included; on the way, F1 in the name field shows its
-#    help, read back), presses Generate, answers the questions, types
+#    help, read back; text typed into the comments is taken back by Ctrl+Z
+#    and read back empty), presses Generate, answers the questions, types
 #    a path in the save dialog, and compares the file with what tavimor-cli
 #    writes for the same record;
 # 2. opens that document with Ctrl+O (the form asks to save first: the
@@ -234,7 +235,12 @@ keys Tab
 choose technique "Raman" "Raman scattering"
 keys Tab
 typed technique_name "Keyboard Raman"
-keys Tab Tab Tab                   # comments, Generate button, tab bar
+keys Tab                           # comments
+# Ctrl+Z takes back what was just typed there.
+typed comments "oops"
+keys ctrl+z
+holds comments text ""
+keys Tab Tab                       # Generate button, tab bar
 keys Right
 
 enter "page 2 Location"
