@@ -211,19 +211,30 @@ std::optional<form_history::change> form_history::change_of(slot& field, const f
     const long long prefix = std::clamp<long long>(field.prefix, 0, shorter);
     const long long suffix = std::clamp<long long>(field.suffix, 0, shorter - prefix);
     constexpr std::size_t none = std::string_view::npos;
-    const std::size_t start = byte_after_units(was, 0, std::size_t(prefix));
+    const bool after_anchor = prefix >= field.anchor_units;
+    const std::size_t start = after_anchor
+                                  ? byte_after_units(was, field.anchor_bytes, std::size_t(prefix - field.anchor_units))
+                                  : byte_after_units(was, 0, std::size_t(prefix));
     const std::size_t end =
         start == none || was_length < 0 ? none : byte_after_units(was, start, std::size_t(was_length - suffix - prefix));
-    const std::size_t last = end == none ? none : byte_after_units(was, end, std::size_t(suffix));
-    if (last != was.size()) {
-        // The reports do not fit the snapshot: the whole value is the change.
+    // The reports fit the snapshot when its length is the one they lead
+    // back to: known since the last batch, else counted to its end.
+    const bool fits = end != none && (field.snapshot_units == was_length ||
+                                      byte_after_units(was, end, std::size_t(suffix)) == was.size());
+    field.snapshot_units = now_length;
+    if (!fits) {
+        // The whole value is the change.
+        field.anchor_units = 0;
+        field.anchor_bytes = 0;
         made.length = int(now_length);
         made.other = was;
-    } else {
-        made.position = int(prefix);
-        made.length = int(now_length - suffix - prefix);
-        made.other = was.substr(start, end - start);
+        return made;
     }
+    field.anchor_units = prefix;
+    field.anchor_bytes = start;
+    made.position = int(prefix);
+    made.length = int(now_length - suffix - prefix);
+    made.other = was.substr(start, end - start);
     return made;
 }
 
@@ -337,6 +348,8 @@ bool form_history::merge(step& last, const std::vector<change>& changes) {
         // the field's own undo); a change elsewhere, even beside the step's
         // text, comes after a jump of the cursor.
         if (p2 > same->caret || p2 + m2 < same->caret) return false;
+        // And it meets the step's text, so that no text lies between them.
+        if (p2 > p1 + n1 || p2 + m2 < p1) return false;
         std::string other = p2 < p1 ? removed.left(p1 - p2).toStdString() : std::string();
         other += same->other;
         if (p2 + m2 > p1 + n1) other += removed.mid(p1 + n1 - p2).toStdString();
@@ -479,6 +492,8 @@ bool form_history::swap(step& done, std::size_t target) {
     for (slot& field : slots_) {
         if (field.type == slot::kind::line) field.known = field.line->text();
         else if (field.type != slot::kind::text) field.known_index = current_index(field);
+        // A box changed here is read as the snapshot holds it next time.
+        else field.snapshot_units = -1, field.anchor_units = 0, field.anchor_bytes = 0;
     }
     model_.flush();
     applying_ = false;

@@ -96,6 +96,13 @@ private:
         int prefix = 0;
         int suffix = 0;
         long long delta = 0;
+        // A text box as the model's snapshot holds it since the last batch:
+        // its length in UTF-16 units (-1 unknown), and a place before which
+        // nothing changed since (units and bytes), so that a keystroke at
+        // the end of a long text scans only from there.
+        long long snapshot_units = -1;
+        long long anchor_units = 0;
+        std::size_t anchor_bytes = 0;
     };
     // One field's change: the form holds `length` UTF-16 units at `position`
     // where the other side of the step holds `other`; a list or a year holds

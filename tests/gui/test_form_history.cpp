@@ -11,12 +11,15 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QSet>
 #include <QSpinBox>
 #include <QTest>
 #include <QTextEdit>
 
 #include <functional>
+#include <iterator>
 #include <memory>
+#include <random>
 #include <string>
 
 #include "form_records.h"
@@ -375,6 +378,72 @@ private slots:
         QCOMPARE(redo->text(), QString("&Redo typing in Name"));
         QTest::keyClick(list, Qt::Key_Y, Qt::ControlModifier);
         QCOMPARE(named<QLineEdit>(*window, "name")->text(), QString("Spectro"));
+    }
+
+    // Edits of every kind, anywhere in a field, in batches of any size: each
+    // undo leaves a text the field held, and all of them the text it began
+    // with; redoing them all gives the last one.
+    void random_edits_data() {
+        QTest::addColumn<QString>("field");
+        QTest::newRow("text box") << "comments";
+        QTest::newRow("single-line field") << "link_url_2";
+    }
+    void random_edits() {
+        QFETCH(QString, field);
+        std::mt19937 random(20270102);
+        const auto any = [&random](int below) { return int(random() % unsigned(below)); };
+        auto* box = window->findChild<QTextEdit*>(field);
+        auto* line = window->findChild<QLineEdit*>(field);
+        QWidget* typed_in = box != nullptr ? static_cast<QWidget*>(box) : line;
+        const auto text = [&] { return box != nullptr ? box->toPlainText() : line->text(); };
+        const QString pieces[] = {"a", "word ", "\u00e9t\u00e9", "\U0001F52C", box != nullptr ? "two\nlines" : "two", "\n"};
+        window->model().load(with({}, {{field, "start \u00e9 middle end"}}), {});
+        typed_in->setFocus();
+        QSet<QString> held{text()};
+        const QString first = text();
+        for (int edit = 0; edit < 300; ++edit) {
+            const int length = box != nullptr ? box->document()->characterCount() - 1 : line->text().size();
+            // Never between the two units of a character, where no user's cursor goes.
+            int at = any(length + 1);
+            if (at < length && text().at(at).isLowSurrogate()) ++at;
+            const int kind = any(5);
+            if (box != nullptr) {
+                QTextCursor cursor(box->document());
+                cursor.setPosition(at);
+                if (kind < 2) cursor.insertText(pieces[any(int(std::size(pieces)))]);
+                if (kind == 2) {
+                    cursor.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor, any(4) + 1);
+                    cursor.removeSelectedText();
+                }
+                box->setTextCursor(cursor);
+            } else {
+                line->setCursorPosition(at);
+                if (kind < 2) line->insert(pieces[any(int(std::size(pieces)) - 1)]);
+                if (kind == 2) {
+                    line->cursorForward(true, any(4) + 1);
+                    line->del();
+                }
+            }
+            if (kind == 3) QTest::keyClick(typed_in, any(2) == 0 ? Qt::Key_Backspace : Qt::Key_Delete);
+            if (kind == 4) QTest::keyClicks(typed_in, "xy");
+            if (any(3) != 0) continue;
+            window->model().flush();
+            held.insert(text());
+        }
+        window->model().flush();
+        const QString last = text();
+        held.insert(last);
+        // Down to the record shown first, itself a step.
+        while (history().undo_text().startsWith("typing in")) {
+            history().undo();
+            QVERIFY2(held.contains(text()), qPrintable(text()));
+        }
+        QCOMPARE(text(), first);
+        QCOMPARE(history().undo_text(), QString("new form"));
+        while (history().can_redo()) history().redo();
+        QCOMPARE(text(), last);
+        const std::string kept = seen(*window).typed.*tavimor::find_record_field(field.toStdString())->member;
+        QCOMPARE(QString::fromStdString(kept), last);
     }
 
     // A step keeps what changed, never a copy of the values beside it.
