@@ -378,6 +378,13 @@ private slots:
         QCOMPARE(redo->text(), QString("&Redo typing in Name"));
         QTest::keyClick(list, Qt::Key_Y, Qt::ControlModifier);
         QCOMPARE(named<QLineEdit>(*window, "name")->text(), QString("Spectro"));
+        // From a year box, whose own text the keys would undo otherwise.
+        auto* year = named<QSpinBox>(*window, "pub_year_1");
+        year->setFocus();
+        QTest::keyClick(year, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(named<QLineEdit>(*window, "name")->text(), QString());
+        QTest::keyClick(year, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(named<QLineEdit>(*window, "name")->text(), QString("Spectro"));
     }
 
     // Edits of every kind, anywhere in a field, in batches of any size: each
