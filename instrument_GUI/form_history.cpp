@@ -118,6 +118,9 @@ form_history::form_history(form_state& model) : QObject(&model), model_(model) {
         } else {
             bytes_ += last.bytes();
         }
+        // Recovered input is in no file: no state of the form is saved now,
+        // so that undoing Recover still asks before the input goes.
+        if (now.modified) clean_ = -1;
         emit changed();
     });
     connect(&model_, &form_state::file_changed, this, &form_history::follow_file);

@@ -166,7 +166,8 @@ private slots:
         QTest::newRow("New") << form_action([](TavimorMainW& w) {
             QVERIFY(w.open_path(example("worked_example.xml")));
         }) << form_action([](TavimorMainW& w) { QVERIFY(w.new_form()); }) << "new form" << true;
-        // Undone, Recover leaves the empty form of the start, nothing to save.
+        // Undone, Recover leaves the empty form of the start, still modified:
+        // the recovered input is in no file, so closing asks before it goes.
         QTest::newRow("Recover") << form_action([](TavimorMainW& w) {
             const QString draft = w.recovery().folder() + "/left-by-a-crash.json";
             QVERIFY(QDir().mkpath(w.recovery().folder()));
@@ -174,7 +175,7 @@ private slots:
         }) << form_action([](TavimorMainW& w) {
             answer_recovery("Recover");
             QVERIFY(w.offer_recovery());
-        }) << "recovery" << false;
+        }) << "recovery" << true;
     }
     void undo_and_redo_each_step() {
         QFETCH(form_action, before);
