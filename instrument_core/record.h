@@ -87,8 +87,8 @@ struct record_field {
     form_tab tab;
     // Its field's role when the form opens.
     color_role role;
-    // Its field's name in the form's messages; nullptr for a value no check
-    // or tab marker names.
+    // Its field's name in messages (checks, tab markers, the database's
+    // rules); every value has one.
     const char* title;
     // Its choice list; nullptr for a value typed in.
     const entry_list* list;
@@ -107,7 +107,7 @@ inline constexpr std::array<record_field, 41> record_fields{{
      form_tab::location, color_role::mandatory, QT_TRANSLATE_NOOP("MainWindow", "Current laboratory acronym"), nullptr, true,
      "laboratories/laboratory/uid"},
     {"lab_current_comment", &InstrumentRecord::lab_current_comment, "lab_current_comment",
-     form_tab::location, color_role::optional, nullptr, nullptr, false,
+     form_tab::location, color_role::optional, QT_TRANSLATE_NOOP("MainWindow", "Current laboratory comment"), nullptr, false,
      "laboratories/laboratory/comments"},
     {"lab_previous_1_acronym", &InstrumentRecord::lab_previous_1_acronym, "lab_previous_1_acronym",
      form_tab::location, color_role::optional, QT_TRANSLATE_NOOP("MainWindow", "Previous laboratory 1 acronym"), nullptr, true,
@@ -134,7 +134,7 @@ inline constexpr std::array<record_field, 41> record_fields{{
      form_tab::description, color_role::mandatory, QT_TRANSLATE_NOOP("MainWindow", "Technique name"), nullptr, false,
      "technique_name"},
     {"microscopy_imaging", &InstrumentRecord::microscopy_imaging, "microscopy_imaging",
-     form_tab::technical, color_role::recommended, nullptr, &microscopy_imaging_entries, false,
+     form_tab::technical, color_role::recommended, QT_TRANSLATE_NOOP("MainWindow", "Microscopy imaging"), &microscopy_imaging_entries, false,
      "microscopy_imaging"},
     {"optical_accessory", &InstrumentRecord::optical_accessory, "optical_accessory",
      form_tab::technical, color_role::optional, QT_TRANSLATE_NOOP("MainWindow", "Optical accessory"), &optical_accessory_entries, false,
@@ -146,7 +146,7 @@ inline constexpr std::array<record_field, 41> record_fields{{
      form_tab::technical, color_role::recommended, QT_TRANSLATE_NOOP("MainWindow", "Source wavelength"), &source_wavelength_entries, false,
      "source_wavelength"},
     {"source_power", &InstrumentRecord::source_power, "source_power",
-     form_tab::technical, color_role::optional, nullptr, nullptr, false,
+     form_tab::technical, color_role::optional, QT_TRANSLATE_NOOP("MainWindow", "Source power"), nullptr, false,
      "source_power"},
     {"spectral_analyzer_1", &InstrumentRecord::spectral_analyzer_1, "spectral_analyzer_1",
      form_tab::analyzers, color_role::recommended, QT_TRANSLATE_NOOP("MainWindow", "Analyzer 1"), &spectral_analyzer_entries, false,
@@ -206,25 +206,25 @@ inline constexpr std::array<record_field, 41> record_fields{{
      form_tab::links, color_role::optional, QT_TRANSLATE_NOOP("MainWindow", "Link 3 URL"), nullptr, false,
      "links/link/url"},
     {"pub_name_1", &InstrumentRecord::pub_name_1, "pub_name_1",
-     form_tab::publications, color_role::optional, nullptr, nullptr, false,
+     form_tab::publications, color_role::optional, QT_TRANSLATE_NOOP("MainWindow", "Publication 1 first author"), nullptr, false,
      "publications/publication_uid"},
     {"pub_year_1", &InstrumentRecord::pub_year_1, "pub_year_1",
-     form_tab::publications, color_role::optional, nullptr, nullptr, false,
+     form_tab::publications, color_role::optional, QT_TRANSLATE_NOOP("MainWindow", "Publication 1 year"), nullptr, false,
      "publications/publication_uid"},
     {"pub_name_2", &InstrumentRecord::pub_name_2, "pub_name_2",
-     form_tab::publications, color_role::optional, nullptr, nullptr, false,
+     form_tab::publications, color_role::optional, QT_TRANSLATE_NOOP("MainWindow", "Publication 2 first author"), nullptr, false,
      "publications/publication_uid"},
     {"pub_year_2", &InstrumentRecord::pub_year_2, "pub_year_2",
-     form_tab::publications, color_role::optional, nullptr, nullptr, false,
+     form_tab::publications, color_role::optional, QT_TRANSLATE_NOOP("MainWindow", "Publication 2 year"), nullptr, false,
      "publications/publication_uid"},
     {"pub_name_3", &InstrumentRecord::pub_name_3, "pub_name_3",
-     form_tab::publications, color_role::optional, nullptr, nullptr, false,
+     form_tab::publications, color_role::optional, QT_TRANSLATE_NOOP("MainWindow", "Publication 3 first author"), nullptr, false,
      "publications/publication_uid"},
     {"pub_year_3", &InstrumentRecord::pub_year_3, "pub_year_3",
-     form_tab::publications, color_role::optional, nullptr, nullptr, false,
+     form_tab::publications, color_role::optional, QT_TRANSLATE_NOOP("MainWindow", "Publication 3 year"), nullptr, false,
      "publications/publication_uid"},
     {"comments", &InstrumentRecord::comments, "comments",
-     form_tab::description, color_role::optional, nullptr, nullptr, false,
+     form_tab::description, color_role::optional, QT_TRANSLATE_NOOP("MainWindow", "Comments"), nullptr, false,
      "comments"},
 }};
 

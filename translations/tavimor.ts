@@ -1893,5 +1893,37 @@ Replace it with the form&apos;s draft?</source>
         <source>it is longer than 255 bytes</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Current laboratory comment</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Microscopy imaging</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Publication 1 first author</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Publication 1 year</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Publication 2 first author</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Publication 2 year</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Publication 3 first author</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Publication 3 year</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 </TS>

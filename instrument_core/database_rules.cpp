@@ -1,0 +1,430 @@
+// SPDX-FileCopyrightText: The Tavimor developers
+// SPDX-License-Identifier: MIT
+#include "instrument_core/database_rules.h"
+
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <memory>
+
+#include "instrument_core/document_places.h"
+#include "instrument_core/libxml2_support.h"
+#include "instrument_core/shown_text.h"
+#include "instrument_core/template.h"
+#include "instrument_core/text_rules.h"
+
+namespace tavimor {
+namespace {
+
+using doc_ptr = std::unique_ptr<xmlDoc, decltype(&xmlFreeDoc)>;
+
+std::string text_of(const xmlNode* node) {
+    const std::unique_ptr<xmlChar, decltype(xmlFree)> content(xmlNodeGetContent(node), xmlFree);
+    return content ? std::string(reinterpret_cast<const char*>(content.get())) : std::string();
+}
+
+bool is_ascii_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
+
+// The items of the list in braces after `marker` ("Enum: {"), where the
+// marker starts a word; empty when the comment has none.
+std::vector<std::string> list_after(std::string_view comment, std::string_view marker) {
+    for (std::size_t at = comment.find(marker); at != std::string_view::npos; at = comment.find(marker, at + 1)) {
+        if (at > 0 && is_ascii_letter(comment[at - 1])) continue;
+        const std::size_t open = at + marker.size();
+        const std::size_t close = comment.find('}', open);
+        if (close == std::string_view::npos) return {};
+        std::vector<std::string> items;
+        std::string_view rest = comment.substr(open, close - open);
+        while (!rest.empty()) {
+            const std::size_t comma = rest.find(", ");
+            items.emplace_back(rest.substr(0, comma));
+            rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 2);
+        }
+        return items;
+    }
+    return {};
+}
+
+// The identifier shape a comment quotes: the text between a left and a
+// right single quotation mark that starts with capitals and "_".
+std::string shape_in(std::string_view comment) {
+    constexpr std::string_view left = "\u2018", right = "\u2019";
+    for (std::size_t at = comment.find(left); at != std::string_view::npos; at = comment.find(left, at + 1)) {
+        std::size_t begin = at + left.size();
+        while (comment.substr(begin, left.size()) == left) begin += left.size();
+        const std::size_t end = comment.find(right, begin);
+        if (end == std::string_view::npos) return {};
+        const std::string_view quoted = comment.substr(begin, end - begin);
+        const std::size_t capitals = quoted.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ");
+        if (capitals != 0 && capitals != std::string_view::npos && quoted[capitals] == '_') return std::string(quoted);
+    }
+    return {};
+}
+
+// The number after "limited to " in the general notes.
+std::size_t limit_in(std::string_view notes) {
+    const std::size_t at = notes.find("limited to ");
+    if (at == std::string_view::npos) return 0;
+    std::size_t limit = 0;
+    for (std::size_t i = at + 11; i < notes.size() && is_ascii_digit(notes[i]); ++i)
+        limit = limit * 10 + std::size_t(notes[i] - '0');
+    return limit;
+}
+
+// The single characters quoted ("_") on the line of the general notes that
+// builds identifiers from alphanumeric characters.
+std::string marks_in(std::string_view notes) {
+    const std::size_t at = notes.find("alphanumeric characters");
+    if (at == std::string_view::npos) return {};
+    const std::string_view line = notes.substr(at, notes.find('\n', at) - at);
+    std::string marks;
+    for (std::size_t i = 0; i + 2 < line.size(); ++i)
+        if (line[i] == '"' && line[i + 2] == '"' && line[i + 1] != '"') marks += line[++i];
+    return marks;
+}
+
+// Adds a rule for each element below `parent` without child elements,
+// from the comments that follow it up to the next element.
+void collect(const xmlNode* parent, const std::string& prefix, std::vector<element_rule>& rules) {
+    for (const xmlNode* node = parent->children; node != nullptr; node = node->next) {
+        if (node->type != XML_ELEMENT_NODE) continue;
+        const std::string path = prefix + reinterpret_cast<const char*>(node->name);
+        bool leaf = true;
+        for (const xmlNode* child = node->children; child != nullptr && leaf; child = child->next)
+            leaf = child->type != XML_ELEMENT_NODE;
+        if (!leaf) {
+            collect(node, path + "/", rules);
+            continue;
+        }
+        std::string comments;
+        for (const xmlNode* after = node->next; after != nullptr && after->type != XML_ELEMENT_NODE; after = after->next)
+            if (after->type == XML_COMMENT_NODE) comments += text_of(after) + "\n";
+        element_rule rule;
+        rule.path = path;
+        rule.blob = comments.find("[Blob]") != std::string::npos;
+        rule.items = list_after(comments, "OpenEnum: {");
+        if (rule.items.empty()) rule.items = list_after(comments, "Enum: {");
+        rule.shape = shape_in(comments);
+        // A repeated block names each element once.
+        if (std::none_of(rules.begin(), rules.end(), [&](const element_rule& r) { return r.path == path; }))
+            rules.push_back(std::move(rule));
+    }
+}
+
+// Characters of UTF-8 text (a byte that is not UTF-8 counts as one).
+std::size_t characters_in(std::string_view text) {
+    std::size_t count = 0;
+    for (const char c : text) count += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    return count;
+}
+
+// The next character of UTF-8 text at `at`, as its bytes; advances `at`.
+std::string_view next_character(std::string_view text, std::size_t& at) {
+    const std::size_t begin = at++;
+    while (at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) ++at;
+    return text.substr(begin, at - begin);
+}
+
+// A character in a message: quoted when printable, else its code point.
+std::string shown_character(std::string_view character) {
+    const std::string shown = shown_text(character);
+    if (shown != character || character == " ") {
+        char32_t code = static_cast<unsigned char>(character[0]);
+        if (character.size() > 1) {
+            code &= 0x3Fu >> (character.size() - 1);
+            for (std::size_t i = 1; i < character.size(); ++i) code = (code << 6) | (character[i] & 0x3F);
+        }
+        char hex[16];
+        std::snprintf(hex, sizeof hex, "U+%04X", static_cast<unsigned>(code));
+        return hex;
+    }
+    return "\"" + shown + "\"";
+}
+
+// The identifiers a fill builds, each with the values it is made of.
+struct built_identifier {
+    const char* subject;
+    std::string_view element;
+    std::size_t occurrence;
+    std::string text;
+    std::array<record_value, 3> sources;
+    // The identifier with only source i given, to tell where a character came from.
+    std::string (*alone)(const InstrumentRecord&, std::size_t, record_value);
+};
+
+constexpr const char* identifier_subjects[] = {
+    QT_TRANSLATE_NOOP("MainWindow", "Instrument identifier"),
+    QT_TRANSLATE_NOOP("MainWindow", "Current laboratory identifier"),
+    QT_TRANSLATE_NOOP("MainWindow", "Previous laboratory 1 identifier"),
+    QT_TRANSLATE_NOOP("MainWindow", "Previous laboratory 2 identifier"),
+    QT_TRANSLATE_NOOP("MainWindow", "Publication 1 identifier"),
+    QT_TRANSLATE_NOOP("MainWindow", "Publication 2 identifier"),
+    QT_TRANSLATE_NOOP("MainWindow", "Publication 3 identifier"),
+};
+
+// What the year part of an identifier's shape holds: four digits, and a
+// letter after them where the shape says "(Letter)".
+bool is_year_part(std::string_view part, bool letter) {
+    if (letter && part.size() == 5 && is_ascii_letter(part[4])) part.remove_suffix(1);
+    return part.size() == 4 && std::all_of(part.begin(), part.end(), is_ascii_digit);
+}
+
+class warning_walk {
+public:
+    warning_walk(const InstrumentRecord& record, const database_rules& rules) : record_(record), rules_(rules) {}
+
+    void value(record_value member, std::size_t occurrence) {
+        const std::string& text = record_.*member;
+        if (text.empty()) return;
+        const record_field& field = field_of(member);
+        const element_rule* rule = rules_.find(field.element);
+        if (rule == nullptr) return;
+        rule_warning base;
+        base.subject = field.title;
+        base.value = member;
+        base.element = field.element;
+        base.occurrence = occurrence;
+        length(base, text, *rule);
+        if (!rule->items.empty() && std::find(rule->items.begin(), rule->items.end(), text) == rule->items.end()) {
+            rule_warning warning = base;
+            warning.rule = broken_rule::list;
+            warning.text = text;
+            warning.items = rule->items.size();
+            found_.push_back(std::move(warning));
+        }
+    }
+
+    void identifier(const built_identifier& built) {
+        const element_rule* rule = rules_.find(built.element);
+        if (rule == nullptr) return;
+        rule_warning base;
+        base.subject = built.subject;
+        base.value = built.sources[0];
+        base.element = built.element;
+        base.occurrence = built.occurrence;
+        length(base, built.text, *rule);
+        alphabet(base, built);
+        year(base, built, *rule);
+    }
+
+    std::vector<rule_warning> found() { return std::move(found_); }
+
+private:
+    void length(const rule_warning& base, std::string_view text, const element_rule& rule) {
+        // A text of at most text_limit bytes holds at most as many characters.
+        if (rule.blob || rules_.text_limit == 0 || text.size() <= rules_.text_limit) return;
+        const std::size_t characters = characters_in(text);
+        if (characters <= rules_.text_limit) return;
+        rule_warning warning = base;
+        warning.rule = broken_rule::length;
+        warning.characters = characters;
+        warning.limit = rules_.text_limit;
+        found_.push_back(std::move(warning));
+    }
+
+    bool allowed(std::string_view character) const {
+        if (character.size() != 1) return false;
+        const char c = character[0];
+        return is_ascii_letter(c) || is_ascii_digit(c) || rules_.identifier_marks.find(c) != std::string::npos;
+    }
+
+    void alphabet(const rule_warning& base, const built_identifier& built) {
+        std::vector<std::string_view> offending;
+        for (std::size_t at = 0; at < built.text.size();) {
+            const std::string_view character = next_character(built.text, at);
+            if (!allowed(character) && std::find(offending.begin(), offending.end(), character) == offending.end())
+                offending.push_back(character);
+        }
+        if (offending.empty()) return;
+        rule_warning warning = base;
+        warning.rule = broken_rule::alphabet;
+        warning.sources.clear();
+        for (const std::string_view character : offending) {
+            if (!warning.text.empty()) warning.text += ", ";
+            warning.text += shown_character(character);
+        }
+        for (std::size_t i = 0; i < built.sources.size() && built.sources[i] != nullptr; ++i) {
+            const std::string alone = built.alone(record_, i, built.sources[i]);
+            const bool holds = std::any_of(offending.begin(), offending.end(), [&](std::string_view character) {
+                return alone.find(character) != std::string::npos;
+            });
+            if (holds) warning.sources.push_back(built.sources[i]);
+        }
+        if (!warning.sources.empty()) warning.value = warning.sources.front();
+        for (const char mark : rules_.identifier_marks) {
+            if (!warning.shape.empty()) warning.shape += ", ";
+            warning.shape += std::string("\"") + mark + "\"";
+        }
+        found_.push_back(std::move(warning));
+    }
+
+    void year(const rule_warning& base, const built_identifier& built, const element_rule& rule) {
+        const std::string_view text = built.text;
+        const std::size_t part = rule.shape.rfind('_');
+        if (part == std::string::npos || rule.shape.compare(part + 1, 4, "Year") != 0) return;
+        const std::size_t at = text.rfind('_');
+        const std::string_view given = at == std::string_view::npos ? text : text.substr(at + 1);
+        if (is_year_part(given, rule.shape.find("(Letter)", part) != std::string::npos)) return;
+        rule_warning warning = base;
+        warning.rule = broken_rule::shape;
+        warning.text = std::string(given);
+        warning.shape = rule.shape;
+        // The year is the last value an identifier with a year is made of.
+        for (const record_value source : built.sources)
+            if (source != nullptr) warning.value = source;
+        found_.push_back(std::move(warning));
+    }
+
+    const InstrumentRecord& record_;
+    const database_rules& rules_;
+    std::vector<rule_warning> found_;
+};
+
+std::string instrument_alone(const InstrumentRecord& record, std::size_t i, record_value source) {
+    const std::string_view value = record.*source;
+    return instrument_uid(i == 0 ? value : "", i == 1 ? value : "", i == 2 ? value : "");
+}
+
+std::string lab_current_alone(const InstrumentRecord& record, std::size_t, record_value source) {
+    return lab_current_uid(record.*source);
+}
+
+std::string lab_previous_alone(const InstrumentRecord& record, std::size_t, record_value source) {
+    return lab_previous_uid(record.*source);
+}
+
+// A publication's author or year alone, under the rule its identifier was built with.
+template <bool first>
+std::string publication_alone(const InstrumentRecord& record, std::size_t i, record_value source) {
+    const std::string_view value = record.*source;
+    return first ? publication_first_uid(i == 0 ? value : "", i == 1 ? value : "")
+                 : publication_later_uid(i == 0 ? value : "", i == 1 ? value : "");
+}
+
+}  // namespace
+
+const element_rule* database_rules::find(std::string_view path) const {
+    for (const element_rule& rule : elements)
+        if (rule.path == path) return &rule;
+    return nullptr;
+}
+
+database_rules derive_database_rules(std::string_view template_text) {
+    database_rules rules;
+    const doc_ptr doc = libxml2::watched([&] {
+        return doc_ptr(xmlReadMemory(template_text.data(), static_cast<int>(template_text.size()), nullptr, nullptr,
+                                     XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING),
+                       xmlFreeDoc);
+    });
+    if (!doc) return rules;
+    for (const xmlNode* node = doc->children; node != nullptr; node = node->next)
+        if (node->type == XML_COMMENT_NODE) {
+            const std::string notes = text_of(node);
+            rules.text_limit = limit_in(notes);
+            rules.identifier_marks = marks_in(notes);
+            break;
+        }
+    const xmlNode* root = xmlDocGetRootElement(doc.get());
+    for (const xmlNode* node = root == nullptr ? nullptr : root->children; node != nullptr; node = node->next)
+        if (node->type == XML_ELEMENT_NODE && xmlStrEqual(node->name, BAD_CAST "instrument"))
+            collect(node, "", rules.elements);
+    return rules;
+}
+
+const database_rules& built_in_database_rules() {
+    static const database_rules rules = derive_database_rules(instrument_template);
+    return rules;
+}
+
+bool rule_warning::operator==(const rule_warning& other) const {
+    return rule == other.rule && subject == other.subject && value == other.value && element == other.element &&
+           occurrence == other.occurrence && characters == other.characters && limit == other.limit &&
+           text == other.text && items == other.items && shape == other.shape && sources == other.sources;
+}
+
+std::vector<rule_warning> database_rule_warnings(const InstrumentRecord& record, const database_rules& rules) {
+    using R = InstrumentRecord;
+    warning_walk walk(record, rules);
+    const auto given = [&](record_value key) { return !(record.*key).empty(); };
+
+    // In document order: the instrument's identifier, the laboratories,
+    // the values of the description, the lists, the documentations and
+    // links, the publications.
+    walk.identifier({identifier_subjects[0], "uid", 0,
+                     instrument_uid(record.name, record.technique, record.lab_current_acronym),
+                     {&R::name, &R::technique, &R::lab_current_acronym}, instrument_alone});
+    constexpr std::string_view lab_uid = "laboratories/laboratory/uid";
+    walk.identifier({identifier_subjects[1], lab_uid, 0, lab_current_uid(record.lab_current_acronym),
+                     {&R::lab_current_acronym, nullptr, nullptr}, lab_current_alone});
+    walk.value(&R::lab_current_comment, 0);
+    std::size_t laboratory = 0;
+    for (std::size_t i = 0; i < lab_previous_pairs.size(); ++i) {
+        const value_pair& pair = lab_previous_pairs[i];
+        if (!given(pair.first)) continue;
+        ++laboratory;
+        walk.identifier({identifier_subjects[2 + i], lab_uid, laboratory, lab_previous_uid(record.*pair.first),
+                         {pair.first, nullptr, nullptr}, lab_previous_alone});
+        walk.value(pair.second, laboratory);
+    }
+    for (const record_value value : {&R::instrument_type, &R::name, &R::technique, &R::technique_name,
+                                     &R::microscopy_imaging, &R::optical_accessory, &R::source,
+                                     &R::source_wavelength, &R::source_power})
+        walk.value(value, 0);
+    for (const value_list_place& place : value_list_places) {
+        std::size_t written = 0;
+        for (std::size_t i = 0; i < place.capacity; ++i)
+            if (given(place.values[i])) walk.value(place.values[i], written++);
+    }
+    walk.value(&R::comments, 0);
+    for (const pair_place& place : pair_places) {
+        std::size_t written = 0;
+        for (std::size_t i = 0; i < place.capacity; ++i) {
+            const value_pair& pair = place.pairs[i];
+            if (!given(pair.first)) continue;
+            walk.value(pair.first, written);
+            walk.value(pair.second, written);
+            ++written;
+        }
+    }
+    std::size_t publication = 0;
+    for (std::size_t i = 0; i < publication_pairs.size(); ++i) {
+        const value_pair& pair = publication_pairs[i];
+        if (!given(pair.first)) continue;
+        const bool first = publication == 0;
+        walk.identifier({identifier_subjects[4 + i], "publications/publication_uid", publication++,
+                         first ? publication_first_uid(record.*pair.first, record.*pair.second)
+                               : publication_later_uid(record.*pair.first, record.*pair.second),
+                         {pair.first, pair.second, nullptr},
+                         first ? publication_alone<true> : publication_alone<false>});
+    }
+    return walk.found();
+}
+
+std::string with_arguments(std::string_view pattern, const std::vector<std::string>& arguments) {
+    std::string out;
+    for (std::size_t at = 0; at < pattern.size(); ++at) {
+        const char c = pattern[at];
+        if (c == '%' && at + 1 < pattern.size() && is_ascii_digit(pattern[at + 1]) && pattern[at + 1] != '0') {
+            const std::size_t n = std::size_t(pattern[at + 1] - '1');
+            if (n < arguments.size()) {
+                out += arguments[n];
+                ++at;
+                continue;
+            }
+        }
+        out += c;
+    }
+    return out;
+}
+
+std::string quoted_value(std::string_view value) { return shown_text(value, 60); }
+
+std::string description(const rule_warning& warning, const InstrumentRecord& record) {
+    return describe(warning, record, [](const char* text) { return std::string(text == nullptr ? "" : text); });
+}
+
+}  // namespace tavimor

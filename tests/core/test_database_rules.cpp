@@ -1,0 +1,167 @@
+// SPDX-License-Identifier: MIT
+// The database's rules as the built-in template's comments state them, and
+// the warnings records raise against them.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "instrument_core/database_rules.h"
+#include "instrument_core/filler.h"
+#include "instrument_core/template.h"
+#include "records.h"
+
+using namespace tavimor;
+
+namespace {
+
+using field_values = std::vector<std::pair<const char*, std::string>>;
+
+InstrumentRecord with_values(InstrumentRecord record, const field_values& values) {
+    for (const auto& [name, value] : values) {
+        const record_field* field = find_record_field(name);
+        EXPECT_NE(field, nullptr) << name;
+        if (field) record.*(field->member) = value;
+    }
+    return record;
+}
+
+std::vector<std::string> descriptions(const InstrumentRecord& record) {
+    std::vector<std::string> found;
+    for (const rule_warning& warning : database_rule_warnings(record)) found.push_back(description(warning, record));
+    return found;
+}
+
+}  // namespace
+
+// Five rules written out by hand from the template's comments; the rest
+// come from the same reading.
+TEST(database_rules, derived_from_the_template_comments) {
+    const database_rules& rules = built_in_database_rules();
+    EXPECT_EQ(rules.text_limit, 256u);
+    EXPECT_EQ(rules.identifier_marks, "_-");
+    struct expected_rule {
+        const char* path;
+        bool blob;
+        std::vector<std::string> items;
+        const char* shape;
+    };
+    const expected_rule expected[] = {
+        {"technique_name", false, {}, ""},
+        {"comments", true, {}, ""},
+        {"microscopy_imaging", false,
+         {"macroscopic", "microscopy", "linear scan", "linear micro-scan", "imaging", "micro-imaging"}, ""},
+        {"laboratories/laboratory/uid", false, {}, "LAB_LabAcronym"},
+        {"publications/publication_uid", false, {}, "PUBLI_FirstAuthorName_Year(Letter)"},
+    };
+    for (const expected_rule& e : expected) {
+        SCOPED_TRACE(e.path);
+        const element_rule* rule = rules.find(e.path);
+        ASSERT_NE(rule, nullptr);
+        EXPECT_EQ(rule->blob, e.blob);
+        EXPECT_EQ(rule->items, e.items);
+        EXPECT_EQ(rule->shape, e.shape);
+    }
+    // An OpenEnum list is read as an Enum list; a FreeList is no list.
+    ASSERT_NE(rules.find("technique"), nullptr);
+    EXPECT_EQ(rules.find("technique")->items.size(), 20u);
+    ASSERT_NE(rules.find("type"), nullptr);
+    EXPECT_TRUE(rules.find("type")->items.empty());
+    // Every value of the record has the rule of its element.
+    for (const record_field& field : record_fields) EXPECT_NE(rules.find(field.element), nullptr) << field.name;
+}
+
+TEST(database_rules, text_that_does_not_parse_gives_no_rules) {
+    const database_rules rules = derive_database_rules("<import><instrument>");
+    EXPECT_TRUE(rules.elements.empty());
+    EXPECT_EQ(rules.text_limit, 0u);
+}
+
+TEST(database_rules, records_and_their_warnings) {
+    const std::string long_text(300, 'x');
+    std::string accented;
+    for (int i = 0; i < 200; ++i) accented += "\u00e9";
+    struct warning_case {
+        const char* title;
+        field_values changes;
+        std::vector<std::string> warnings;
+    };
+    const warning_case cases[] = {
+        {"worked example", {}, {}},
+        {"technique name of 300 characters",
+         {{"technique_name", long_text}},
+         {"Technique name: 300 characters; the database takes 256"}},
+        {"characters, not bytes, are counted", {{"technique_name", accented}}, {}},
+        {"a [Blob] takes any length", {{"comments", long_text}, {"lab_current_comment", long_text}}, {}},
+        {"a name of 300 characters makes a long identifier too",
+         {{"name", long_text}},
+         {"Instrument identifier: 327 characters; the database takes 256",
+          "Instrument name: 300 characters; the database takes 256"}},
+        {"value not in its Enum list",
+         {{"microscopy_imaging", "sometimes"}},
+         {"Microscopy imaging: \"sometimes\" is not one of the 6 entries the database takes"}},
+        {"value not in its OpenEnum list",
+         {{"technique", "photoacoustic"}},
+         {"Instrument technique: \"photoacoustic\" is not one of the 20 entries the database takes"}},
+        {"a FreeList takes any value", {{"source", "my own lamp"}}, {}},
+        {"ampersand in an acronym",
+         {{"lab_current_acronym", "R&D"}},
+         {"Instrument identifier: \"&\" from Current laboratory acronym \"R&D\"; the database takes letters, "
+          "digits, \"_\", \"-\"",
+          "Current laboratory identifier: \"&\" from Current laboratory acronym \"R&D\"; the database takes "
+          "letters, digits, \"_\", \"-\""}},
+        {"CDATA end in a name",
+         {{"name", "X]]"}},
+         {"Instrument identifier: \"]\" from Instrument name \"X]]\"; the database takes letters, digits, \"_\", "
+          "\"-\""}},
+        {"bidirectional controls in a previous acronym",
+         {{"lab_previous_1_acronym", "AB\u202eC\u2066"}},
+         {"Previous laboratory 1 identifier: U+202E, U+2066 from Previous laboratory 1 acronym "
+          "\"AB\\u202eC\\u2066\"; the database takes letters, digits, \"_\", \"-\""}},
+        {"characters from two values",
+         {{"name", "A&B"}, {"technique", "C.D"}},
+         {"Instrument identifier: \"&\", \".\" from Instrument name \"A&B\", Instrument technique \"C.D\"; the "
+          "database takes letters, digits, \"_\", \"-\"",
+          "Instrument technique: \"C.D\" is not one of the 20 entries the database takes"}},
+        {"year of twenty digits",
+         {{"pub_name_1", "Smith"}, {"pub_year_1", "12345678901234567890"}, {"pub_name_2", ""}},
+         {"Publication 1 identifier: \"12345678901234567890\" is not a year; the database takes "
+          "PUBLI_FirstAuthorName_Year(Letter)"}},
+        {"year with its letter", {{"pub_year_1", "2000b"}}, {}},
+        {"a later publication keeps its blanks",
+         {{"pub_name_2", "van der kolm"}},
+         {"Publication 2 identifier: U+0020 from Publication 2 first author \"van der kolm\"; the database "
+          "takes letters, digits, \"_\", \"-\""}},
+        {"what the fill leaves out is not looked at",
+         {{"documentation_file_1", long_text}, {"pub_name_3", ""}, {"pub_year_3", "x"},
+          {"lab_previous_2_comment", long_text}},
+         {}},
+        {"pairs given are looked at",
+         {{"documentation_name_2", "Manual"}, {"documentation_file_2", long_text}},
+         {"Documentation 2 filename: 300 characters; the database takes 256"}},
+    };
+    for (const warning_case& c : cases) {
+        SCOPED_TRACE(c.title);
+        EXPECT_EQ(descriptions(with_values(test_records::worked_example(), c.changes)), c.warnings);
+    }
+}
+
+// Each warning names the element it is about, as the preview marks it, and
+// the field the form shows for it.
+TEST(database_rules, warnings_name_their_element_and_field) {
+    const InstrumentRecord record = with_values(
+        test_records::worked_example(),
+        {{"lab_previous_1_acronym", "A B"}, {"pub_year_2", "20"}, {"spectral_analyzer_2", std::string(300, 'y')}});
+    const std::vector<rule_warning> warnings = database_rule_warnings(record);
+    ASSERT_EQ(warnings.size(), 3u);
+    EXPECT_EQ(warnings[0].element, "laboratories/laboratory/uid");
+    EXPECT_EQ(warnings[0].occurrence, 1u);
+    EXPECT_EQ(warnings[0].value, &InstrumentRecord::lab_previous_1_acronym);
+    EXPECT_EQ(warnings[1].element, "spectral_analyzers/spectral_analyzer");
+    EXPECT_EQ(warnings[1].occurrence, 1u);
+    EXPECT_EQ(warnings[1].value, &InstrumentRecord::spectral_analyzer_2);
+    EXPECT_EQ(warnings[2].element, "publications/publication_uid");
+    EXPECT_EQ(warnings[2].occurrence, 1u);
+    EXPECT_EQ(warnings[2].value, &InstrumentRecord::pub_year_2);
+}
