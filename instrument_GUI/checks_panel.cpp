@@ -2,13 +2,12 @@
 #include "instrument_GUI/checks_panel.h"
 
 #include <QIcon>
-#include <QPainter>
-#include <QPixmap>
 
 #include <algorithm>
 #include <string_view>
 #include <vector>
 
+#include "instrument_GUI/check_signs.h"
 #include "instrument_GUI/form_access.h"
 #include "instrument_GUI/form_state.h"
 #include "instrument_core/checks.h"
@@ -49,66 +48,17 @@ QString place_of(const char* message, tavimor::record_value field) {
     return {};
 }
 
-// The entry icons, drawn here at 100 % and 200 % (a theme's icons cost a
-// search of the desktop's icon theme at start): a red disc with a white bar
-// for a stop, a blue disc with a question mark for a question, a green disc
-// with a tick when ready.
-QIcon drawn_icon(checks_panel::entry_kind kind) {
-    QIcon icon;
-    for (const int size : {16, 32}) {
-        QPixmap pixmap(size, size);
-        pixmap.fill(Qt::transparent);
-        QPainter painter(&pixmap);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.scale(size / 16.0, size / 16.0);
-        const QColor disc = kind == checks_panel::entry_kind::stop       ? QColor(200, 30, 30)
-                            : kind == checks_panel::entry_kind::question ? QColor(30, 90, 200)
-                                                                         : QColor(30, 140, 60);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(disc);
-        painter.drawEllipse(QRectF(0.5, 0.5, 15, 15));
-        painter.setPen(QPen(Qt::white, 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        painter.setBrush(Qt::NoBrush);
-        switch (kind) {
-        case checks_panel::entry_kind::stop: painter.drawLine(QPointF(4.5, 8), QPointF(11.5, 8)); break;
-        case checks_panel::entry_kind::question: {
-            QFont font = painter.font();
-            font.setPixelSize(12);
-            font.setBold(true);
-            painter.setFont(font);
-            painter.setPen(Qt::white);
-            painter.drawText(QRectF(0, 0, 16, 16), Qt::AlignCenter, QStringLiteral("?"));
-            break;
-        }
-        case checks_panel::entry_kind::ready: {
-            const QPointF tick[] = {{4.2, 8.3}, {7, 11}, {11.8, 5.2}};
-            painter.drawPolyline(tick, 3);
-            break;
-        }
-        }
-        painter.end();
-        icon.addPixmap(pixmap);
-    }
-    return icon;
-}
-
 } // namespace
 
-const checks_panel::kind_name checks_panel::kind_names[3] = {
-    {entry_kind::stop, QT_TRANSLATE_NOOP("MainWindow", "stops Generate")},
-    {entry_kind::question, QT_TRANSLATE_NOOP("MainWindow", "asks before Generate")},
-    {entry_kind::ready, nullptr},
-};
-
 QString checks_panel::spoken_kind(entry_kind kind) {
-    for (const kind_name& row : kind_names)
-        if (row.kind == kind && row.spoken != nullptr) return tr_mw(row.spoken);
-    return {};
+    const char* spoken = kind_text(kind).text;
+    return spoken == nullptr ? QString() : tr_mw(spoken);
 }
 
 checks_panel::checks_panel(form_state& model, QWidget* parent)
     : QListWidget(parent), model_(model),
-      icons_{drawn_icon(entry_kind::stop), drawn_icon(entry_kind::question), drawn_icon(entry_kind::ready)} {
+      icons_{check_sign(entry_kind::stop), check_sign(entry_kind::question), check_sign(entry_kind::ready),
+             check_sign(entry_kind::note), check_sign(entry_kind::refused)} {
     setObjectName(QStringLiteral("checks_list"));
     setAccessibleName(QCoreApplication::translate("MainWindow", "Checks"));
     setWordWrap(true);
@@ -146,15 +96,23 @@ QListWidgetItem* checks_panel::entry(entry_kind kind, const QString& message, ta
 
 void checks_panel::show_facts() {
     const std::shared_ptr<const form_facts> facts = model_.facts();
-    if (!shown_.isEmpty() && facts->stops == shown_stops_ && facts->questions == shown_questions_) return;
+    if (!shown_.isEmpty() && facts->stops == shown_stops_ && facts->questions == shown_questions_ &&
+        facts->warnings == shown_warnings_ && facts->notes == shown_notes_)
+        return;
     shown_stops_ = facts->stops;
     shown_questions_ = facts->questions;
+    shown_warnings_ = facts->warnings;
+    shown_notes_ = facts->notes;
     std::vector<QListWidgetItem*> entries;
     for (const form_check_result& check : facts->stops)
         entries.push_back(entry(entry_kind::stop, check.description(), check.field,
                                 check.mandatory ? QString() : place_of(check.text, check.field)));
     for (const form_question& question : facts->questions)
         entries.push_back(entry(entry_kind::question, question.description(), question.field));
+    for (const tavimor::rule_warning& warning : facts->warnings)
+        entries.push_back(entry(entry_kind::refused, warning_text(warning, facts->form.record), warning.value));
+    for (const form_note& note : facts->notes)
+        entries.push_back(entry(entry_kind::note, note.description(), note.field));
     if (entries.empty()) entries.push_back(entry(entry_kind::ready, tr_mw(ready_text), nullptr));
 
     QStringList texts;

@@ -3,12 +3,15 @@
 //
 // An observer of the form's model (form_state.h). After each update it
 // lists the model's failed checks, in Generate's order and with Generate's
-// messages, then the questions Generate would ask, with their texts; each
-// entry names the tab of its field (and which documentation, link or
-// previous laboratory where the tab has three) and has an icon saying
-// whether it stops Generate or will be asked; a screen reader hears that
-// kind first, by its name in kind_names. Activating an entry (click, Enter) shows that
-// tab and focuses the field. With nothing left it says "Ready to generate".
+// messages, then the questions Generate would ask, with their texts, then
+// the values the database may refuse (its rules as the template states
+// them), then the notes: what Generate lets through but the user may not
+// mean. Each entry names the tab of its field (and which documentation,
+// link or previous laboratory where the tab has three) and has the sign of
+// its kind (check_signs.h), which the tab markers show too; a screen reader
+// hears that kind first, by its name in check_kind_texts (form_checks.h).
+// Activating an entry (click, Enter) shows that tab and focuses the field.
+// With nothing left it says "Ready to generate".
 #pragma once
 
 #include <QIcon>
@@ -17,6 +20,7 @@
 #include <QStringList>
 
 #include <array>
+#include <iterator>
 #include <vector>
 
 #include "instrument_GUI/form_checks.h"
@@ -29,15 +33,10 @@ class checks_panel : public QListWidget {
 
 public:
     // What an entry is: the item data of role `kind_role`.
-    enum class entry_kind { stop, question, ready };
-    // A kind of entry and what a screen reader says of it before its text
-    // ("stops Generate: 2 Location: ..."); nullptr says nothing.
-    struct kind_name {
-        entry_kind kind;
-        const char* spoken;
-    };
-    static const kind_name kind_names[3];
-    // The spoken name of `kind`, translated; empty for none.
+    using entry_kind = check_kind;
+    // The spoken name of `kind` (check_kind_texts), translated, which a
+    // screen reader hears before an entry's text ("stops Generate: 2
+    // Location: ..."); empty for none.
     static QString spoken_kind(entry_kind kind);
     // Item data roles of an entry: its kind, Generate's own text, and the
     // position of its value in the record (-1 for none).
@@ -63,11 +62,13 @@ private:
 
     form_state& model_;
     // By entry_kind.
-    std::array<QIcon, 3> icons_;
+    std::array<QIcon, std::size(check_kind_texts)> icons_;
     // The checks and questions last shown, and every entry's full text, so
     // that an update that changes nothing leaves the list (and a reader's
     // place in it) alone, and costs no text.
     std::vector<form_check_result> shown_stops_;
     std::vector<form_question> shown_questions_;
+    std::vector<tavimor::rule_warning> shown_warnings_;
+    std::vector<form_note> shown_notes_;
     QStringList shown_;
 };

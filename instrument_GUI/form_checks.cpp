@@ -9,6 +9,8 @@
 #include "instrument_GUI/choice_lists.h"
 #include "instrument_GUI/form_access.h"
 #include "instrument_core/checks.h"
+#include "instrument_core/document_places.h"
+#include "instrument_core/text_rules.h"
 
 namespace {
 
@@ -146,6 +148,74 @@ constexpr bool every_gap_titled() {
 }
 static_assert(every_gap_titled(), "a field that a tab marker can name has no title");
 
+static_assert(kind_text(check_kind::stop).kind == check_kind::stop &&
+                  kind_text(check_kind::question).kind == check_kind::question &&
+                  kind_text(check_kind::ready).kind == check_kind::ready &&
+                  kind_text(check_kind::note).kind == check_kind::note &&
+                  kind_text(check_kind::refused).kind == check_kind::refused,
+              "check_kind_texts is in the order of check_kind");
+
+// How a note decides that it applies to a value.
+enum class note_rule {
+    other_empty_null,     // an optional list at "Other..." with an empty field, written as NULL when empty
+    other_empty_left_out, // the same for a list whose empty value the document leaves out
+    year_without_author,  // a year box moved from year_box_start while its author is empty
+    author_blank,         // an author of blanks alone, which the filler still writes
+};
+
+struct note_entry {
+    note_rule rule;
+    const char* text;
+};
+
+constexpr note_entry note_entries[] = {
+    {note_rule::other_empty_null,
+     QT_TRANSLATE_NOOP("MainWindow", "%1 is \"Other...\" with an empty Other field: the document will hold NULL")},
+    {note_rule::other_empty_left_out,
+     QT_TRANSLATE_NOOP("MainWindow", "%1 is \"Other...\" with an empty Other field: the document leaves it out")},
+    {note_rule::year_without_author,
+     QT_TRANSLATE_NOOP("MainWindow", "%1 is set but its first author is empty: the document leaves the publication out")},
+    {note_rule::author_blank,
+     QT_TRANSLATE_NOOP("MainWindow", "%1 holds blanks alone: the document still names the publication")},
+};
+
+// True when an empty value is written as "NULL" whatever the technique.
+bool written_as_null(record_value value) {
+    for (const tavimor::value_element& element : tavimor::value_elements)
+        if (element.value == value) return element.rule == tavimor::when_empty::null;
+    return false;
+}
+
+bool mandatory(record_value value) {
+    for (const tavimor::mandatory_check& check : tavimor::mandatory_checks)
+        if (check.value == value) return true;
+    return false;
+}
+
+// The values a note of this rule is about, in record order.
+template <class Add>
+void note_values(note_rule rule, const form_snapshot& form, Add&& add) {
+    switch (rule) {
+    case note_rule::other_empty_null:
+    case note_rule::other_empty_left_out:
+        for (const record_value value : other_lists)
+            if (!mandatory(value) && form.list(value) == list_choice::other && (form.typed.*value).empty() &&
+                written_as_null(value) == (rule == note_rule::other_empty_null))
+                add(value);
+        break;
+    case note_rule::year_without_author:
+        for (const value_pair& pair : tavimor::publication_pairs)
+            if ((form.record.*pair.first).empty() && !(form.record.*pair.second).empty() &&
+                form.record.*pair.second != std::to_string(year_box_start))
+                add(pair.second);
+        break;
+    case note_rule::author_blank:
+        for (const value_pair& pair : tavimor::publication_pairs)
+            if (!(form.record.*pair.first).empty() && tavimor::is_blank(form.record.*pair.first)) add(pair.first);
+        break;
+    }
+}
+
 } // namespace
 
 QString form_check_result::description() const {
@@ -204,10 +274,22 @@ std::vector<form_gap> form_gaps(const form_snapshot& form) {
         gaps.push_back({what, value, failure.partner});
         return true;
     });
-    for (const record_value value : other_lists) {
-        if (form.list(value) != list_choice::other || !(form.typed.*value).empty()) continue;
-        const auto same = [value](const form_gap& gap) { return gap.field == value; };
-        if (std::none_of(gaps.begin(), gaps.end(), same)) gaps.push_back({form_gap::kind::other_empty, value});
-    }
     return gaps;
+}
+
+QString form_note::description() const {
+    if (text == nullptr) return {};
+    return tr_mw(text).arg(tr_mw(title_of(field)));
+}
+
+std::vector<form_note> form_notes(const form_snapshot& form) {
+    std::vector<form_note> notes;
+    for (const note_entry& note : note_entries)
+        note_values(note.rule, form, [&](record_value value) { notes.push_back({note.text, value}); });
+    return notes;
+}
+
+QString warning_text(const tavimor::rule_warning& warning, const InstrumentRecord& record) {
+    return QString::fromStdString(tavimor::describe(
+        warning, record, [](const char* text) { return text == nullptr ? std::string() : tr_mw(text).toStdString(); }));
 }

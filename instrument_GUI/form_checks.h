@@ -10,10 +10,39 @@
 #include <vector>
 
 #include "instrument_GUI/form_binding.h"
+#include "instrument_core/database_rules.h"
 #include "instrument_core/record.h"
 
 // The year a year box shows until the user changes it: its lowest year.
 inline constexpr int year_box_start = 1789;
+
+// The kinds of entry of the checks list, which the tab markers show too.
+enum class check_kind {
+    stop,      // Generate stops at it
+    question,  // Generate asks about it
+    ready,     // nothing left (the checks list's one entry then)
+    note,      // Generate lets it through, but the user may not mean it
+    refused,   // breaks a rule of the database, which may refuse the import
+};
+
+// Each kind's name, as a screen reader hears it before an entry of the
+// checks list ("stops Generate: ..."; nullptr: nothing), and its rank among
+// the signs of a tab that holds entries of several kinds (most pressing first).
+struct check_kind_text {
+    check_kind kind;
+    const char* text;
+    int rank;
+};
+inline constexpr check_kind_text check_kind_texts[] = {
+    {check_kind::stop, QT_TRANSLATE_NOOP("MainWindow", "stops Generate"), 0},
+    {check_kind::question, QT_TRANSLATE_NOOP("MainWindow", "asks before Generate"), 2},
+    {check_kind::ready, nullptr, 4},
+    {check_kind::note, QT_TRANSLATE_NOOP("MainWindow", "note"), 3},
+    {check_kind::refused, QT_TRANSLATE_NOOP("MainWindow", "the database may refuse this"), 1},
+};
+
+// The row of check_kind_texts for a kind.
+constexpr const check_kind_text& kind_text(check_kind kind) { return check_kind_texts[static_cast<int>(kind)]; }
 
 // The first check the form fails, or success.
 struct form_check_result {
@@ -88,6 +117,29 @@ struct form_gap {
     }
 };
 
-// Every gap of the form: each failing check of check_form (all of them, not
-// only the first), then each list at "Other..." with an empty Other field.
+// Every gap of the form, what Generate would stop at: each failing check of
+// check_form (all of them, not only the first), a mandatory list at
+// "Other..." with an empty Other field among them.
 std::vector<form_gap> form_gaps(const form_snapshot& form);
+
+// Something Generate lets through that the user may not mean.
+struct form_note {
+    // Source text of the note; %1 is the field's title.
+    const char* text = nullptr;
+    // The value whose field the note is about.
+    tavimor::record_value field = nullptr;
+
+    // The note, translated.
+    QString description() const;
+
+    bool operator==(const form_note& other) const { return text == other.text && field == other.field; }
+};
+
+// The notes of the form, in the order of the note table: an optional list
+// at "Other..." with an empty Other field (the document holds NULL or leaves
+// the value out), a publication year set without its author (left out), an
+// author of blanks alone (still written).
+std::vector<form_note> form_notes(const form_snapshot& form);
+
+// A warning of the database's rules, translated, as the form shows it.
+QString warning_text(const tavimor::rule_warning& warning, const tavimor::InstrumentRecord& record);

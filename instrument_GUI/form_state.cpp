@@ -15,6 +15,8 @@ form_facts facts_of(form_snapshot form) {
     form_facts facts;
     facts.stops = failed_checks(form);
     facts.questions = questions_for(form);
+    facts.warnings = tavimor::database_rule_warnings(form.record);
+    facts.notes = form_notes(form);
     facts.gaps = form_gaps(form);
     facts.form = std::move(form);
     return facts;

@@ -4,7 +4,8 @@
 // form_state owns what the form stands for at one moment, as one immutable
 // form_facts: the snapshot of the fields (form_binding.h), every check that
 // stops Generate and every question it would ask (form_checks.h, the same
-// functions Generate runs), the gaps the tab markers show, and the document
+// functions Generate runs), the values the database may refuse, the notes,
+// the gaps the tab markers word the stops with, and the document
 // Generate would write (the core's xml_parse_and_fill_placed of the
 // snapshot's record, filled the first time a view asks for it, with where
 // each value stands in it). Beside it, the file state: the file shown, the
@@ -53,7 +54,11 @@ struct form_facts {
     std::vector<form_check_result> stops;
     // Every question Generate would ask, in its order.
     std::vector<form_question> questions;
-    // What the tab markers show.
+    // Every value the database may refuse, by the rules its template states.
+    std::vector<tavimor::rule_warning> warnings;
+    // What Generate lets through that the user may not mean.
+    std::vector<form_note> notes;
+    // The gaps among the stops, as the tab markers word them.
     std::vector<form_gap> gaps;
 
     // The document Generate would write for the form as it is, filled when

@@ -412,14 +412,23 @@ std::vector<show_finding> TavimorMainW::show_record(const tavimor::InstrumentRec
 }
 
 void TavimorMainW::update_tab_markers() {
-    // Most edits change no gap: then the markers stay as they are.
+    // Most edits change no entry: then the markers stay as they are.
     const std::shared_ptr<const form_facts> facts = model_->facts();
-    if (marked_gaps == facts->gaps) return;
-    marked_gaps = facts->gaps;
-    std::vector<QStringList> by_tab(std::size_t(ui->tabWidget->count()));
-    for (const form_gap& gap : facts->gaps)
-        by_tab[std::size_t(binding.field(gap.field).tab)] << gap.description();
-    markers->show_gaps(by_tab);
+    marked_entries entries{facts->gaps, facts->questions, facts->warnings, facts->notes};
+    if (marked == entries) return;
+    marked = std::move(entries);
+    // What the checks list shows, in its order; a stop in the words of its gap.
+    std::vector<tab_mark> by_tab(std::size_t(ui->tabWidget->count()));
+    const auto add = [&](tavimor::record_value field, check_kind kind, const QString& line) {
+        by_tab[std::size_t(binding.field(field).tab)].add(kind, line);
+    };
+    for (const form_gap& gap : facts->gaps) add(gap.field, check_kind::stop, gap.description());
+    for (const form_question& question : facts->questions)
+        add(question.field, check_kind::question, question.description());
+    for (const tavimor::rule_warning& warning : facts->warnings)
+        add(warning.value, check_kind::refused, warning_text(warning, facts->form.record));
+    for (const form_note& note : facts->notes) add(note.field, check_kind::note, note.description());
+    markers->show_marks(by_tab);
 }
 
 void TavimorMainW::build_files() {

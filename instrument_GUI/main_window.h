@@ -223,8 +223,20 @@ private:
     form_history* history_ = nullptr;
     recovery_draft* recovery_ = nullptr;
     tab_markers* markers = nullptr;
-    // The gaps the markers show; none before the first update.
-    std::optional<std::vector<form_gap>> marked_gaps;
+    // What the markers show, copied from the facts (holding the facts
+    // themselves would cost the model a copy of the form at each update);
+    // none before the first update.
+    struct marked_entries {
+        std::vector<form_gap> gaps;
+        std::vector<form_question> questions;
+        std::vector<tavimor::rule_warning> warnings;
+        std::vector<form_note> notes;
+        bool operator==(const marked_entries& other) const {
+            return gaps == other.gaps && questions == other.questions && warnings == other.warnings &&
+                   notes == other.notes;
+        }
+    };
+    std::optional<marked_entries> marked;
     // Permanent in the status bar, so menu status tips still show beside it.
     QLabel* file_status = nullptr;
 };

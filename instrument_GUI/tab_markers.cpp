@@ -3,15 +3,13 @@
 
 #include <QEvent>
 #include <QMouseEvent>
-#include <QPainter>
-#include <QPainterPath>
-#include <QPixmap>
 #include <QProxyStyle>
 #include <QStyleFactory>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
 
+#include "instrument_GUI/check_signs.h"
 #include "instrument_GUI/form_access.h"
 
 namespace {
@@ -19,40 +17,6 @@ namespace {
 // The status-bar text: the tab's label, then what it lacks.
 constexpr const char* tab_message = QT_TRANSLATE_NOOP("MainWindow", "%1: %2");
 constexpr const char* gap_separator = QT_TRANSLATE_NOOP("MainWindow", "; ");
-
-// The marker: an amber warning triangle with an exclamation mark, drawn
-// here in the sizes a tab label takes at 100 % and 200 %. Asking the style
-// for its warning icon instead costs a search of the desktop's icon theme
-// that delays the window's first showing by some 10 ms.
-QIcon warning_marker(bool drawn = true) {
-    QIcon icon;
-    for (const int size : {16, 32}) {
-        QPixmap pixmap(size, size);
-        pixmap.fill(Qt::transparent);
-        if (!drawn) {
-            icon.addPixmap(pixmap);
-            continue;
-        }
-        QPainter painter(&pixmap);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.scale(size / 16.0, size / 16.0);
-        QPainterPath triangle;
-        triangle.moveTo(8, 1);
-        triangle.lineTo(15.2, 14.5);
-        triangle.lineTo(0.8, 14.5);
-        triangle.closeSubpath();
-        painter.setPen(QPen(QColor(150, 95, 0), 0.8));
-        painter.setBrush(QColor(245, 175, 30));
-        painter.drawPath(triangle);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(Qt::black);
-        painter.drawRoundedRect(QRectF(7.1, 5, 1.8, 5.3), 0.8, 0.8);
-        painter.drawEllipse(QRectF(7.05, 11.2, 1.9, 1.9));
-        painter.end();
-        icon.addPixmap(pixmap);
-    }
-    return icon;
-}
 
 // The style under any proxies a platform theme puts around it (qt5ct
 // wraps the style it is set to in one of its own). A proxy's base style
@@ -85,10 +49,14 @@ public:
 
 } // namespace
 
+void tab_mark::add(check_kind kind, const QString& line) {
+    if (!sign || kind_text(kind).rank < kind_text(*sign).rank) sign = kind;
+    lines << line;
+}
+
 tab_markers::tab_markers(QTabWidget* tabs, QStatusBar* status)
-    : QObject(tabs), tabs_(tabs), status_(status),
-      marker_(warning_marker()), blank_(warning_marker(false)),
-      gaps_(std::size_t(tabs->count())) {
+    : QObject(tabs), tabs_(tabs), status_(status), blank_(blank_sign()), marks_(std::size_t(tabs->count())) {
+    for (const check_kind_text& kind : check_kind_texts) signs_.push_back(check_sign(kind.kind));
     // A tab without a marker keeps its room, so labels do not shift as markers come and go.
     for (int index = 0; index < tabs->count(); ++index) tabs->setTabIcon(index, blank_);
     QTabBar* bar = tabs->tabBar();
@@ -98,21 +66,28 @@ tab_markers::tab_markers(QTabWidget* tabs, QStatusBar* status)
     connect(tabs, &QTabWidget::currentChanged, this, &tab_markers::update_status);
 }
 
-void tab_markers::show_gaps(const std::vector<QStringList>& gaps_by_tab) {
+void tab_markers::show_marks(const std::vector<tab_mark>& marks) {
     for (int index = 0; index < tabs_->count(); ++index) {
-        const QStringList gaps = std::size_t(index) < gaps_by_tab.size() ? gaps_by_tab[index] : QStringList();
+        const tab_mark mark = std::size_t(index) < marks.size() ? marks[index] : tab_mark();
+        tab_mark& shown = marks_[std::size_t(index)];
         // Setting an icon lays the tab bar out again: only when it changes.
-        if (gaps.isEmpty() != gaps_[index].isEmpty()) tabs_->setTabIcon(index, gaps.isEmpty() ? blank_ : marker_);
+        if (mark.sign != shown.sign)
+            tabs_->setTabIcon(index, mark.sign ? signs_[std::size_t(*mark.sign)] : blank_);
         // The reason is the tab's tooltip, which screen readers also give as its description.
-        if (gaps != gaps_[index]) tabs_->setTabToolTip(index, gaps.join(tr_mw(gap_separator)));
-        gaps_[index] = gaps;
+        if (mark.lines != shown.lines) tabs_->setTabToolTip(index, mark.lines.join(tr_mw(gap_separator)));
+        shown = mark;
     }
     update_status();
 }
 
+std::optional<check_kind> tab_markers::sign(int index) const {
+    if (index < 0 || std::size_t(index) >= marks_.size()) return std::nullopt;
+    return marks_[std::size_t(index)].sign;
+}
+
 QString tab_markers::message(int index) const {
-    if (index < 0 || std::size_t(index) >= gaps_.size() || gaps_[index].isEmpty()) return {};
-    return tr_mw(tab_message).arg(tabs_->tabText(index), gaps_[index].join(tr_mw(gap_separator)));
+    if (index < 0 || std::size_t(index) >= marks_.size() || marks_[std::size_t(index)].lines.isEmpty()) return {};
+    return tr_mw(tab_message).arg(tabs_->tabText(index), marks_[std::size_t(index)].lines.join(tr_mw(gap_separator)));
 }
 
 bool tab_markers::eventFilter(QObject* watched, QEvent* event) {

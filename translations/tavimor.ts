@@ -1925,5 +1925,29 @@ Replace it with the form&apos;s draft?</source>
         <source>Publication 3 year</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>%1 is &quot;Other...&quot; with an empty Other field: the document will hold NULL</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 is &quot;Other...&quot; with an empty Other field: the document leaves it out</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 is set but its first author is empty: the document leaves the publication out</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 holds blanks alone: the document still names the publication</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>note</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the database may refuse this</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 </TS>

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The checks list beside the form: entry for entry what Generate would stop
-// at and ask, in Generate's order and words, each leading to its field, and
-// following every edit, Open and New.
+// at and ask, in Generate's order and words, then what the database may
+// refuse and the notes, each leading to its field, and following every
+// edit, Open and New.
 #include <QAccessible>
 #include <QRegularExpression>
 #include <QApplication>
@@ -90,43 +91,77 @@ private slots:
         QTest::addColumn<QStringList>("at_other");  // lists then set to "Other...", their fields left empty
         QTest::addColumn<QStringList>("stops");
         QTest::addColumn<QStringList>("asked");
+        // What Generate lets through: the values the database may refuse, then the notes.
+        QTest::addColumn<QStringList>("let_through");
         const tavimor::InstrumentRecord mandatory = form_records::mandatory_record();
+        const QStringList none;
         QTest::newRow("empty form") << tavimor::InstrumentRecord{} << QStringList{}
                                     << QStringList{name_stop, type_stop, technique_stop, technique_name_stop,
                                                    acronym_stop}
-                                    << lists_asked;
+                                    << lists_asked << none;
         QTest::newRow("worked example") << test_records::worked_example() << QStringList{} << QStringList{}
-                                        << QStringList{microscopy_asked, wavelength_asked, detectors_asked};
-        QTest::newRow("mandatory values only") << mandatory << QStringList{} << QStringList{} << lists_asked;
+                                        << QStringList{microscopy_asked, wavelength_asked, detectors_asked} << none;
+        QTest::newRow("mandatory values only") << mandatory << QStringList{} << QStringList{} << lists_asked << none;
         QTest::newRow("a gap of each kind, in Generate's order")
             << with(mandatory, {{"name", "  "},
                                 {"link_name_3", "Site"},
                                 {"documentation_file_2", "g.pdf"},
                                 {"lab_previous_2_comment", "until 1990"}})
-            << QStringList{} << QStringList{name_stop, previous_stop, documentation_stop, link_stop} << lists_asked;
+            << QStringList{} << QStringList{name_stop, previous_stop, documentation_stop, link_stop} << lists_asked
+            << none;
         QTest::newRow("mandatory list at Other with its field empty")
             << mandatory << QStringList{"instrument_type", "detector_1"} << QStringList{type_stop}
-            << QStringList{microscopy_asked, source_asked, wavelength_asked, analyzers_asked};
+            << QStringList{microscopy_asked, source_asked, wavelength_asked, analyzers_asked}
+            << QStringList{"5 Detectors: Detector 1 is \"Other...\" with an empty Other field: the document "
+                           "leaves it out"};
         QTest::newRow("Raman without a power")
             << with(mandatory, {{"technique", "Raman scattering"}}) << QStringList{} << QStringList{}
             << QStringList{microscopy_asked, source_asked, wavelength_asked, power_asked, analyzers_asked,
-                           detectors_asked};
+                           detectors_asked}
+            << none;
         QTest::newRow("every list set, a publication at the lowest year")
             << form_records::entries_record() << QStringList{} << QStringList{}
-            << QStringList{"7 Publications: Are you sure the year of publication 1 is 1789?"};
-        QTest::newRow("Other values") << form_records::other_record() << QStringList{} << QStringList{}
-                                      << QStringList{microscopy_asked};
+            << QStringList{"7 Publications: Are you sure the year of publication 1 is 1789?"}
+            << QStringList{"1 Description: Instrument identifier: \"&\" from Instrument name \"Spectrom\u00e8tre "
+                           "<A&B>\"; the database takes letters, digits, \"_\", \"-\""};
+        QTest::newRow("Other values")
+            << form_records::other_record() << QStringList{} << QStringList{} << QStringList{microscopy_asked}
+            << QStringList{"7 Publications: Publication 2 year is set but its first author is empty: the document "
+                           "leaves the publication out"};
+        // The source at "Other..." with its field empty: no question, since
+        // the document holds NULL for it, but a note saying so.
+        QTest::newRow("notes of each kind")
+            << with(mandatory, {{"pub_name_2", "  "}, {"pub_year_3", "2001"}}) << QStringList{"source", "optical_accessory"}
+            << QStringList{} << QStringList{microscopy_asked, wavelength_asked, analyzers_asked, detectors_asked,
+                                            "7 Publications: Are you sure the year of publication 2 is 1789?"}
+            << QStringList{"3 Technical description: Source is \"Other...\" with an empty Other field: the document "
+                           "will hold NULL",
+                           "3 Technical description: Optical accessory is \"Other...\" with an empty Other field: "
+                           "the document leaves it out",
+                           "7 Publications: Publication 3 year is set but its first author is empty: the document "
+                           "leaves the publication out",
+                           "7 Publications: Publication 2 first author holds blanks alone: the document still names "
+                           "the publication"};
+        QTest::newRow("values the database may refuse")
+            << with(mandatory, {{"technique_name", QString(300, QLatin1Char('x'))}, {"lab_previous_1_acronym", "R&D"},
+                                {"pub_name_1", "Smith"}, {"pub_year_1", "2000"}})
+            << QStringList{} << QStringList{} << lists_asked
+            << QStringList{"2 Location: Previous laboratory 1 identifier: \"&\" from Previous laboratory 1 acronym "
+                           "\"R&D\"; the database takes letters, digits, \"_\", \"-\"",
+                           "1 Description: Technique name: 300 characters; the database takes 256"};
     }
     // The list, then Generate itself on the same form: its error is the first
-    // stop; with no stop, its questions are the rest, in order.
+    // stop; with no stop, its questions are the ones listed, in order, and
+    // nothing else: warnings and notes ask nothing.
     void entries_are_what_generate_says() {
         QFETCH(tavimor::InstrumentRecord, record);
         QFETCH(QStringList, at_other);
         QFETCH(QStringList, stops);
         QFETCH(QStringList, asked);
+        QFETCH(QStringList, let_through);
         window->show_record(record);
         for (const QString& name : at_other) set_other(name);
-        const QStringList expected = stops + asked;
+        const QStringList expected = stops + asked + let_through;
         QCOMPARE(entries(), expected.isEmpty() ? QStringList{"Ready to generate"} : expected);
         QStringList messages;
         for (const QString& entry : expected) messages << message_of(entry);
@@ -147,6 +182,7 @@ private slots:
         dialog_answers user(answers);
         window->fill_xml_function();
         QCOMPARE(user.report().mid(0, seen.size()), seen);
+        QVERIFY2(user.report().size() == seen.size() + 1, qPrintable(user.report().join('\n')));
     }
 
     // Each entry leads to its field, by a click or by Enter, as a failed check does.

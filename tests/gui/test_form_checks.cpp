@@ -280,16 +280,14 @@ private slots:
         QTest::newRow("type at Other, counted once")
             << record_values{{"instrument_type", ""}} << record_values{} << QStringList{"instrument_type"}
             << QStringList{"instrument_type: Instrument type is \"Other...\" with an empty Other field"};
+        // An optional list at "Other..." with an empty field stops nothing: it is a note (form_notes).
         QTest::newRow("optional lists at Other")
             << record_values{{"detector_3", ""}, {"source", ""}, {"spectral_analyzer_2", " "}} << record_values{}
-            << QStringList{"detector_3", "source", "spectral_analyzer_2"}
-            << QStringList{"source: Source is \"Other...\" with an empty Other field",
-                           "detector_3: Detector 3 is \"Other...\" with an empty Other field"};
-        QTest::newRow("checks before Other fields")
+            << QStringList{"detector_3", "source", "spectral_analyzer_2"} << none;
+        QTest::newRow("checks, and no Other field of an optional list")
             << record_values{{"optical_accessory", ""}, {"link_name_3", "S"}} << record_values{}
             << QStringList{"optical_accessory"}
-            << QStringList{"link_url_3: Link 3 URL is empty while Link 3 name is filled",
-                           "optical_accessory: Optical accessory is \"Other...\" with an empty Other field"};
+            << QStringList{"link_url_3: Link 3 URL is empty while Link 3 name is filled"};
         QTest::newRow("questions are no gaps")
             << record_values{{"source", ""}, {"technique", "Raman scattering"}, {"pub_name_1", "A"}}
             << record_values{} << none << none;
