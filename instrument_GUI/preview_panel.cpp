@@ -47,6 +47,9 @@ const QColor identifier_background(255, 236, 150);
 const QColor focused_background(190, 225, 255);
 constexpr const char* identifier_legend = QT_TRANSLATE_NOOP("MainWindow", "identifier to verify");
 constexpr const char* focused_legend = QT_TRANSLATE_NOOP("MainWindow", "element of the field you are in");
+// The amber wavy underline of an element holding a value the database may refuse.
+const QColor refused_underline(200, 110, 0);
+constexpr const char* refused_legend = QT_TRANSLATE_NOOP("MainWindow", "the database may refuse this");
 
 // Room the text view takes beyond its longest line: frame, margins, scroll bar.
 constexpr int view_allowance = 40;
@@ -160,6 +163,23 @@ std::pair<std::size_t, std::size_t> element_of(std::string_view document, tavimo
     const std::size_t close = document.find("</", range.end);
     const std::size_t close_end = close == std::string_view::npos ? close : document.find('>', close);
     return {open, close_end == std::string_view::npos ? range.end : close_end + 1};
+}
+
+// Where the element a warning of the database's rules is about stands in the
+// document: the element the fill wrote the warning's value into, or, for the
+// instrument's identifier (made of three values written elsewhere), the
+// first uid element below `instrument`.
+std::pair<std::size_t, std::size_t> warning_element(std::string_view document, const tavimor::value_ranges& places,
+                                                    const tavimor::rule_warning& warning) {
+    constexpr std::size_t none = std::string_view::npos;
+    if (warning.value != nullptr && tavimor::element_of(warning.value) == warning.element) {
+        const tavimor::value_range range = places[tavimor::value_index(warning.value)];
+        return range.known() ? element_of(document, range) : std::make_pair(none, none);
+    }
+    const std::size_t instrument = document.find("<instrument>");
+    const std::size_t open = instrument == none ? none : document.find("<uid>", instrument);
+    const std::size_t close = open == none ? none : document.find("</uid>", open);
+    return close == none ? std::make_pair(none, none) : std::make_pair(open, close + 6);
 }
 
 // The length of the bytes that UTF-8 texts `a` and `b` share at their start,
@@ -381,7 +401,7 @@ preview_panel::preview_panel(form_state& model, QWidget* parent)
     layout->setSpacing(2);
     layout->addWidget(banner_);
     layout->addWidget(view_);
-    // What the two highlights mean, each beside a sample of its colour.
+    // What the highlights mean, each beside a sample of its colour.
     legend_->setObjectName(QStringLiteral("preview_legend"));
     legend_->setWordWrap(true);
     legend_->setTextFormat(Qt::RichText);
@@ -390,7 +410,9 @@ preview_panel::preview_panel(form_state& model, QWidget* parent)
             .arg(colour.name(), tr_mw(meaning).toHtmlEscaped());
     };
     legend_->setText(sample(identifier_background, identifier_legend) + QStringLiteral(" &nbsp; ") +
-                     sample(focused_background, focused_legend));
+                     sample(focused_background, focused_legend) + QStringLiteral(" &nbsp; ") +
+                     QStringLiteral("<span style=\"color:%1\">~~~~</span> %2")
+                         .arg(refused_underline.name(), tr_mw(refused_legend).toHtmlEscaped()));
     layout->addWidget(legend_);
     setFocusProxy(view_);
 
@@ -466,6 +488,13 @@ void preview_panel::show_facts() {
         const auto [begin, end] = element_of(facts->document().document, range);
         places_[i] = {shown_offset(cuts, begin), shown_offset(cuts, end)};
     }
+    warning_places_.clear();
+    if (facts->document())
+        for (const tavimor::rule_warning& warning : facts->warnings) {
+            const auto [begin, end] = warning_element(facts->document().document, facts->value_places(), warning);
+            if (begin != std::string_view::npos)
+                warning_places_.push_back({shown_offset(cuts, begin), shown_offset(cuts, end)});
+        }
 
     QString banner;
     if (!facts->document()) {
@@ -485,7 +514,7 @@ void preview_panel::show_facts() {
     // The document is compared with the one shown as bytes: only the lines
     // that changed are turned into text for the view.
     const std::vector<text_change> changes = changes_between(shown_document_, next);
-    if (changes.empty()) return;
+    if (changes.empty()) return mark_value(false);
     // Only the lines that changed are replaced, so the rest keeps its
     // colouring and layout, and the view its place. Each change is an edit
     // of its own (one edit block for all would colour every line between
@@ -531,20 +560,41 @@ void preview_panel::mark_value(bool scroll) {
     const std::size_t index = value_ == nullptr ? places_.size() : tavimor::value_index(value_);
     const tavimor::value_range place = index < places_.size() ? places_[index] : tavimor::value_range{};
     const std::string_view shown_bytes = shown_document_;
-    const bool known = place.known() && place.end <= shown_bytes.size();
-    const int start = known ? utf16_length(shown_bytes.substr(0, place.begin)) : -1;
-    const int end = known ? start + utf16_length(shown_bytes.substr(place.begin, place.end - place.begin)) : -1;
+    // In characters of the text shown; -1 for a place not in it.
+    const auto shown_range = [&](tavimor::value_range range) -> std::pair<int, int> {
+        if (!range.known() || range.end > shown_bytes.size()) return {-1, -1};
+        const int begin = utf16_length(shown_bytes.substr(0, range.begin));
+        return {begin, begin + utf16_length(shown_bytes.substr(range.begin, range.end - range.begin))};
+    };
+    const auto [start, end] = shown_range(place);
     highlight_start_ = start;
     highlight_end_ = end;
-    // The mark follows the edits of the text by itself: an edit inside the
-    // element leaves it right, and setting it again would lay out its lines
-    // before they are painted.
+    std::vector<std::pair<int, int>> refused;
+    for (const tavimor::value_range range : warning_places_)
+        if (const auto shown = shown_range(range); shown.first >= 0) refused.push_back(shown);
+    // The marks follow the edits of the text by themselves: an edit inside
+    // an element leaves them right, and setting them again would lay out
+    // their lines before they are painted.
     const QList<QTextEdit::ExtraSelection> shown = view_->extraSelections();
-    const bool same = start < 0 ? shown.isEmpty()
-                                : shown.size() == 1 && shown.front().cursor.selectionStart() == start &&
-                                      shown.front().cursor.selectionEnd() == end;
+    bool same = shown.size() == int(refused.size()) + (start >= 0 ? 1 : 0);
+    for (int i = 0; same && i < shown.size(); ++i) {
+        const std::pair<int, int> wanted = std::size_t(i) < refused.size() ? refused[std::size_t(i)] : std::make_pair(start, end);
+        same = shown[i].cursor.selectionStart() == wanted.first && shown[i].cursor.selectionEnd() == wanted.second;
+    }
     if (same && !scroll) return;
+    // The elements the database may refuse, underlined as a spelling
+    // checker marks a word; then the focused field's element.
     QList<QTextEdit::ExtraSelection> marks;
+    for (const auto& [begin, finish] : refused) {
+        QTextEdit::ExtraSelection mark;
+        mark.cursor = QTextCursor(view_->document());
+        mark.cursor.setPosition(begin);
+        mark.cursor.setPosition(finish, QTextCursor::KeepAnchor);
+        mark.format.setUnderlineStyle(QTextCharFormat::WaveUnderline);
+        mark.format.setUnderlineColor(refused_underline);
+        mark.format.setToolTip(tr_mw(refused_legend));
+        marks << mark;
+    }
     if (start >= 0) {
         QTextEdit::ExtraSelection mark;
         mark.cursor = QTextCursor(view_->document());
@@ -563,4 +613,12 @@ void preview_panel::mark_value(bool scroll) {
         }
     }
     view_->setExtraSelections(marks);
+}
+
+std::vector<std::pair<int, int>> preview_panel::refused_marks() const {
+    std::vector<std::pair<int, int>> found;
+    for (const QTextEdit::ExtraSelection& mark : view_->extraSelections())
+        if (mark.format.underlineStyle() == QTextCharFormat::WaveUnderline)
+            found.push_back({mark.cursor.selectionStart(), mark.cursor.selectionEnd()});
+    return found;
 }

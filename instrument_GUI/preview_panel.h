@@ -16,8 +16,9 @@
 // cut, with a note in the text and above it (the saved file is whole), and
 // while the form's values hold more than large_form_bytes the preview
 // follows once the typing pauses for large_form_delay_ms, not at every
-// keystroke. A line below the text names its two highlights (identifiers to
-// verify, the element of the focused field); long lines wrap on request.
+// keystroke. A line below the text names its highlights (identifiers to
+// verify, the element of the focused field, the elements holding a value
+// the database may refuse, underlined in amber); long lines wrap on request.
 #pragma once
 
 #include <QString>
@@ -26,6 +27,8 @@
 
 #include <cstddef>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "instrument_core/filler.h"
 #include "instrument_core/record.h"
@@ -59,6 +62,9 @@ public:
     // Where the highlighted element starts and ends in shown_text(); -1 when none is.
     int highlight_start() const { return highlight_start_; }
     int highlight_end() const { return highlight_end_; }
+    // The elements underlined as what the database may refuse, as ranges
+    // [first, second) of shown_text(), in the order of the model's warnings.
+    std::vector<std::pair<int, int>> refused_marks() const;
 
     // Tall enough for a screenful of lines beside the checks list.
     QSize sizeHint() const override { return {340, 460}; }
@@ -98,6 +104,8 @@ private:
     // Where each value's element is in shown_document_, in bytes (the
     // filler's places, mapped through the cuts); npos where not known.
     tavimor::value_ranges places_;
+    // Where each warning's element is in shown_document_, in bytes.
+    std::vector<tavimor::value_range> warning_places_;
     int highlight_start_ = -1;
     int highlight_end_ = -1;
 };

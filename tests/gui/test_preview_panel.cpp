@@ -167,8 +167,9 @@ private slots:
         const QString marked =
             preview()->shown_text().mid(preview()->highlight_start(), preview()->highlight_end() - preview()->highlight_start());
         QVERIFY2(marked.startsWith(element), qPrintable(marked));
-        QCOMPARE(view->extraSelections().size(), 1);
-        QCOMPARE(view->extraSelections().first().cursor.selectedText(),
+        // After the mark of the instrument identifier the database may refuse ("&").
+        QCOMPARE(view->extraSelections().size(), 1 + int(preview()->refused_marks().size()));
+        QCOMPARE(view->extraSelections().last().cursor.selectedText(),
                  QString(marked).replace(QLatin1Char('\n'), QChar::ParagraphSeparator));
         QTextCursor start(view->document());
         start.setPosition(preview()->highlight_start());
@@ -218,9 +219,42 @@ private slots:
         const int start = preview()->highlight_start();
         QVERIFY(start >= 0);
         QCOMPARE(preview()->shown_text().mid(start, preview()->highlight_end() - start), marked);
-        QCOMPARE(preview()->view()->extraSelections().size(), 1);
-        QCOMPARE(preview()->view()->extraSelections().first().cursor.selectedText(), marked);
+        // The focused element's mark comes after those of what the database may refuse.
+        QCOMPARE(preview()->view()->extraSelections().size(), 1 + int(preview()->refused_marks().size()));
+        QCOMPARE(preview()->view()->extraSelections().last().cursor.selectedText(), marked);
         if (marked.isEmpty()) QVERIFY(preview()->shown_text().mid(start).trimmed().startsWith("</detectors>"));
+    }
+
+    // Each element that holds a value the database may refuse is underlined,
+    // the instrument's identifier included, and the marks follow the edits.
+    void marks_what_the_database_may_refuse_data() {
+        QTest::addColumn<record_values>("values");
+        QTest::addColumn<QStringList>("marked");
+        const QString long_text(300, QLatin1Char('x'));
+        QTest::newRow("nothing refused") << record_values{} << QStringList{};
+        QTest::newRow("a long technique name")
+            << record_values{{"technique_name", long_text}}
+            << QStringList{"<technique_name>" + long_text + "</technique_name>"};
+        QTest::newRow("an ampersand in the name, in the instrument's identifier")
+            << record_values{{"name", "A&B"}}
+            << QStringList{"<uid>INSTRU_A&amp;B_TRANSMISSION_GEOLAB<!-- %%% TO VERIFY --></uid>"};
+        QTest::newRow("a previous laboratory and a publication")
+            << record_values{{"lab_previous_1_acronym", "R D"}, {"pub_name_1", "Smith"}, {"pub_name_2", "van der kolm"}}
+            << QStringList{"<uid>LAB_R D<!-- %%% TO VERIFY --></uid>",
+                           "<publication_uid>PUBLI_van der kolm_1789<!-- %%% TO VERIFY --></publication_uid>"};
+    }
+    void marks_what_the_database_may_refuse() {
+        QFETCH(record_values, values);
+        QFETCH(QStringList, marked);
+        window->show_record(with(form_records::mandatory_record(), values));
+        QTRY_VERIFY(preview()->shown_text() == view_text(preview()->view()));
+        QStringList seen;
+        for (const auto& [begin, end] : preview()->refused_marks()) seen << preview()->shown_text().mid(begin, end - begin);
+        QCOMPARE(seen, marked);
+        QVERIFY(preview()->legend()->text().contains("the database may refuse this"));
+        named<QTextEdit>(*window, QStringLiteral("technique_name"))->setPlainText("short");
+        QTRY_VERIFY(preview()->shown_text().contains("<technique_name>short</technique_name>"));
+        QCOMPARE(int(preview()->refused_marks().size()), marked.size() - (values.contains("technique_name") ? 1 : 0));
     }
 
     // Typing elsewhere keeps the reader's place, selection and copy work,
