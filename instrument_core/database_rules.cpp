@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdio>
 #include <memory>
+#include <utility>
 
 #include "instrument_core/document_places.h"
 #include "instrument_core/libxml2_support.h"
@@ -109,6 +110,10 @@ void collect(const xmlNode* parent, const std::string& prefix, std::vector<eleme
         rule.items = list_after(comments, "OpenEnum: {");
         if (rule.items.empty()) rule.items = list_after(comments, "Enum: {");
         rule.shape = shape_in(comments);
+        if (const std::size_t part = rule.shape.rfind('_'); part != std::string::npos) {
+            rule.ends_in_year = rule.shape.compare(part + 1, 4, "Year") == 0;
+            rule.year_takes_letter = rule.ends_in_year && rule.shape.find("(Letter)", part) != std::string::npos;
+        }
         // A repeated block names each element once.
         if (std::none_of(rules.begin(), rules.end(), [&](const element_rule& r) { return r.path == path; }))
             rules.push_back(std::move(rule));
@@ -145,15 +150,20 @@ std::string shown_character(std::string_view character) {
     return "\"" + shown + "\"";
 }
 
-// The identifiers a fill builds, each with the values it is made of.
+// An identifier a fill builds, with the values it is made of.
 struct built_identifier {
     const char* subject;
     std::string_view element;
     std::size_t occurrence;
-    std::string text;
+    // Builds it as the fill does.
+    std::string (*build)(const InstrumentRecord&, const std::array<record_value, 3>&);
     std::array<record_value, 3> sources;
     // The identifier with only source i given, to tell where a character came from.
     std::string (*alone)(const InstrumentRecord&, std::size_t, record_value);
+    // Its prefix and the separators between its values, in bytes.
+    std::size_t fixed_bytes;
+    // Its rule turns a blank into "_" or "-".
+    bool blanks_become_marks;
 };
 
 constexpr const char* identifier_subjects[] = {
@@ -173,76 +183,108 @@ bool is_year_part(std::string_view part, bool letter) {
     return part.size() == 4 && std::all_of(part.begin(), part.end(), is_ascii_digit);
 }
 
+// Characters every identifier rule drops (transliteration removes them).
+constexpr std::string_view dropped_characters = "<>\\/'\"";
+
 class warning_walk {
 public:
     warning_walk(const InstrumentRecord& record, const database_rules& rules) : record_(record), rules_(rules) {}
 
-    void value(record_value member, std::size_t occurrence) {
+    // The value at `index` of record_fields.
+    void value(std::size_t index, std::size_t occurrence) {
+        const record_value member = record_fields[index].member;
         const std::string& text = record_.*member;
-        if (text.empty()) return;
-        const record_field& field = field_of(member);
-        const element_rule* rule = rules_.find(field.element);
-        if (rule == nullptr) return;
-        rule_warning base;
-        base.subject = field.title;
-        base.value = member;
-        base.element = field.element;
-        base.occurrence = occurrence;
-        length(base, text, *rule);
-        if (!rule->items.empty() && std::find(rule->items.begin(), rule->items.end(), text) == rule->items.end()) {
-            rule_warning warning = base;
+        // Most values: short, and of an element without a list.
+        if (text.empty() || (text.size() <= rules_.text_limit && !rules_.listed_values[index])) return;
+        const std::size_t at = rules_.value_rules[index];
+        if (at == database_rules::no_rule) return;
+        const element_rule& rule = rules_.elements[at];
+        const auto base = [&] {
+            rule_warning warning;
+            warning.subject = record_fields[index].title;
+            warning.value = member;
+            warning.element = record_fields[index].element;
+            warning.occurrence = occurrence;
+            return warning;
+        };
+        if (too_long(text, rule)) found_.push_back(length_warning(base(), text));
+        if (!rule.items.empty() && std::find(rule.items.begin(), rule.items.end(), text) == rule.items.end()) {
+            rule_warning warning = base();
             warning.rule = broken_rule::list;
             warning.text = text;
-            warning.items = rule->items.size();
+            warning.items = rule.items.size();
             found_.push_back(std::move(warning));
         }
     }
 
-    void identifier(const built_identifier& built) {
-        const element_rule* rule = rules_.find(built.element);
-        if (rule == nullptr) return;
+    void identifier(const built_identifier& built, std::size_t rule_at) {
+        if (rule_at == database_rules::no_rule) return;
+        const element_rule& rule = rules_.elements[rule_at];
+        if (plainly_clean(built, rule)) return;
+        const std::string text = built.build(record_, built.sources);
         rule_warning base;
         base.subject = built.subject;
         base.value = built.sources[0];
         base.element = built.element;
         base.occurrence = built.occurrence;
-        length(base, built.text, *rule);
-        alphabet(base, built);
-        year(base, built, *rule);
+        if (too_long(text, rule)) found_.push_back(length_warning(base, text));
+        alphabet(base, built, text);
+        year(base, built, text, rule);
     }
 
     std::vector<rule_warning> found() { return std::move(found_); }
 
 private:
-    void length(const rule_warning& base, std::string_view text, const element_rule& rule) {
+    bool too_long(std::string_view text, const element_rule& rule) const {
         // A text of at most text_limit bytes holds at most as many characters.
-        if (rule.blob || rules_.text_limit == 0 || text.size() <= rules_.text_limit) return;
-        const std::size_t characters = characters_in(text);
-        if (characters <= rules_.text_limit) return;
-        rule_warning warning = base;
+        return !rule.blob && rules_.text_limit != 0 && text.size() > rules_.text_limit &&
+               characters_in(text) > rules_.text_limit;
+    }
+
+    rule_warning length_warning(rule_warning warning, std::string_view text) const {
         warning.rule = broken_rule::length;
-        warning.characters = characters;
+        warning.characters = characters_in(text);
         warning.limit = rules_.text_limit;
-        found_.push_back(std::move(warning));
+        return warning;
     }
 
-    bool allowed(std::string_view character) const {
-        if (character.size() != 1) return false;
-        const char c = character[0];
-        return is_ascii_letter(c) || is_ascii_digit(c) || rules_.identifier_marks.find(c) != std::string::npos;
+    bool allowed(char c) const { return rules_.identifier_bytes[static_cast<unsigned char>(c)]; }
+
+    // True when the identifier's values alone show that it breaks no rule,
+    // without building it: ASCII that every rule keeps within the alphabet
+    // (letters, digits and marks; the characters transliteration drops;
+    // blanks where the rule turns them into marks), no longer than the
+    // limit, and a year that is a year. Anything else is built and checked.
+    bool plainly_clean(const built_identifier& built, const element_rule& rule) const {
+        std::size_t bytes = built.fixed_bytes;
+        for (const record_value source : built.sources) {
+            if (source == nullptr) break;
+            const std::string& text = record_.*source;
+            bytes += text.size();
+            for (const char c : text)
+                if (!allowed(c) && !(c == ' ' && built.blanks_become_marks) &&
+                    dropped_characters.find(c) == std::string_view::npos)
+                    return false;
+        }
+        if (!rule.blob && rules_.text_limit != 0 && bytes > rules_.text_limit) return false;
+        if (!rule.ends_in_year) return true;
+        const record_value year = built.sources[1];
+        return year != nullptr && (record_.*year).find('_') == std::string::npos &&
+               is_year_part(record_.*year, rule.year_takes_letter);
     }
 
-    void alphabet(const rule_warning& base, const built_identifier& built) {
+
+    void alphabet(const rule_warning& base, const built_identifier& built, std::string_view text) {
         std::vector<std::string_view> offending;
-        for (std::size_t at = 0; at < built.text.size();) {
-            const std::string_view character = next_character(built.text, at);
-            if (!allowed(character) && std::find(offending.begin(), offending.end(), character) == offending.end())
+        for (std::size_t at = 0; at < text.size();) {
+            const std::string_view character = next_character(text, at);
+            if ((character.size() != 1 || !allowed(character[0])) &&
+                std::find(offending.begin(), offending.end(), character) == offending.end())
                 offending.push_back(character);
         }
         if (offending.empty()) return;
         rule_warning warning = base;
         warning.rule = broken_rule::alphabet;
-        warning.sources.clear();
         for (const std::string_view character : offending) {
             if (!warning.text.empty()) warning.text += ", ";
             warning.text += shown_character(character);
@@ -262,13 +304,12 @@ private:
         found_.push_back(std::move(warning));
     }
 
-    void year(const rule_warning& base, const built_identifier& built, const element_rule& rule) {
-        const std::string_view text = built.text;
-        const std::size_t part = rule.shape.rfind('_');
-        if (part == std::string::npos || rule.shape.compare(part + 1, 4, "Year") != 0) return;
+    void year(const rule_warning& base, const built_identifier& built, std::string_view text,
+              const element_rule& rule) {
+        if (!rule.ends_in_year) return;
         const std::size_t at = text.rfind('_');
         const std::string_view given = at == std::string_view::npos ? text : text.substr(at + 1);
-        if (is_year_part(given, rule.shape.find("(Letter)", part) != std::string::npos)) return;
+        if (is_year_part(given, rule.year_takes_letter)) return;
         rule_warning warning = base;
         warning.rule = broken_rule::shape;
         warning.text = std::string(given);
@@ -305,6 +346,43 @@ std::string publication_alone(const InstrumentRecord& record, std::size_t i, rec
                  : publication_later_uid(i == 0 ? value : "", i == 1 ? value : "");
 }
 
+// Positions in record_fields, found once at compile time: the walk below
+// runs for every record a batch validates.
+constexpr std::size_t index_of(record_value value) { return value_index(value); }
+
+template <std::size_t N>
+constexpr std::array<std::size_t, N> indices_of(const std::array<record_value, N>& values) {
+    std::array<std::size_t, N> found{};
+    for (std::size_t i = 0; i < N; ++i) found[i] = value_index(values[i]);
+    return found;
+}
+
+struct index_pair {
+    std::size_t first = 0;
+    std::size_t second = 0;
+};
+
+template <std::size_t N>
+constexpr std::array<index_pair, N> indices_of(const std::array<value_pair, N>& pairs) {
+    std::array<index_pair, N> found{};
+    for (std::size_t i = 0; i < N; ++i) {
+        found[i].first = value_index(pairs[i].first);
+        found[i].second = value_index(pairs[i].second);
+    }
+    return found;
+}
+
+// The values of the instrument's description, in document order.
+constexpr std::array<std::size_t, 9> description_indices = indices_of(std::array<record_value, 9>{
+    &InstrumentRecord::instrument_type, &InstrumentRecord::name, &InstrumentRecord::technique,
+    &InstrumentRecord::technique_name, &InstrumentRecord::microscopy_imaging, &InstrumentRecord::optical_accessory,
+    &InstrumentRecord::source, &InstrumentRecord::source_wavelength, &InstrumentRecord::source_power});
+constexpr auto analyzer_indices = indices_of(spectral_analyzer_values);
+constexpr auto detector_indices = indices_of(detector_values);
+constexpr auto lab_previous_indices = indices_of(lab_previous_pairs);
+constexpr auto documentation_indices = indices_of(documentation_pairs);
+constexpr auto link_indices = indices_of(link_pairs);
+
 }  // namespace
 
 const element_rule* database_rules::find(std::string_view path) const {
@@ -332,6 +410,19 @@ database_rules derive_database_rules(std::string_view template_text) {
     for (const xmlNode* node = root == nullptr ? nullptr : root->children; node != nullptr; node = node->next)
         if (node->type == XML_ELEMENT_NODE && xmlStrEqual(node->name, BAD_CAST "instrument"))
             collect(node, "", rules.elements);
+    for (std::size_t i = 0; i < record_fields.size(); ++i)
+        for (std::size_t at = 0; at < rules.elements.size(); ++at)
+            if (rules.elements[at].path == record_fields[i].element) {
+                rules.value_rules[i] = at;
+                rules.listed_values[i] = !rules.elements[at].items.empty();
+            }
+    for (std::size_t at = 0; at < rules.elements.size(); ++at)
+        if (rules.elements[at].path == "uid") rules.instrument_uid_rule = at;
+    for (std::size_t byte = 0; byte < 128; ++byte) {
+        const char c = char(byte);
+        rules.identifier_bytes[byte] =
+            is_ascii_letter(c) || is_ascii_digit(c) || rules.identifier_marks.find(c) != std::string::npos;
+    }
     return rules;
 }
 
@@ -348,43 +439,50 @@ bool rule_warning::operator==(const rule_warning& other) const {
 
 std::vector<rule_warning> database_rule_warnings(const InstrumentRecord& record, const database_rules& rules) {
     using R = InstrumentRecord;
+    using sources = std::array<record_value, 3>;
     warning_walk walk(record, rules);
     const auto given = [&](record_value key) { return !(record.*key).empty(); };
+    const auto rule_of = [&](record_value value) { return rules.value_rules[index_of(value)]; };
+    const auto prefix = [](std::string_view text, std::size_t separators) { return text.size() + separators; };
 
     // In document order: the instrument's identifier, the laboratories,
     // the values of the description, the lists, the documentations and
     // links, the publications.
     walk.identifier({identifier_subjects[0], "uid", 0,
-                     instrument_uid(record.name, record.technique, record.lab_current_acronym),
-                     {&R::name, &R::technique, &R::lab_current_acronym}, instrument_alone});
+                     [](const R& r, const sources&) { return instrument_uid(r.name, r.technique, r.lab_current_acronym); },
+                     {&R::name, &R::technique, &R::lab_current_acronym}, instrument_alone,
+                     prefix(instrument_uid_prefix, 2), true},
+                    rules.instrument_uid_rule);
     constexpr std::string_view lab_uid = "laboratories/laboratory/uid";
-    walk.identifier({identifier_subjects[1], lab_uid, 0, lab_current_uid(record.lab_current_acronym),
-                     {&R::lab_current_acronym, nullptr, nullptr}, lab_current_alone});
-    walk.value(&R::lab_current_comment, 0);
+    walk.identifier({identifier_subjects[1], lab_uid, 0,
+                     [](const R& r, const sources&) { return lab_current_uid(r.lab_current_acronym); },
+                     {&R::lab_current_acronym, nullptr, nullptr}, lab_current_alone, prefix(lab_uid_prefix, 0), true},
+                    rule_of(&R::lab_current_acronym));
+    walk.value(index_of(&R::lab_current_comment), 0);
     std::size_t laboratory = 0;
     for (std::size_t i = 0; i < lab_previous_pairs.size(); ++i) {
         const value_pair& pair = lab_previous_pairs[i];
         if (!given(pair.first)) continue;
         ++laboratory;
-        walk.identifier({identifier_subjects[2 + i], lab_uid, laboratory, lab_previous_uid(record.*pair.first),
-                         {pair.first, nullptr, nullptr}, lab_previous_alone});
-        walk.value(pair.second, laboratory);
+        walk.identifier({identifier_subjects[2 + i], lab_uid, laboratory,
+                         [](const R& r, const sources& from) { return lab_previous_uid(r.*from[0]); },
+                         {pair.first, nullptr, nullptr}, lab_previous_alone, prefix(lab_uid_prefix, 0), false},
+                        rules.value_rules[lab_previous_indices[i].first]);
+        walk.value(lab_previous_indices[i].second, laboratory);
     }
-    for (const record_value value : {&R::instrument_type, &R::name, &R::technique, &R::technique_name,
-                                     &R::microscopy_imaging, &R::optical_accessory, &R::source,
-                                     &R::source_wavelength, &R::source_power})
-        walk.value(value, 0);
-    for (const value_list_place& place : value_list_places) {
+    for (const std::size_t index : description_indices) walk.value(index, 0);
+    const auto list = [&](const auto& indices) {
         std::size_t written = 0;
-        for (std::size_t i = 0; i < place.capacity; ++i)
-            if (given(place.values[i])) walk.value(place.values[i], written++);
-    }
-    walk.value(&R::comments, 0);
-    for (const pair_place& place : pair_places) {
+        for (const std::size_t index : indices)
+            if (given(record_fields[index].member)) walk.value(index, written++);
+    };
+    list(analyzer_indices);
+    list(detector_indices);
+    walk.value(index_of(&R::comments), 0);
+    for (const auto* pairs : {&documentation_indices, &link_indices}) {
         std::size_t written = 0;
-        for (std::size_t i = 0; i < place.capacity; ++i) {
-            const value_pair& pair = place.pairs[i];
-            if (!given(pair.first)) continue;
+        for (const index_pair& pair : *pairs) {
+            if (!given(record_fields[pair.first].member)) continue;
             walk.value(pair.first, written);
             walk.value(pair.second, written);
             ++written;
@@ -395,11 +493,13 @@ std::vector<rule_warning> database_rule_warnings(const InstrumentRecord& record,
         const value_pair& pair = publication_pairs[i];
         if (!given(pair.first)) continue;
         const bool first = publication == 0;
+        const auto build_first = [](const R& r, const sources& from) { return publication_first_uid(r.*from[0], r.*from[1]); };
+        const auto build_later = [](const R& r, const sources& from) { return publication_later_uid(r.*from[0], r.*from[1]); };
         walk.identifier({identifier_subjects[4 + i], "publications/publication_uid", publication++,
-                         first ? publication_first_uid(record.*pair.first, record.*pair.second)
-                               : publication_later_uid(record.*pair.first, record.*pair.second),
-                         {pair.first, pair.second, nullptr},
-                         first ? publication_alone<true> : publication_alone<false>});
+                         first ? +build_first : +build_later, {pair.first, pair.second, nullptr},
+                         first ? publication_alone<true> : publication_alone<false>, prefix(publication_uid_prefix, 1),
+                         first},
+                        rule_of(pair.first));
     }
     return walk.found();
 }

@@ -19,6 +19,7 @@
 // package checks may show them too.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -39,6 +40,9 @@ struct element_rule {
     // An identifier's shape as its comment gives it ("PUBLI_FirstAuthorName_Year(Letter)");
     // empty for a value that is no identifier.
     std::string shape;
+    // The shape ends in a year ("_Year"), perhaps followed by a letter ("(Letter)").
+    bool ends_in_year = false;
+    bool year_takes_letter = false;
 };
 
 // The database's rules read from one template.
@@ -49,9 +53,25 @@ struct database_rules {
     std::string identifier_marks;
     // One rule per element without child elements, in document order.
     std::vector<element_rule> elements;
+    // The position in `elements` of each record value's element (in the
+    // order of record_fields), and of the instrument's uid; no_rule for none.
+    static constexpr std::size_t no_rule = std::size_t(-1);
+    std::array<std::size_t, record_fields.size()> value_rules = filled_with_no_rule();
+    std::size_t instrument_uid_rule = no_rule;
+    // For each record value, whether its element has an Enum or OpenEnum list.
+    std::array<bool, record_fields.size()> listed_values{};
+    // For each byte, whether it is an ASCII letter, digit or one of identifier_marks.
+    std::array<bool, 256> identifier_bytes{};
 
     // The rule of the element at `path`; nullptr when the template has none.
     const element_rule* find(std::string_view path) const;
+
+private:
+    static constexpr std::array<std::size_t, record_fields.size()> filled_with_no_rule() {
+        std::array<std::size_t, record_fields.size()> all{};
+        for (std::size_t& at : all) at = no_rule;
+        return all;
+    }
 };
 
 // The rules a template's comments state. A text that does not parse gives
