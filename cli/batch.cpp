@@ -71,7 +71,8 @@ constexpr std::size_t progress_every = 100;
 class batch {
 public:
     batch(output_folder& folder, const generate_options& options, bool terminal)
-        : folder_(folder), force_(options.force), skip_existing_(options.skip_existing), terminal_(terminal),
+        : folder_(folder), force_(options.force), skip_existing_(options.skip_existing), strict_(options.strict),
+          terminal_(terminal),
           package_(options.package), files_folder_(options.files_folder),
           suffix_(options.package ? package_suffix : document_suffix) {}
 
@@ -168,6 +169,7 @@ private:
         bool shortened = false;   // the name was shortened to the folder's limit
         std::string document;
         package_plan plan;        // with --package: the document and its files
+        std::vector<std::string> warnings;  // the database's rules it breaks, said before it is written
 
         void fails(std::string why, int failure) {
             message = std::move(why);
@@ -188,6 +190,7 @@ private:
         ready_record& ready = ready_[ready_count_];
         ready.line = line;
         ready.code = exit_ok;
+        ready.warnings.clear();
         return ready;
     }
 
@@ -208,6 +211,9 @@ private:
             const InstrumentRecord& record = parsed.record;
             const validation_result result = validate_for_writing(record);
             if (!result) return ready.fails(where(line) + ": " + report_line(result), exit_invalid_record);
+            ready.warnings = rule_warning_lines(where(line), record).lines;
+            if (strict_ && !ready.warnings.empty())
+                return ready.fails(where(line) + ": " + strict_failure, exit_invalid_record);
             const std::string uid = instrument_uid(record.name, record.technique, record.lab_current_acronym);
             document_name named = document_file_name(uid, folder_.name_limit(), suffix_);
             ready.file_name = std::move(named.name);
@@ -243,6 +249,7 @@ private:
     // or, when asked, a file of that name exists.
     void write_ready(const ready_record& ready) {
         const std::size_t line = ready.line;
+        for (const std::string& warning : ready.warnings) note(warning);
         if (ready.code != exit_ok) return report_failure(ready.message, ready.code);
         try {
             const std::string& file_name = ready.file_name;
@@ -343,6 +350,7 @@ private:
     output_folder& folder_;
     bool force_;
     bool skip_existing_;
+    bool strict_;
     bool terminal_;
     bool package_;
     std::string files_folder_;

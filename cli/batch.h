@@ -17,6 +17,8 @@ struct generate_options {
     std::string out_dir = ".";
     bool force = false;
     bool skip_existing = false;
+    // A record whose values the database may refuse is not written.
+    bool strict = false;
     std::string stdin_format = "json";  // json: JSON Lines, or csv
     // Write each record's import package, "<instrument UID>.zip", instead
     // of its document; its PDFs are looked for in files_folder (when given)

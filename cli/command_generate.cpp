@@ -29,6 +29,8 @@ subcommand add_generate_command(CLI::App& app) {
         ->add_flag("--skip-existing", generate->skip_existing,
                    "Keep existing files and count them as skipped (to resume a batch)")
         ->excludes(generate_force);
+    generate_cmd->add_flag("--strict", generate->strict,
+                           "Do not write a record whose values the database may refuse (the warnings); exit 1");
     CLI::Option* generate_package = generate_cmd->add_flag(
         "--package", generate->package,
         "Write <instrument UID>.zip instead: the document with the PDF files its documentations name");

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "cli/csv_records.h"
+#include "instrument_core/database_rules.h"
 #include "instrument_core/file_names.h"
 #include "instrument_core/reader.h"
 #include "instrument_core/size_bound.h"
@@ -84,6 +85,15 @@ loaded_record load_record(const std::string& input) {
     record_parse_result parsed = parse_record_json(content.text);
     if (!parsed) return {{}, shown_input(input) + ": " + parsed.error, exit_bad_input};
     return {xml_safe_record(std::move(parsed.record)), {}, exit_ok};
+}
+
+rule_warning_report rule_warning_lines(const std::string& where, const InstrumentRecord& record) {
+    rule_warning_report report;
+    for (const rule_warning& warning : database_rule_warnings(record)) {
+        if (report.lines.empty()) report.first_key = std::string(field_key(warning.value));
+        report.lines.push_back(where + ": warning: " + description(warning, record));
+    }
+    return report;
 }
 
 validation_result validate_for_writing(const InstrumentRecord& record) { return verification_as_form(record); }

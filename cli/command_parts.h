@@ -9,6 +9,7 @@
 #include <new>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "cli/commands.h"
 #include "cli/messages.h"
@@ -94,6 +95,18 @@ int naming_input_when_out_of_memory(const std::string& input, const char* outcom
 // verification_function under the form's blank rule, so that validate and
 // generate answer as the form does.
 validation_result validate_for_writing(const InstrumentRecord& record);
+
+// The database's rules the record's values break (database_rules.h), one
+// line each for standard error ("<where>: warning: <rule>"), and the key of
+// the first one's field.
+struct rule_warning_report {
+    std::vector<std::string> lines;
+    std::string first_key;
+};
+rule_warning_report rule_warning_lines(const std::string& where, const InstrumentRecord& record);
+
+// What ends a record that --strict fails for its warnings.
+inline constexpr const char* strict_failure = "the database may refuse this record; not accepted under --strict";
 
 // Says why a write failed; returns the exit code to end with.
 int write_failure_code(const write_result& result);

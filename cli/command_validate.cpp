@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
+#include <vector>
 #include <nlohmann/json.hpp>
 
 #include "cli/command_parts.h"
@@ -16,6 +18,7 @@ namespace {
 struct validate_options {
     std::string input;
     bool json = false;
+    bool strict = false;
 };
 
 // validate's JSON line; a message quoting an input holds no raw control or
@@ -34,7 +37,16 @@ int validate_record(const validate_options& options) {
         print_error(loaded.error);
         return std::max(loaded.code, options.json ? print_validation_json(0, loaded.error, {}) : exit_ok);
     }
-    const validation_result result = validate_for_writing(loaded.record);
+    validation_result result = validate_for_writing(loaded.record);
+    // What the database may refuse is said on standard error; under
+    // --strict it fails a record that passed the checks.
+    const rule_warning_report warnings = rule_warning_lines(shown_input(options.input), loaded.record);
+    for (const std::string& line : warnings.lines) print_error(line);
+    if (result && options.strict && !warnings.lines.empty()) {
+        result.ok = 0;
+        result.message = strict_failure;
+        result.key = warnings.first_key;
+    }
     int written = exit_ok;
     if (options.json)
         written = print_validation_json(result.ok, result.message, result.key);
@@ -53,6 +65,8 @@ subcommand add_validate_command(CLI::App& app) {
     validate_cmd->add_option("record", validate->input, "Record as a JSON object (- reads standard input)")
         ->required();
     validate_cmd->add_flag("--json", validate->json, "Always print {\"ok\": 1|0, \"message\": ..., \"key\": ...}");
+    validate_cmd->add_flag("--strict", validate->strict,
+                           "Fail the record (exit 1) when the database may refuse a value (the warnings)");
     return {validate_cmd, [validate] {
                 return naming_input_when_out_of_memory(validate->input, "not checked",
                                                        [&] { return validate_record(*validate); });

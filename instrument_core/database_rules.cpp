@@ -188,10 +188,12 @@ constexpr std::string_view dropped_characters = "<>\\/'\"";
 
 class warning_walk {
 public:
-    warning_walk(const InstrumentRecord& record, const database_rules& rules) : record_(record), rules_(rules) {}
+    warning_walk(const InstrumentRecord& record, const database_rules& rules)
+        : record_(record), rules_(rules), values_plain_(plain_values(record, rules)) {}
 
     // The value at `index` of record_fields.
     void value(std::size_t index, std::size_t occurrence) {
+        if (values_plain_) return;
         const record_value member = record_fields[index].member;
         const std::string& text = record_.*member;
         // Most values: short, and of an element without a list.
@@ -261,10 +263,10 @@ private:
             if (source == nullptr) break;
             const std::string& text = record_.*source;
             bytes += text.size();
-            for (const char c : text)
-                if (!allowed(c) && !(c == ' ' && built.blanks_become_marks) &&
-                    dropped_characters.find(c) == std::string_view::npos)
-                    return false;
+            const std::array<bool, 256>& kept = rules_.kept_bytes[built.blanks_become_marks];
+            bool all_kept = true;
+            for (const char c : text) all_kept &= kept[static_cast<unsigned char>(c)];
+            if (!all_kept) return false;
         }
         if (!rule.blob && rules_.text_limit != 0 && bytes > rules_.text_limit) return false;
         if (!rule.ends_in_year) return true;
@@ -320,8 +322,25 @@ private:
         found_.push_back(std::move(warning));
     }
 
+    // True when no value can break a rule of its own: none longer than the
+    // limit in bytes, each listed value empty or an item of its list. One
+    // tight loop over the record, since most records are such.
+    static bool plain_values(const InstrumentRecord& record, const database_rules& rules) {
+        if (rules.text_limit == 0) return false;
+        for (std::size_t i = 0; i < record_fields.size(); ++i) {
+            const std::string& text = record.*record_fields[i].member;
+            if (text.size() > rules.text_limit) return false;
+            if (rules.listed_values[i] && !text.empty()) {
+                const std::vector<std::string>& items = rules.elements[rules.value_rules[i]].items;
+                if (std::find(items.begin(), items.end(), text) == items.end()) return false;
+            }
+        }
+        return true;
+    }
+
     const InstrumentRecord& record_;
     const database_rules& rules_;
+    const bool values_plain_;
     std::vector<rule_warning> found_;
 };
 
@@ -422,6 +441,9 @@ database_rules derive_database_rules(std::string_view template_text) {
         const char c = char(byte);
         rules.identifier_bytes[byte] =
             is_ascii_letter(c) || is_ascii_digit(c) || rules.identifier_marks.find(c) != std::string::npos;
+        const bool kept = rules.identifier_bytes[byte] || dropped_characters.find(c) != std::string_view::npos;
+        rules.kept_bytes[0][byte] = kept;
+        rules.kept_bytes[1][byte] = kept || c == ' ';
     }
     return rules;
 }

@@ -62,6 +62,10 @@ struct database_rules {
     std::array<bool, record_fields.size()> listed_values{};
     // For each byte, whether it is an ASCII letter, digit or one of identifier_marks.
     std::array<bool, 256> identifier_bytes{};
+    // For each byte, whether every identifier rule keeps it within the
+    // alphabet: identifier_bytes and the characters transliteration drops;
+    // [1] also takes a blank, which some rules turn into a mark.
+    std::array<std::array<bool, 256>, 2> kept_bytes{};
 
     // The rule of the element at `path`; nullptr when the template has none.
     const element_rule* find(std::string_view path) const;

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include "instrument_core/database_rules.h"
 #include "instrument_core/import_package.h"
 
 #include <unicode/utf8.h>
@@ -442,10 +443,10 @@ std::string package_file_name(const InstrumentRecord& record, std::size_t name_l
     return shortened_file_name(file_name_safe(uid), name_limit, package_suffix);
 }
 
-std::vector<std::string> package_warnings(const InstrumentRecord&) {
-    // The database's rules of values join here; until they are read from the
-    // template, no value is warned about.
-    return {};
+std::vector<std::string> package_warnings(const InstrumentRecord& record) {
+    std::vector<std::string> lines;
+    for (const rule_warning& warning : database_rule_warnings(record)) lines.push_back(description(warning, record));
+    return lines;
 }
 
 package_plan plan_package(const InstrumentRecord& record, std::string document, const package_sources& sources,

@@ -176,6 +176,17 @@ std::map<std::string, std::string> folder_contents(const std::filesystem::path& 
     return files;
 }
 
+std::string without_rule_warnings(const std::string& err) {
+    std::string kept;
+    for (std::size_t at = 0; at < err.size();) {
+        const std::size_t end = std::min(err.find('\n', at), err.size());
+        const std::string_view line(err.data() + at, end - at);
+        if (line.find(": warning: ") == std::string_view::npos) kept.append(err, at, end + 1 - at);
+        at = end + 1;
+    }
+    return kept;
+}
+
 std::string read_file(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};

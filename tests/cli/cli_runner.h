@@ -62,6 +62,10 @@ std::map<std::string, std::string> folder_contents(const std::filesystem::path& 
 // The whole content of a file.
 std::string read_file(const std::filesystem::path& path);
 
+// Standard error without the lines warning of the database's rules
+// ("<input>: warning: ..."), for a test about the other messages.
+std::string without_rule_warnings(const std::string& err);
+
 // Writes text to path, replacing it.
 void write_file(const std::filesystem::path& path, const std::string& text);
 

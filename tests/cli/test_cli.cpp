@@ -262,7 +262,7 @@ TEST_F(cli, command_table_exit_codes_messages_and_no_output_file) {
             EXPECT_EQ(result.err.rfind(c.err, 0), 0u) << result.err;
             EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
         } else {
-            EXPECT_EQ(result.err, c.err);
+            EXPECT_EQ(without_rule_warnings(result.err), c.err);
         }
         EXPECT_EQ(folder_contents(dir_), before);
     }
@@ -633,7 +633,8 @@ TEST_F(cli, names_a_file_system_may_take_for_one_are_written_once) {
             if (c.same_file) {
                 EXPECT_EQ(result.exit_code, 3);
                 EXPECT_EQ(result.out, "1 written, " + skipped + "1 failed\n");
-                EXPECT_EQ(result.err, "pair.jsonl:2: same instrument UID as line 1 (" + uid + "); not written\n");
+                EXPECT_EQ(without_rule_warnings(result.err),
+                          "pair.jsonl:2: same instrument UID as line 1 (" + uid + "); not written\n");
             } else {
                 EXPECT_EQ(result.exit_code, 0) << result.err;
                 EXPECT_EQ(result.out, "2 written, " + skipped + "0 failed\n");
@@ -662,7 +663,7 @@ TEST_F(cli, long_uid_is_shortened_to_the_name_limit) {
     const std::string cut = "INSTRU_" + std::string(255 - 7 - 4, 'X') + ".xml";
     EXPECT_EQ(result.exit_code, 3);
     EXPECT_EQ(result.out, "2 written, 1 failed\n");
-    EXPECT_EQ(result.err,
+    EXPECT_EQ(without_rule_warnings(result.err),
               "long.jsonl:1: instrument UID longer than the folder's name limit; file name shortened to " + cut + "\n" +
                   "long.jsonl:2: same instrument UID as line 1 (" + shown_text(cut.substr(0, cut.size() - 4)) +
                   "); not written\n" +
@@ -1106,7 +1107,7 @@ TEST_F(cli, file_names_and_messages_come_from_the_cleaned_record) {
         write_file(dir_ / "r.jsonl", record);
         const run_output first = run({"generate", "r.jsonl", "--out-dir", "out"});
         EXPECT_EQ(first.exit_code, 0);
-        EXPECT_EQ(first.err, "");
+        EXPECT_EQ(without_rule_warnings(first.err), "");
         const std::string document = read_file(dir_ / "out" / c.file_name);
         if (c.uid) {
             EXPECT_NE(document.find("<uid>" + std::string(c.uid) + "<!--"), std::string::npos);
@@ -1114,7 +1115,7 @@ TEST_F(cli, file_names_and_messages_come_from_the_cleaned_record) {
         EXPECT_EQ(document, xml_parse_and_fill(instrument_template, parse_record_json(record).record));
 
         const run_output again = run({"generate", "r.jsonl", "--out-dir", "out"});
-        EXPECT_EQ(again.err, std::string("r.jsonl:1: out/") + c.file_name + ": already exists; use --force to replace it\n");
+        EXPECT_EQ(without_rule_warnings(again.err), std::string("r.jsonl:1: out/") + c.file_name + ": already exists; use --force to replace it\n");
     }
     // Values of dropped characters only count as not given.
     write_file(dir_ / "empty_name.json", "{" + std::string(mandatory_values) + R"(, "name": "\u0001\ufffe"})");
@@ -1250,6 +1251,70 @@ TEST_F(cli, every_command_the_readme_and_manual_show_works) {
     }
     ::setenv("PATH", path.c_str(), 1);
     ::unsetenv("SOME_EXPORT");
+}
+
+// Values the database may refuse: a warning line each on standard error,
+// the exit code and the documents unchanged, unless --strict fails the record.
+TEST_F(cli, database_rule_warnings_on_stderr_and_strict_failures) {
+    const std::string long_name = std::string(300, 'x');
+    const char* strict_text = "the database may refuse this record; not accepted under --strict";
+    struct warning_case {
+        const char* title;
+        std::string extra;    // values beside the mandatory ones and the name "n"
+        std::string warning;  // after "<input>: warning: "; empty for none
+        std::string key;      // the field --strict names
+    };
+    const std::vector<warning_case> cases{
+        {"no warning", "", "", ""},
+        {"source power of 300 characters", R"(, "source_power": ")" + long_name + "\"",
+         "Source power: 300 characters; the database takes 256", "source_power"},
+        {"value outside its Enum list", R"(, "microscopy_imaging": "sometimes")",
+         "Microscopy imaging: \"sometimes\" is not one of the 6 entries the database takes", "microscopy_imaging"},
+        {"ampersand in an identifier", R"(, "lab_previous_1_acronym": "R&D")",
+         "Previous laboratory 1 identifier: \"&\" from Previous laboratory 1 acronym \"R&D\"; the database "
+         "takes letters, digits, \"_\", \"-\"",
+         "lab_previous_1_acronym"},
+        {"CDATA end and a bidirectional control", R"(, "lab_previous_1_acronym": "a]]\u202e")",
+         "Previous laboratory 1 identifier: \"]\", U+202E from Previous laboratory 1 acronym \"a]]\\u202e\"; "
+         "the database takes letters, digits, \"_\", \"-\"",
+         "lab_previous_1_acronym"},
+        {"year of twenty digits", R"(, "pub_name_1": "Smith", "pub_year_1": "12345678901234567890")",
+         "Publication 1 identifier: \"12345678901234567890\" is not a year; the database takes "
+         "PUBLI_FirstAuthorName_Year(Letter)",
+         "pub_year_1"},
+    };
+    for (const warning_case& c : cases) {
+        SCOPED_TRACE(c.title);
+        const std::string record = record_line("n", c.extra);
+        write_file(dir_ / "r.json", record);
+        const std::string warned = c.warning.empty() ? "" : "r.json: warning: " + c.warning + "\n";
+
+        const run_output plain = run({"validate", "r.json"});
+        EXPECT_EQ(plain.exit_code, 0);
+        EXPECT_EQ(plain.out, "");
+        EXPECT_EQ(plain.err, warned);
+        const run_output strict = run({"validate", "--strict", "r.json"});
+        EXPECT_EQ(strict.exit_code, c.warning.empty() ? 0 : 1);
+        EXPECT_EQ(strict.out, c.warning.empty() ? "" : std::string(strict_text) + " Focus on " + c.key + "\n");
+        EXPECT_EQ(strict.err, warned);
+
+        fs::remove_all(dir_ / "out");
+        fs::create_directory(dir_ / "out");
+        write_file(dir_ / "r.jsonl", record_line("first") + record);
+        const std::string line_warned = c.warning.empty() ? "" : "r.jsonl:2: warning: " + c.warning + "\n";
+        const run_output generated = run({"generate", "r.jsonl", "--out-dir", "out"});
+        EXPECT_EQ(generated.exit_code, 0);
+        EXPECT_EQ(generated.out, "2 written, 0 failed\n");
+        EXPECT_EQ(generated.err, line_warned);
+        EXPECT_EQ(read_file(dir_ / "out" / file_name_of(record)), document_of(record));
+        fs::remove_all(dir_ / "out");
+        fs::create_directory(dir_ / "out");
+        const run_output strictly = run({"generate", "--strict", "r.jsonl", "--out-dir", "out"});
+        EXPECT_EQ(strictly.exit_code, c.warning.empty() ? 0 : 1);
+        EXPECT_EQ(strictly.out, c.warning.empty() ? "2 written, 0 failed\n" : "1 written, 1 failed\n");
+        EXPECT_EQ(strictly.err, line_warned + (c.warning.empty() ? "" : "r.jsonl:2: " + std::string(strict_text) + "\n"));
+        EXPECT_EQ(fs::exists(dir_ / "out" / file_name_of(record)), c.warning.empty());
+    }
 }
 
 }  // namespace

@@ -510,7 +510,7 @@ TEST_F(cli_csv, csv_batches_and_tables_behave_as_json_lines) {
         if (c.err.empty() && c.exit_code == 2)
             EXPECT_EQ(result.err.rfind("tavimor-cli: ", 0), 0u) << result.err;
         else
-            EXPECT_EQ(result.err, c.err);
+            EXPECT_EQ(without_rule_warnings(result.err), c.err);
         std::vector<std::string> written;
         for (const auto& entry : fs::directory_iterator(dir_ / "out")) written.push_back(entry.path().filename());
         std::sort(written.begin(), written.end());
@@ -537,8 +537,9 @@ TEST_F(cli_csv, cr_ended_rows_beyond_the_record_limit_are_read_one_by_one) {
     const run_output result = run({"generate", "cr.csv", "--out-dir", "out"});
     EXPECT_EQ(result.exit_code, 3);
     EXPECT_EQ(result.out, "1 written, " + std::to_string(rows - 1) + " failed\n");
-    EXPECT_EQ(result.err.substr(0, result.err.find('\n')), "cr.csv:3: same instrument UID as line 2 (INSTRU_A_T_L); not written");
-    EXPECT_EQ(static_cast<std::size_t>(std::count(result.err.begin(), result.err.end(), '\n')), rows - 1);
+    const std::string err = without_rule_warnings(result.err);
+    EXPECT_EQ(err.substr(0, err.find('\n')), "cr.csv:3: same instrument UID as line 2 (INSTRU_A_T_L); not written");
+    EXPECT_EQ(static_cast<std::size_t>(std::count(err.begin(), err.end(), '\n')), rows - 1);
     EXPECT_NE(result.err.find("cr.csv:" + std::to_string(rows + 1) + ": "), std::string::npos);
 }
 

@@ -871,7 +871,12 @@ private slots:
             cli.setWorkingDirectory(dir->path());
             cli.start(TAVIMOR_CLI, arguments);
             if (!cli.waitForFinished(10000) || cli.exitStatus() != QProcess::NormalExit) qFatal("tavimor-cli did not finish");
-            return std::make_pair(cli.exitCode(), QString::fromUtf8(cli.readAllStandardOutput() + cli.readAllStandardError()));
+            // Without the warnings of the database's rules (a later author's blanks), which refuse nothing.
+            QStringList lines = QString::fromUtf8(cli.readAllStandardOutput() + cli.readAllStandardError()).split('\n');
+            lines.erase(std::remove_if(lines.begin(), lines.end(),
+                                       [](const QString& line) { return line.contains(": warning: "); }),
+                        lines.end());
+            return std::make_pair(cli.exitCode(), lines.join('\n'));
         };
         const auto [validate_code, validate_output] = run({"validate", draft});
         QCOMPARE(validate_output, refusal);
