@@ -15,7 +15,9 @@
 # - at 150 % and 200 % (hidpi_150.png, hidpi_200.png), the first tab;
 # - offscreen, from the form's tests: the form under a dark Fusion palette
 #   (dark_palette.png), the recovery question (recovery_question.png) and
-#   the bar saying that another program changed the draft (file_changed_bar.png).
+#   the bar saying that another program changed the draft (file_changed_bar.png),
+#   the checks list with notes (checks_notes.png) and with values the
+#   database may refuse (checks_warnings.png).
 #   scripts/screenshots.sh [BUILD_DIR]    (default: build/)
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -71,14 +73,16 @@ json.dump(record, sys.stdout)' >"$drafts/vertex70v.tavimor.json"
   run 2560x1920 2 hidpi hidpi_200
   # Under a dark Fusion palette, and the recovery question, from the form's
   # tests, which set those up (offscreen).
-  (cd "$build_dir" && cmake --build . --target test_form_reach test_recovery test_file_watch >/dev/null)
+  (cd "$build_dir" && cmake --build . --target test_form_reach test_recovery test_file_watch test_checks_panel >/dev/null)
   TAVIMOR_SHOTS_DIR="$out" QT_QPA_PLATFORM=offscreen "$build_dir/tests/gui/test_form_reach" "contrast:dark, text" >/dev/null
   TAVIMOR_SHOTS_DIR="$out" QT_QPA_PLATFORM=offscreen XDG_DATA_HOME="$(mktemp -d)" \
     "$build_dir/tests/gui/test_recovery" "recover_after_kill:Recover" >/dev/null
   TAVIMOR_SHOTS_DIR="$out" QT_QPA_PLATFORM=offscreen XDG_DATA_HOME="$(mktemp -d)" \
     "$build_dir/tests/gui/test_file_watch" "two_forms_on_one_draft:A then B: replace" >/dev/null
-  for shot in dark_palette recovery_question file_changed_bar; do convert "$out/$shot.png" -strip PNG8:"$out/$shot.png"; done
-  echo "screenshots: wrote $out/{tab1..tab8,other_field,open_list,file_menu,tab_markers,open_findings,import_package,field_help,tabs_qt5ct_dark,small_1366x768,small_1920x1080_150,hidpi_150,hidpi_200,dark_palette,recovery_question,file_changed_bar}.png"
+  TAVIMOR_SHOTS_DIR="$out" QT_QPA_PLATFORM=offscreen XDG_DATA_HOME="$(mktemp -d)" \
+    "$build_dir/tests/gui/test_checks_panel" "entries_are_what_generate_says" >/dev/null
+  for shot in dark_palette recovery_question file_changed_bar checks_notes checks_warnings; do convert "$out/$shot.png" -strip PNG8:"$out/$shot.png"; done
+  echo "screenshots: wrote $out/{tab1..tab8,other_field,open_list,file_menu,tab_markers,open_findings,import_package,field_help,tabs_qt5ct_dark,small_1366x768,small_1920x1080_150,hidpi_150,hidpi_200,dark_palette,recovery_question,file_changed_bar,checks_notes,checks_warnings}.png"
   exit 0
 fi
 

@@ -163,6 +163,17 @@ private slots:
         for (const QString& name : at_other) set_other(name);
         const QStringList expected = stops + asked + let_through;
         QCOMPARE(entries(), expected.isEmpty() ? QStringList{"Ready to generate"} : expected);
+        // scripts/screenshots.sh keeps a picture of the notes and of the warnings.
+        const QString shot = QTest::currentDataTag() == QLatin1String("notes of each kind")               ? "checks_notes"
+                             : QTest::currentDataTag() == QLatin1String("values the database may refuse") ? "checks_warnings"
+                                                                                                           : QString();
+        if (!shot.isEmpty() && qEnvironmentVariableIsSet("TAVIMOR_SHOTS_DIR")) {
+            auto* dock = named<QDockWidget>(*window, QStringLiteral("checks_dock"));
+            dock->setFloating(true);
+            dock->resize(640, 420);
+            QCoreApplication::processEvents();
+            dock->grab().save(qEnvironmentVariable("TAVIMOR_SHOTS_DIR") + "/" + shot + ".png");
+        }
         QStringList messages;
         for (const QString& entry : expected) messages << message_of(entry);
         QCOMPARE(static_cast<checks_panel*>(list())->messages(), messages);
