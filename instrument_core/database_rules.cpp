@@ -401,6 +401,10 @@ constexpr auto detector_indices = indices_of(detector_values);
 constexpr auto lab_previous_indices = indices_of(lab_previous_pairs);
 constexpr auto documentation_indices = indices_of(documentation_pairs);
 constexpr auto link_indices = indices_of(link_pairs);
+constexpr auto publication_indices = indices_of(publication_pairs);
+constexpr std::size_t lab_current_acronym_index = index_of(&InstrumentRecord::lab_current_acronym);
+constexpr std::size_t lab_current_comment_index = index_of(&InstrumentRecord::lab_current_comment);
+constexpr std::size_t comments_index = index_of(&InstrumentRecord::comments);
 
 }  // namespace
 
@@ -464,7 +468,6 @@ std::vector<rule_warning> database_rule_warnings(const InstrumentRecord& record,
     using sources = std::array<record_value, 3>;
     warning_walk walk(record, rules);
     const auto given = [&](record_value key) { return !(record.*key).empty(); };
-    const auto rule_of = [&](record_value value) { return rules.value_rules[index_of(value)]; };
     const auto prefix = [](std::string_view text, std::size_t separators) { return text.size() + separators; };
 
     // In document order: the instrument's identifier, the laboratories,
@@ -479,8 +482,8 @@ std::vector<rule_warning> database_rule_warnings(const InstrumentRecord& record,
     walk.identifier({identifier_subjects[1], lab_uid, 0,
                      [](const R& r, const sources&) { return lab_current_uid(r.lab_current_acronym); },
                      {&R::lab_current_acronym, nullptr, nullptr}, lab_current_alone, prefix(lab_uid_prefix, 0), true},
-                    rule_of(&R::lab_current_acronym));
-    walk.value(index_of(&R::lab_current_comment), 0);
+                    rules.value_rules[lab_current_acronym_index]);
+    walk.value(lab_current_comment_index, 0);
     std::size_t laboratory = 0;
     for (std::size_t i = 0; i < lab_previous_pairs.size(); ++i) {
         const value_pair& pair = lab_previous_pairs[i];
@@ -500,7 +503,7 @@ std::vector<rule_warning> database_rule_warnings(const InstrumentRecord& record,
     };
     list(analyzer_indices);
     list(detector_indices);
-    walk.value(index_of(&R::comments), 0);
+    walk.value(comments_index, 0);
     for (const auto* pairs : {&documentation_indices, &link_indices}) {
         std::size_t written = 0;
         for (const index_pair& pair : *pairs) {
@@ -521,7 +524,7 @@ std::vector<rule_warning> database_rule_warnings(const InstrumentRecord& record,
                          first ? +build_first : +build_later, {pair.first, pair.second, nullptr},
                          first ? publication_alone<true> : publication_alone<false>, prefix(publication_uid_prefix, 1),
                          first},
-                        rule_of(pair.first));
+                        rules.value_rules[publication_indices[i].first]);
     }
     return walk.found();
 }
