@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "cli/record_input.h"
+#include "instrument_core/record_columns.h"
 #include "instrument_core/shown_text.h"
 
 namespace tavimor::cli {
@@ -118,9 +119,6 @@ struct line_count {
     std::size_t last_line() const { return ends + (open ? 1 : 0); }
 };
 
-// A column name as a message quotes it.
-std::string quoted(std::string_view name) { return "\"" + shown_text(name) + "\""; }
-
 // Cells that hold the separator, a quote or a line break are quoted, their
 // quotes doubled.
 void append_cell(std::string& out, std::string_view cell, char separator) {
@@ -201,11 +199,11 @@ struct csv_record_reader::state {
         if (text.empty()) return;
         row_has_value = true;
         if (column >= column_count || !row_error.empty()) return;
-        const record_field* field = field_of(column);
+        const record_field* field = columns.field(column, next_named);
         if (!field)
             row_error = "a value in column " + std::to_string(column + 1) + ", which the header does not name";
         else if (!is_utf8(text))
-            row_error = "value of " + quoted(field->name) + " is not UTF-8 (save the file as UTF-8)";
+            row_error = "value of " + quoted_key(field->name) + " is not UTF-8 (save the file as UTF-8)";
         else
             (record.*(field->member)).assign(text);
     }
@@ -214,18 +212,7 @@ struct csv_record_reader::state {
     void header_cell(std::string_view name, std::size_t column) {
         if (name.empty()) return;
         row_has_value = true;
-        const record_field* field = find_record_field(name);
-        if (!field) return fail("unknown column " + quoted(name));
-        for (const named_column& earlier : named)
-            if (earlier.field == field) return fail("column " + quoted(name) + " given twice");
-        named.push_back({column, field});
-    }
-
-    // The key of a column of a row, or nullptr; the cells of a row come in
-    // order, so the named columns are walked once per row.
-    const record_field* field_of(std::size_t column) {
-        while (next_named < named.size() && named[next_named].column < column) ++next_named;
-        return next_named < named.size() && named[next_named].column == column ? named[next_named].field : nullptr;
+        if (std::string refused = columns.name(column, name); !refused.empty()) fail(std::move(refused));
     }
 
     void row_end(int end) {
@@ -246,7 +233,7 @@ struct csv_record_reader::state {
                 rows.push_back({row_line, {std::move(record), {}}});
             }
         } else if (!header_read) {
-            named.clear();  // a row of empty cells before the header
+            columns.clear();  // a row of empty cells before the header
         }
         start_row();
     }
@@ -323,18 +310,13 @@ struct csv_record_reader::state {
         }
     }
 
-    struct named_column {
-        std::size_t column;
-        const record_field* field;
-    };
-
     csv_parser parser{};
     std::string pending;
     bool separator_known = false;
     bool stopped = false;
     bool finished = false;
     bool header_read = false;
-    std::vector<named_column> named;  // the header's named columns, in order: one per key at most
+    record_columns columns;           // the header's named columns
     std::size_t column_count = 0;     // the header's columns, named or not
     std::vector<csv_row> rows;
 
@@ -348,7 +330,7 @@ struct csv_record_reader::state {
     std::size_t cells = 0;
     std::size_t row_bytes = 0;
     std::size_t row_line = 1;
-    std::size_t next_named = 0;  // the first of `named` the row has not passed
+    std::size_t next_named = 0;  // the cursor of `columns` in the row
     bool row_has_value = false;
 
     std::size_t line = 1;  // the line being read

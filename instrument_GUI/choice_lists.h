@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
-// The form's facts as data: colour roles, the eleven Other fields and, for
+// The form's facts as data: the eleven Other fields and, for
 // every field, the record value it shows, its widget and its labels (the
 // rest of what the form knows of a value, its lists included, is the value's
 // row in tavimor::record_fields). The main window walks these
-// tables with one loop each; tests walk the same tables to check the built
+// tables with one loop each (the colour roles are the core's,
+// role_colors.h); tests walk the same tables to check the built
 // window against them.
 #pragma once
 
@@ -12,22 +13,8 @@
 #include <cstddef>
 
 #include "instrument_core/record.h"
+#include "instrument_core/role_colors.h"
 #include "ui_mw.h"
-
-// One colour as its three 0-255 components.
-struct rgb_color {
-    int red;
-    int green;
-    int blue;
-};
-
-// A colour role: its name and the border and background colours it paints.
-struct role_colors {
-    tavimor::color_role role;
-    const char* name;
-    rgb_color border;
-    rgb_color background;
-};
 
 // True when the two texts are equal; usable in constant expressions.
 constexpr bool same_text(const char* a, const char* b) {
@@ -38,23 +25,11 @@ constexpr bool same_text(const char* a, const char* b) {
     return *a == *b;
 }
 
-// The named roles; any name not listed here paints as "yellow".
-inline constexpr role_colors color_roles[] = {
-    {tavimor::color_role::mandatory, "red", {251, 157, 111}, {255, 250, 245}},
-    {tavimor::color_role::recommended, "yellow", {240, 200, 41}, {253, 253, 241}},
-    {tavimor::color_role::optional, "green", {86, 231, 200}, {249, 255, 254}},
-    {tavimor::color_role::inactive, "gray", {190, 190, 190}, {240, 240, 240}},
-};
-
-// The colours of a role.
-constexpr const role_colors& colors_of(tavimor::color_role role) {
-    for (const role_colors& entry : color_roles)
-        if (entry.role == role) return entry;
-    return color_roles[1];
-}
-
-// The name the form gives a role ("red", "yellow", "green" or "gray").
-constexpr const char* role_name(tavimor::color_role role) { return colors_of(role).name; }
+using tavimor::color_roles;
+using tavimor::colors_of;
+using tavimor::rgb_color;
+using tavimor::role_colors;
+using tavimor::role_name;
 
 // Role of an Other field whose list does not show "Other...".
 inline constexpr const char* inactive_role = role_name(tavimor::color_role::inactive);

@@ -12,20 +12,6 @@
 #include "instrument_GUI/form_access.h"
 #include "ui_mw.h"
 
-namespace {
-// What each colour role asks of the user.
-struct role_need {
-    tavimor::color_role role;
-    const char* need;
-};
-constexpr role_need role_needs[] = {
-    {tavimor::color_role::mandatory, QT_TRANSLATE_NOOP("MainWindow", "mandatory")},
-    {tavimor::color_role::recommended, QT_TRANSLATE_NOOP("MainWindow", "recommended")},
-    {tavimor::color_role::optional, QT_TRANSLATE_NOOP("MainWindow", "optional")},
-    {tavimor::color_role::inactive, QT_TRANSLATE_NOOP("MainWindow", "optional")},
-};
-} // namespace
-
 const form_field& label_of(tavimor::record_value value) {
     for (const form_field& entry : form_fields)
         if (entry.value == value) return entry;
@@ -55,9 +41,9 @@ QString other_field_name(const Ui_MainWindow& form, tavimor::record_value value)
 }
 
 QString need_of_role(const char* role) {
-    for (const role_need& entry : role_needs)
-        if (same_text(role_name(entry.role), role)) return tr_mw(entry.need);
-    return tr_mw(role_needs[1].need);
+    for (const role_colors& entry : color_roles)
+        if (same_text(entry.name, role)) return tr_mw(entry.need);
+    return tr_mw(colors_of(tavimor::color_role::recommended).need);
 }
 
 void name_labels_as_fields(const Ui_MainWindow& form) {

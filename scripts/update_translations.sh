@@ -33,4 +33,4 @@ else
 fi
 
 cd "$root"
-"$lupdate" -silent -locations none -no-obsolete -source-language en instrument_GUI templates instrument_core/checks.h instrument_core/record.h instrument_core/value_lists.h instrument_core/import_package.h instrument_core/import_package.cpp -ts "${ts_files[@]}"
+"$lupdate" -silent -locations none -no-obsolete -source-language en instrument_GUI templates instrument_core/checks.h instrument_core/record.h instrument_core/value_lists.h instrument_core/import_package.h instrument_core/import_package.cpp instrument_core/role_colors.h -ts "${ts_files[@]}"
