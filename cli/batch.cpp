@@ -22,6 +22,7 @@
 #include "instrument_core/template.h"
 #include "instrument_core/text_rules.h"
 #include "instrument_core/unique_handle.h"
+#include "instrument_core/xlsx_reader.h"
 
 namespace tavimor::cli {
 namespace {
@@ -82,14 +83,29 @@ public:
         next_place_ += lines_in_input_;
         lines_in_input_ = 1;
         inputs_.push_back({next_place_, shown_input(input), is_json_lines(input) || is_csv_input(input),
-                           file_identity(input), input});
+                           file_identity(input), input, {}});
     }
 
-    // Where a record of the current input is, for messages: "<input>" or
-    // "<input>:<line>" (line 0 for an input that is one record).
+    // Names the sheet the current input's records come from; their lines
+    // are then the sheet's rows.
+    void name_sheet(std::string sheet) {
+        inputs_.back().sheet = std::move(sheet);
+        inputs_.back().json_lines = true;
+    }
+
+    // Where a record of the current input is, for messages: "<input>",
+    // "<input>:<line>" (line 0 for an input that is one record) or, in a
+    // workbook, "<input>:<sheet>!<row>".
     std::string where(std::size_t line) const {
         const input_place& input = inputs_.back();
-        return line == 0 ? input.shown : input.shown + ":" + std::to_string(line);
+        if (line == 0) return input.shown;
+        return input.shown + ":" + (input.sheet.empty() ? "" : shown_text(input.sheet) + "!") + std::to_string(line);
+    }
+
+    // A message about a record that does not fail it, after what is ready.
+    void warn(const std::string& message) {
+        flush();
+        note(message);
     }
 
     // Validates, fills and writes one record text found at `line`. The
@@ -156,6 +172,7 @@ private:
         bool json_lines;
         std::string identity;  // file_identity: empty for standard input
         std::string path;      // as given, "-" for standard input
+        std::string sheet;     // the workbook's sheet its records come from
     };
 
     // A record made ready to be written, or the failure to report in its
@@ -331,6 +348,8 @@ private:
         const input_place& input = input_of(place);
         if (!input.json_lines) return input.shown;
         const std::string line = std::to_string(place - input.first + 1);
+        if (!input.sheet.empty())
+            return (&input == &inputs_.back() ? "" : input.shown + ":") + shown_text(input.sheet) + "!" + line;
         return &input == &inputs_.back() ? "line " + line : input.shown + ":" + line;
     }
 
@@ -444,6 +463,19 @@ void generate_from_lines(batch& run, const std::string& input) {
 
 }  // namespace
 
+// Hands the rows of a workbook's first sheet to the batch, each warning
+// about a row said before the row goes on.
+void generate_from_xlsx(batch& run, const std::string& input, const std::string& bytes) {
+    xlsx_read_result sheet = read_xlsx_records(bytes);
+    if (!sheet) return run.fail(shown_input(input) + ": " + sheet.error, exit_bad_input);
+    run.name_sheet(sheet.sheet);
+    for (xlsx_row& row : sheet.rows) {
+        if (interruption()) return;
+        for (const std::string& warning : row.warnings) run.warn(run.where(row.row) + ": " + warning);
+        run.process(row.parsed, row.row);
+    }
+}
+
 int run_generate(const generate_options& options) {
     output_folder folder(options.out_dir);
     if (!folder.ok()) {
@@ -458,13 +490,27 @@ int run_generate(const generate_options& options) {
             generate_from_csv(run, input);
             continue;
         }
+        if (is_xlsx_input(input) || (input == "-" && options.stdin_format == "xlsx")) {
+            try {
+                const input_text content = read_whole_input(input, record_limit, "workbook larger than 64 MiB");
+                if (content)
+                    generate_from_xlsx(run, input, content.text);
+                else if (!interruption())
+                    run.fail(content.error, read_failure_code(content));
+            } catch (const std::bad_alloc&) {
+                run.fail(shown_input(input) + ": out of memory; not read", exit_no_document);
+            }
+            continue;
+        }
         if (is_json_lines(input)) {
             generate_from_lines(run, input);
             continue;
         }
         try {
             const input_text content = read_whole_input(input);
-            if (content)
+            if (content && looks_like_workbook(content.text))
+                generate_from_xlsx(run, input, content.text);
+            else if (content)
                 run.process(content.text, 0);
             else if (!interruption())
                 run.fail(content.error, read_failure_code(content));

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // generate's batch: records from any number of inputs (.json, .jsonl, - for
-// JSON Lines on standard input, .csv/.tsv tables read by csv_records.h),
+// JSON Lines on standard input, .csv/.tsv tables read by csv_records.h,
+// .xlsx workbooks read by xlsx_reader.h),
 // each validated, named "<instrument UID>.xml" (or, packaged with its PDFs,
 // "<instrument UID>.zip") and written into one output folder; a name is written once per run (claimed_names.h), existing files
 // are kept, replaced (force) or skipped (skip_existing); a long batch shows
@@ -19,7 +20,7 @@ struct generate_options {
     bool skip_existing = false;
     // A record whose values the database may refuse is not written.
     bool strict = false;
-    std::string stdin_format = "json";  // json: JSON Lines, or csv
+    std::string stdin_format = "json";  // json: JSON Lines, csv or xlsx
     // Write each record's import package, "<instrument UID>.zip", instead
     // of its document; its PDFs are looked for in files_folder (when given)
     // and beside the record's input.

@@ -18,10 +18,11 @@ subcommand add_generate_command(CLI::App& app) {
     generate_cmd
         ->add_option("inputs", generate->inputs,
                      "Record files: .json (one record), .jsonl (one record per line), .csv or .tsv (a header "
-                     "row of keys, one record per row), - (JSON Lines on standard input)")
+                     "row of keys, one record per row), .xlsx (the same in the first sheet of a workbook), - (JSON "
+                     "Lines on standard input)")
         ->required();
-    generate_cmd->add_option("--format", generate->stdin_format, "What - holds: json (JSON Lines, the default) or csv")
-        ->check(CLI::IsMember({"json", "csv"}));
+    generate_cmd->add_option("--format", generate->stdin_format, "What - holds: json (JSON Lines, the default), csv or xlsx")
+        ->check(CLI::IsMember({"json", "csv", "xlsx"}));
     generate_cmd->add_option("--out-dir", generate->out_dir, "Folder to write into (default: the working directory)");
     CLI::Option* generate_force =
         generate_cmd->add_flag("--force", generate->force, "Replace files that existed before the run");

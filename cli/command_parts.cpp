@@ -112,7 +112,7 @@ int write_output(const single_options& options, std::string_view bytes) {
 }
 
 void add_csv_options(CLI::App& command, std::string& format, std::string& separator, const char* format_help) {
-    command.add_option("--format", format, format_help)->check(CLI::IsMember({"json", "csv"}));
+    command.add_option("--format", format, format_help)->check(CLI::IsMember({"json", "csv", "xlsx"}));
     command.add_option("--separator", separator, "Separator of the CSV: , (the default), ; or tab")
         ->check(CLI::IsMember({",", ";", "tab"}));
 }

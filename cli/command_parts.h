@@ -121,7 +121,7 @@ struct single_options {
 // Writes bytes where the options say; returns the exit code to end with.
 int write_output(const single_options& options, std::string_view bytes);
 
-// A command's --format (json or csv) and --separator options.
+// A command's --format (json, csv or xlsx) and --separator options.
 void add_csv_options(CLI::App& command, std::string& format, std::string& separator, const char* format_help);
 
 // Character of a --separator name (checked by the command line).

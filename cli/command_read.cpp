@@ -14,6 +14,7 @@
 #include "instrument_core/reader.h"
 #include "instrument_core/record_json.h"
 #include "instrument_core/size_bound.h"
+#include "instrument_core/xlsx_template.h"
 
 namespace tavimor::cli {
 namespace {
@@ -57,6 +58,37 @@ int run_read_table(const std::vector<std::string>& documents, const single_optio
     return std::max(worst, write_output(options, table));
 }
 
+// Many documents as one workbook, a row of text cells for each document
+// read, in the order given; a document that cannot be read, or a value no
+// cell holds, is reported and left out.
+int run_read_workbook(const std::vector<std::string>& documents, const single_options& options) {
+    if (options.output.empty() || options.output == "-") {
+        print_error(std::string(program) + ": read --format xlsx writes a workbook, which needs a file: -o FILE.xlsx");
+        return exit_bad_input;
+    }
+    std::vector<InstrumentRecord> records;
+    int worst = exit_ok;
+    for (const std::string& input : documents) {
+        InstrumentRecord record;
+        int code = read_document(input, record);
+        if (code <= exit_not_carried) {
+            if (const std::string problem = xlsx_row_problem(record, records.size() + 1); !problem.empty()) {
+                print_error(shown_input(input) + ": " + problem + "; left out");
+                code = exit_bad_input;
+            } else {
+                records.push_back(std::move(record));
+            }
+        }
+        worst = std::max(worst, code);
+    }
+    const xlsx_write_result workbook = xlsx_inventory(records);
+    if (!workbook) {
+        print_error(shown_input(options.output) + ": " + workbook.error + "; not written");
+        return std::max(worst, static_cast<int>(exit_no_document));
+    }
+    return std::max(worst, write_output(options, workbook.bytes));
+}
+
 struct read_options {
     single_options output;  // its input: the one document read to JSON
     std::vector<std::string> documents;
@@ -66,9 +98,10 @@ struct read_options {
 
 int run_read_command(read_options& read) {
     if (read.format == "csv") return run_read_table(read.documents, read.output, separator_named(read.separator));
+    if (read.format == "xlsx") return run_read_workbook(read.documents, read.output);
     if (read.documents.size() != 1) {
-        print_error(std::string(program) + ": read takes one document; --format csv reads many (see " + program +
-                    " read --help)");
+        print_error(std::string(program) + ": read takes one document; --format csv or xlsx reads many (see " +
+                    program + " read --help)");
         return exit_bad_input;
     }
     read.output.input = read.documents.front();
@@ -80,17 +113,18 @@ int run_read_command(read_options& read) {
 subcommand add_read_command(CLI::App& app) {
     auto read = std::make_shared<read_options>();
     CLI::App* read_cmd = app.add_subcommand(
-        "read", "Read instrument documents back into a record in JSON, or into one CSV table; say on standard error "
-                "what they cannot carry");
+        "read", "Read instrument documents back into a record in JSON, or into one CSV table or workbook; say on "
+                "standard error what they cannot carry");
     read_cmd
         ->add_option("documents", read->documents,
-                     "Instrument document (- reads standard input); with --format csv, any number of them")
+                     "Instrument document (- reads standard input); with --format csv or xlsx, any number of them")
         ->required();
     read_cmd->add_option("-o,--output", read->output.output,
                          "Write the record or table to FILE instead of standard output");
     read_cmd->add_flag("--force", read->output.force, "Replace FILE if it exists");
     add_csv_options(*read_cmd, read->format, read->separator,
-                    "json (one document's record, the default) or csv (a header row and a row per document)");
+                    "json (one document's record, the default), csv (a header row and a row per document) or "
+                    "xlsx (the same as a workbook of text cells; needs -o)");
     return {read_cmd, [read] { return run_read_command(*read); }};
 }
 

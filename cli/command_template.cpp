@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// template: the worked example as a record, JSON or a CSV header and row.
+// template: the worked example as a record, JSON or a CSV header and row, or
+// as the first record of a spreadsheet template.
 #include "cli/subcommands.h"
 
 #include <CLI/CLI.hpp>
@@ -10,32 +11,52 @@
 #include "cli/csv_records.h"
 #include "instrument_core/record_json.h"
 #include "instrument_core/template.h"
+#include "instrument_core/xlsx_template.h"
 
 namespace tavimor::cli {
 namespace {
 
-// The worked example as a record to start from: JSON, or a CSV header and row.
-int run_template(bool csv, char separator) {
-    const InstrumentRecord example = worked_example_record();
-    const std::string text =
-        csv ? csv_header(separator) + csv_row_of(example, separator) : record_to_json(example);
-    return print_output(text);
-}
-
 struct template_options {
     std::string format = "json";
     std::string separator = ",";
+    single_options output;
 };
+
+// The worked example as a record to start from: JSON, a CSV header and row,
+// or a workbook, which goes to a file alone.
+int run_template(const template_options& options) {
+    const InstrumentRecord example = worked_example_record();
+    if (options.format == "xlsx") {
+        if (options.output.output.empty() || options.output.output == "-") {
+            print_error(std::string(program) + ": template --format xlsx writes a workbook, which needs a file: "
+                                               "-o FILE.xlsx");
+            return exit_bad_input;
+        }
+        const xlsx_write_result workbook = xlsx_template(example);
+        if (!workbook) {
+            print_error(shown_input(options.output.output) + ": " + workbook.error + "; not written");
+            return exit_no_document;
+        }
+        return write_output(options.output, workbook.bytes);
+    }
+    const char separator = separator_named(options.separator);
+    const std::string text =
+        options.format == "csv" ? csv_header(separator) + csv_row_of(example, separator) : record_to_json(example);
+    return write_output(options.output, text);
+}
 
 }  // namespace
 
 subcommand add_template_command(CLI::App& app) {
     auto options = std::make_shared<template_options>();
     CLI::App* template_cmd = app.add_subcommand(
-        "template", "Print the worked example as a record to start from, or as a CSV header and row for a spreadsheet");
-    add_csv_options(*template_cmd, options->format, options->separator, "json (the default) or csv");
-    return {template_cmd,
-            [options] { return run_template(options->format == "csv", separator_named(options->separator)); }};
+        "template", "Print the worked example as a record to start from, as a CSV header and row, or as a spreadsheet "
+        "template");
+    add_csv_options(*template_cmd, options->format, options->separator,
+                    "json (the default), csv, or xlsx (a workbook with the form's lists, colours and help; needs -o)");
+    template_cmd->add_option("-o,--output", options->output.output, "Write to FILE instead of standard output");
+    template_cmd->add_flag("--force", options->output.force, "Replace FILE if it exists");
+    return {template_cmd, [options] { return run_template(*options); }};
 }
 
 }  // namespace tavimor::cli

@@ -122,15 +122,19 @@ public:
           reader_(xmlReaderForMemory(bytes.data(), static_cast<int>(bytes.size()), nullptr, nullptr, XML_PARSE_NONET),
                   &xmlFreeTextReader) {
         if (!reader_) throw std::bad_alloc();
+        xmlTextReaderSetStructuredErrorHandler(reader_.get(), note_error, this);
     }
 
     // Moves to the next node; false at the end of the part.
     bool next() {
         const int read = xmlTextReaderRead(reader_.get());
         if (read == 0) return false;
-        if (read < 0)
+        if (read < 0) {
+            if (out_of_memory_) throw std::bad_alloc();
             throw refused{name_ + " is not well-formed XML (line " +
-                          std::to_string(xmlTextReaderGetParserLineNumber(reader_.get())) + ")"};
+                          std::to_string(xmlTextReaderGetParserLineNumber(reader_.get())) +
+                          (first_error_.empty() ? "" : ": " + first_error_) + ")"};
+        }
         const int kind = type();
         if (kind == XML_READER_TYPE_DOCUMENT_TYPE)
             throw refused{name_ + " holds a DOCTYPE declaration, which a workbook has no use for; not read"};
@@ -189,8 +193,22 @@ public:
     }
 
 private:
+    // libxml2's errors are kept, the first one for the message, instead of
+    // being printed.
+    static void note_error(void* self, xmlErrorPtr error) {
+        auto& part = *static_cast<xml_part*>(self);
+        if (error == nullptr || error->level < XML_ERR_ERROR) return;
+        if (error->code == XML_ERR_NO_MEMORY) part.out_of_memory_ = true;
+        if (!part.first_error_.empty() || error->message == nullptr) return;
+        std::string message = error->message;
+        while (!message.empty() && (message.back() == '\n' || message.back() == ' ')) message.pop_back();
+        part.first_error_ = shown_text(message);
+    }
+
     std::string name_;
     std::unique_ptr<xmlTextReader, decltype(&xmlFreeTextReader)> reader_;
+    std::string first_error_;
+    bool out_of_memory_ = false;
 };
 
 // --- what the parts say --------------------------------------------------

@@ -15,6 +15,7 @@
 
 #include "instrument_core/field_help.h"
 #include "instrument_core/role_colors.h"
+#include "instrument_core/text_rules.h"
 
 namespace tavimor {
 namespace {
@@ -182,10 +183,12 @@ std::vector<std::string_view> offered_entries(const entry_list& list) {
     return entries;
 }
 
-// Writes a value as a text cell; an empty value leaves the cell empty.
+// Writes a value as a text cell; an empty value makes a blank cell, of the
+// same format.
 lxw_error write_text(lxw_worksheet* sheet, std::size_t row, std::size_t column, std::string_view value,
                      lxw_format* format) {
-    if (value.empty()) return LXW_NO_ERROR;
+    if (value.empty())
+        return worksheet_write_blank(sheet, static_cast<lxw_row_t>(row), static_cast<lxw_col_t>(column), format);
     const std::string text = cell_text(value);
     return worksheet_write_string(sheet, static_cast<lxw_row_t>(row), static_cast<lxw_col_t>(column), text.c_str(),
                                   format);
@@ -363,7 +366,8 @@ std::string xlsx_row_problem(const InstrumentRecord& record, std::size_t row) {
         const auto where = [&] {
             return "cell " + cell_name(row, column) + " (" + std::string(record_fields[column].name) + "): ";
         };
-        if (value.find('\0') != std::string::npos) return where() + "a NUL character, which no cell holds";
+        if (!is_xml_safe(value))
+            return where() + "bytes that are not UTF-8 or a character XML forbids, which no cell holds";
         if (const std::size_t length = utf16_length(value); length > max_cell_characters)
             return where() + std::to_string(length) + " characters, more than the " +
                    std::to_string(max_cell_characters) + " a spreadsheet cell holds; not cut";

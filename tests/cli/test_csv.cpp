@@ -489,7 +489,7 @@ TEST_F(cli_csv, csv_batches_and_tables_behave_as_json_lines) {
          "",
          2,
          "",
-         "tavimor-cli: read takes one document; --format csv reads many (see tavimor-cli read --help)\n",
+         "tavimor-cli: read takes one document; --format csv or xlsx reads many (see tavimor-cli read --help)\n",
          all},
         {"a bad separator", {"read", "--format", "csv", "doc.xml", "--separator", "|"}, "", 2, "", "", all},
         {"template as CSV", {"template", "--format", "csv"}, "", 0, template_csv, "", all},
