@@ -13,7 +13,7 @@
 #include <string_view>
 #include <system_error>
 
-#include "instrument_core/field_help.h"
+#include "instrument_core/field_texts.h"
 #include "instrument_core/role_colors.h"
 #include "instrument_core/text_rules.h"
 
@@ -171,7 +171,7 @@ sheet_formats make_formats(lxw_workbook* workbook) {
 }
 
 // "label\nhelp": a header cell's comment.
-std::string comment_of(const field_help& help, const record_field& field) {
+std::string comment_of(const field_text& help, const record_field& field) {
     return std::string(help.label) + " (" + colors_of(field.role).need + ")\n" + help.help;
 }
 
@@ -211,7 +211,7 @@ void write_records_header(workbook_file& file, lxw_worksheet* sheet, const sheet
             file.fail("the column formats could not be set");
         if (write_text(sheet, 0, column, field.name, formats.header[role]) != LXW_NO_ERROR)
             file.fail("the header could not be written");
-        std::string comment = comment_of(field_helps[column], field);
+        std::string comment = comment_of(field_texts[column], field);
         lxw_comment_options options{};
         options.width = 320;
         options.height = 110;
@@ -317,8 +317,8 @@ void write_explanations(workbook_file& file, lxw_worksheet* sheet, const sheet_f
             list = field.list->other_index >= 0 ? "an entry of the list, or any text" : "an entry of the list";
         else if (is_year_value(field.member))
             list = "a year from " + std::to_string(first_year) + " to " + std::to_string(last_year);
-        const std::string_view cells[] = {field.name,   field_helps[column].label, colors_of(field.role).need,
-                                          field_helps[column].help, example.*field.member, list};
+        const std::string_view cells[] = {field.name,   field_texts[column].label, colors_of(field.role).need,
+                                          field_texts[column].help, example.*field.member, list};
         for (std::size_t i = 0; i < std::size(cells); ++i)
             if (write_text(sheet, row, i, cells[i], i == 0 ? formats.bold_text : formats.text) != LXW_NO_ERROR)
                 file.fail("the explanations could not be written");

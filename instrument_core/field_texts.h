@@ -12,7 +12,7 @@
 namespace tavimor {
 
 // The label and help text of one value's field.
-struct field_help {
+struct field_text {
     record_value value;
     const char* label;
     // Paragraphs are separated by a line feed.
@@ -34,7 +34,7 @@ inline constexpr const char* pub_year = "Year of the publication";
 }  // namespace help_texts
 
 // One row per value, in record order.
-inline constexpr std::array<field_help, record_fields.size()> field_helps{{
+inline constexpr std::array<field_text, record_fields.size()> field_texts{{
     {&InstrumentRecord::lab_current_acronym, "Current laboratory acronym", help_texts::lab_acronym},
     {&InstrumentRecord::lab_current_comment, "Current laboratory comment", help_texts::lab_comment},
     {&InstrumentRecord::lab_previous_1_acronym, "Previous laboratory 1 acronym", help_texts::lab_acronym},
@@ -86,11 +86,11 @@ inline constexpr std::array<field_help, record_fields.size()> field_helps{{
 }};
 
 // Each row stands where its value stands in record_fields.
-constexpr bool field_helps_in_record_order() {
-    for (std::size_t i = 0; i < field_helps.size(); ++i)
-        if (field_helps[i].value != record_fields[i].member) return false;
+constexpr bool field_texts_in_record_order() {
+    for (std::size_t i = 0; i < field_texts.size(); ++i)
+        if (field_texts[i].value != record_fields[i].member) return false;
     return true;
 }
-static_assert(field_helps_in_record_order(), "field_helps follows record_fields");
+static_assert(field_texts_in_record_order(), "field_texts follows record_fields");
 
 }  // namespace tavimor
