@@ -24,54 +24,22 @@
 #include <vector>
 
 #include "cli/csv_records.h"
+#include "tool_runs.h"
 #include "instrument_core/record_json.h"
 #include "instrument_core/validation.h"
 
 namespace fs = std::filesystem;
 using namespace tavimor;
 
+using namespace tool_runs;
+
 namespace {
-
-[[noreturn]] void die(const std::string& what) {
-    std::perror(what.c_str());
-    std::exit(1);
-}
-
-// The sample record, made distinct by its name and current laboratory, with
-// a comment that holds a separator, a quote and a line break.
-InstrumentRecord batch_record(std::size_t i) {
-    InstrumentRecord record = sample_record();
-    record.name = "Vertex " + std::to_string(i) + "v";
-    record.lab_current_acronym = "LAB" + std::to_string(i % 97);
-    record.comments = "Cell \"" + std::to_string(i) + "\", purged;\nsee the log book";
-    return record;
-}
-
-struct run_figures {
-    double seconds = 0;
-    double cpu_seconds = 0;
-};
-
-double seconds_of(const timeval& time) { return static_cast<double>(time.tv_sec) + time.tv_usec / 1e6; }
 
 run_figures run_generate(const fs::path& input, const fs::path& out_dir, std::size_t records) {
     fs::create_directory(out_dir);
-    const auto start = std::chrono::steady_clock::now();
-    const pid_t pid = ::fork();
-    if (pid < 0) die("fork");
-    if (pid == 0) {
-        const int null = ::open("/dev/null", O_WRONLY);
-        if (null < 0 || ::dup2(null, 1) < 0) _exit(127);
-        ::execl(TAVIMOR_CLI, TAVIMOR_CLI, "generate", input.c_str(), "--out-dir", out_dir.c_str(),
-                static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    int status = 0;
-    rusage usage{};
-    if (::wait4(pid, &status, 0, &usage) != pid) die("wait4");
-    run_figures figures;
-    figures.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    figures.cpu_seconds = seconds_of(usage.ru_utime) + seconds_of(usage.ru_stime);
+    const run_figures figures =
+        run_program(TAVIMOR_CLI, fs::current_path(), {"generate", input.string(), "--out-dir", out_dir.string()});
+    const int status = figures.status;
     const auto written =
         static_cast<std::size_t>(std::distance(fs::directory_iterator(out_dir), fs::directory_iterator{}));
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || written != records) {
@@ -81,11 +49,6 @@ run_figures run_generate(const fs::path& input, const fs::path& out_dir, std::si
     }
     fs::remove_all(out_dir);
     return figures;
-}
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 }  // namespace

@@ -183,12 +183,11 @@ std::vector<std::string_view> offered_entries(const entry_list& list) {
     return entries;
 }
 
-// Writes a value as a text cell; an empty value makes a blank cell, of the
-// same format.
+// Writes a value as a text cell; an empty value writes nothing, its column's
+// format making the cell text when it is typed into.
 lxw_error write_text(lxw_worksheet* sheet, std::size_t row, std::size_t column, std::string_view value,
                      lxw_format* format) {
-    if (value.empty())
-        return worksheet_write_blank(sheet, static_cast<lxw_row_t>(row), static_cast<lxw_col_t>(column), format);
+    if (value.empty()) return LXW_NO_ERROR;
     const std::string text = cell_text(value);
     return worksheet_write_string(sheet, static_cast<lxw_row_t>(row), static_cast<lxw_col_t>(column), text.c_str(),
                                   format);

@@ -27,6 +27,7 @@
 #include "instrument_core/template.h"
 #include "instrument_core/text_rules.h"
 #include "instrument_core/validation.h"
+#include "instrument_core/xlsx_template.h"
 
 namespace tavimor::cli::testing {
 namespace {
@@ -1241,6 +1242,9 @@ TEST_F(cli, every_command_the_readme_and_manual_show_works) {
         fs::copy_file(examples / "worked_example.xml", folder / "doc.xml");
         fs::copy_file(examples / "batch.jsonl", folder / "records.jsonl");
         write_file(folder / "instruments.csv", csv_header(',') + csv_row_of(sheet, ','));
+        // The workbook the commands read, unless the command makes it.
+        if (command.find("-o instruments.xlsx") == std::string::npos)
+            write_file(folder / "instruments.xlsx", xlsx_inventory({sheet}).bytes);
         write_file(folder / "out" / "minimal.xml", document_of(read_file(examples / "minimal.json")));
         ::setenv("SOME_EXPORT", command.find("--format csv -") != std::string::npos ? "instruments.csv" : "records.jsonl", 1);
         run_options shell;

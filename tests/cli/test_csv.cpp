@@ -14,6 +14,7 @@
 #include "cli/record_input.h"
 #ifndef _WIN32
 #include "cli_runner.h"
+#include "tool_folder.h"
 #endif
 #include "instrument_core/checks.h"
 #include "instrument_core/file_names.h"
@@ -236,28 +237,7 @@ TEST(csv_writer, random_records_read_back_the_same_under_each_separator) {
 // the readers and writers above alone.
 #ifndef _WIN32
 // Each test works in a fresh folder holding what it writes.
-class cli_csv : public ::testing::Test {
-protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "tavimor-csv-test-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-        fs::create_directory(dir_ / "out");
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::remove_all(dir_, ignored);
-    }
-
-    run_output run(const std::vector<std::string>& args, const std::string& stdin_text = "") {
-        run_options options;
-        options.folder = dir_;
-        options.stdin_text = stdin_text;
-        return run_tool(args, options);
-    }
-
-    fs::path dir_;
-};
+class cli_csv : public tool_folder {};
 
 // Documents without findings: random valid records and the examples.
 std::vector<std::string> round_trip_documents(std::size_t count) {

@@ -3,7 +3,6 @@
 // back into the same documents, and the messages of a workbook's rows.
 #include <gtest/gtest.h>
 #include <stdio.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <nlohmann/json.hpp>
@@ -12,6 +11,7 @@
 #include <vector>
 
 #include "cli_runner.h"
+#include "tool_folder.h"
 #include "instrument_core/file_names.h"
 #include "instrument_core/filler.h"
 #include "instrument_core/reader.h"
@@ -31,28 +31,7 @@ namespace fs = std::filesystem;
 
 const fs::path source_dir = fs::path(TAVIMOR_SOURCE_DIR);
 
-class cli_xlsx : public ::testing::Test {
-protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "tavimor-xlsx-test-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-        fs::create_directory(dir_ / "out");
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::remove_all(dir_, ignored);
-    }
-
-    run_output run(const std::vector<std::string>& args, const std::string& stdin_text = "") {
-        run_options options;
-        options.folder = dir_;
-        options.stdin_text = stdin_text;
-        return run_tool(args, options);
-    }
-
-    fs::path dir_;
-};
+class cli_xlsx : public tool_folder {};
 
 // The documents of the project's edge records and of values a spreadsheet
 // would change (leading zeros, a 20-digit year, formula-looking text, line
@@ -280,11 +259,13 @@ TEST_F(cli_xlsx, an_independent_reader_finds_text_cells_colours_and_lists) {
             EXPECT_GE(facts["column_widths"][i].get<double>(), 10.0);
         }
         ASSERT_EQ(facts["cells"].size(), is_template ? 1u : 2u);
+        // A cell left empty takes its column's format, text, as checked above.
         for (const auto& row : facts["cells"])
-            for (const auto& cell : row) {
-                EXPECT_EQ(cell["format"], "@");
-                EXPECT_TRUE(cell["value"].is_null() || cell["type"] == "s") << cell.dump();
-            }
+            for (const auto& cell : row)
+                if (!cell["value"].is_null()) {
+                    EXPECT_EQ(cell["format"], "@");
+                    EXPECT_EQ(cell["type"], "s") << cell.dump();
+                }
         if (!is_template) {
             EXPECT_TRUE(facts["checks"].empty());
             continue;
