@@ -162,8 +162,6 @@ sheet_formats make_formats(lxw_workbook* workbook) {
     }
     formats.text = workbook_add_format(workbook);
     format_set_num_format(formats.text, "@");
-    format_set_text_wrap(formats.text);
-    format_set_align(formats.text, LXW_ALIGN_VERTICAL_TOP);
     formats.bold_text = workbook_add_format(workbook);
     format_set_num_format(formats.bold_text, "@");
     format_set_bold(formats.bold_text);
@@ -303,7 +301,7 @@ void add_checks(workbook_file& file, lxw_worksheet* sheet, lxw_worksheet* lists,
 void write_explanations(workbook_file& file, lxw_worksheet* sheet, const sheet_formats& formats,
                         const InstrumentRecord& example) {
     constexpr const char* headings[] = {"Column", "Label", "Role", "Help", "Example", "List"};
-    constexpr double widths[] = {24, 30, 13, 60, 40, 30};
+    constexpr double widths[] = {24, 30, 13, 100, 40, 30};
     for (std::size_t i = 0; i < std::size(headings); ++i) {
         worksheet_set_column(sheet, static_cast<lxw_col_t>(i), static_cast<lxw_col_t>(i), widths[i], formats.text);
         write_text(sheet, 0, i, headings[i], formats.bold_text);
