@@ -463,17 +463,21 @@ void generate_from_lines(batch& run, const std::string& input) {
 
 }  // namespace
 
-// Hands the rows of a workbook's first sheet to the batch, each warning
-// about a row said before the row goes on.
+// Hands the rows of a workbook's first sheet to the batch as they are read,
+// each warning about a row said before the row goes on; an error that ends
+// the reading comes after the rows before it.
 void generate_from_xlsx(batch& run, const std::string& input, const std::string& bytes) {
-    xlsx_read_result sheet = read_xlsx_records(bytes);
-    if (!sheet) return run.fail(shown_input(input) + ": " + sheet.error, exit_bad_input);
-    run.name_sheet(sheet.sheet);
-    for (xlsx_row& row : sheet.rows) {
+    bool named = false;
+    const xlsx_read_result sheet = read_xlsx_records(bytes, [&](const std::string& sheet_name, xlsx_row& row) {
         if (interruption()) return;
+        if (!named) {
+            run.name_sheet(sheet_name);
+            named = true;
+        }
         for (const std::string& warning : row.warnings) run.warn(run.where(row.row) + ": " + warning);
         run.process(row.parsed, row.row);
-    }
+    });
+    if (!sheet && !interruption()) run.fail(shown_input(input) + ": " + sheet.error, exit_bad_input);
 }
 
 int run_generate(const generate_options& options) {

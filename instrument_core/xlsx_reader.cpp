@@ -136,7 +136,14 @@ public:
                           std::to_string(xmlTextReaderGetParserLineNumber(reader_.get())) +
                           (first_error_.empty() ? "" : ": " + first_error_) + ")"};
         }
-        const int kind = type();
+        xmlTextReaderPtr reader = reader_.get();
+        type_ = xmlTextReaderNodeType(reader);
+        depth_ = xmlTextReaderDepth(reader);
+        name_view_ = type_ == XML_READER_TYPE_ELEMENT || type_ == XML_READER_TYPE_END_ELEMENT
+                         ? view(xmlTextReaderConstLocalName(reader))
+                         : std::string_view();
+        empty_ = type_ == XML_READER_TYPE_ELEMENT && xmlTextReaderIsEmptyElement(reader) == 1;
+        const int kind = type_;
         if (kind == XML_READER_TYPE_DOCUMENT_TYPE)
             throw refused{name_ + " holds a DOCTYPE declaration, which a workbook has no use for; not read"};
         if (kind == XML_READER_TYPE_ENTITY_REFERENCE || kind == XML_READER_TYPE_ENTITY)
@@ -146,23 +153,29 @@ public:
         return true;
     }
 
-    int type() const { return xmlTextReaderNodeType(reader_.get()); }
-    int depth() const { return xmlTextReaderDepth(reader_.get()); }
-    bool is_start(std::string_view name) const {
-        return type() == XML_READER_TYPE_ELEMENT && view(xmlTextReaderConstLocalName(reader_.get())) == name;
-    }
+    int type() const { return type_; }
+    int depth() const { return depth_; }
+    bool is_start(std::string_view name) const { return type_ == XML_READER_TYPE_ELEMENT && name_view_ == name; }
     bool is_end(std::string_view name) const {
-        return (type() == XML_READER_TYPE_END_ELEMENT ||
-                (type() == XML_READER_TYPE_ELEMENT && xmlTextReaderIsEmptyElement(reader_.get()) == 1)) &&
-               view(xmlTextReaderConstLocalName(reader_.get())) == name;
+        return (type_ == XML_READER_TYPE_END_ELEMENT || empty_) && name_view_ == name;
     }
-    bool is_empty_element() const { return xmlTextReaderIsEmptyElement(reader_.get()) == 1; }
+    bool is_empty_element() const { return empty_; }
     bool is_text() const {
         const int kind = type();
         return kind == XML_READER_TYPE_TEXT || kind == XML_READER_TYPE_CDATA ||
                kind == XML_READER_TYPE_SIGNIFICANT_WHITESPACE || kind == XML_READER_TYPE_WHITESPACE;
     }
     std::string_view text() const { return view(xmlTextReaderConstValue(reader_.get())); }
+
+    // Calls take(local name, value) for each attribute of the element.
+    template <typename Take>
+    void attributes(Take take) const {
+        xmlTextReaderPtr reader = reader_.get();
+        for (int more = xmlTextReaderMoveToFirstAttribute(reader); more == 1;
+             more = xmlTextReaderMoveToNextAttribute(reader))
+            take(view(xmlTextReaderConstLocalName(reader)), view(xmlTextReaderConstValue(reader)));
+        xmlTextReaderMoveToElement(reader);
+    }
 
     // An attribute of the element, by its local name; a namespaced one
     // ("r:id") when `namespaced`.
@@ -210,6 +223,11 @@ private:
     std::unique_ptr<xmlTextReader, decltype(&xmlFreeTextReader)> reader_;
     std::string first_error_;
     bool out_of_memory_ = false;
+    // The node the reader is on.
+    int type_ = 0;
+    int depth_ = 0;
+    std::string_view name_view_;  // an element's local name, held by the parser's dictionary
+    bool empty_ = false;
 };
 
 // --- what the parts say --------------------------------------------------
@@ -363,9 +381,13 @@ number_shown custom_format(std::string_view code) {
 }
 
 long number_of(std::string_view text, long otherwise) {
-    if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string_view::npos)
-        return otherwise;
-    return std::stol(std::string(text));
+    if (text.empty() || text.size() > 9) return otherwise;
+    long value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') return otherwise;
+        value = value * 10 + (c - '0');
+    }
+    return value;
 }
 
 // How each cell style (its index in cellXfs) shows a number.
@@ -442,8 +464,8 @@ struct cell {
 class sheet_reader {
 public:
     sheet_reader(const std::vector<std::string>& strings, const std::vector<number_shown>& styles,
-                 xlsx_read_result& result)
-        : strings_(strings), styles_(styles), result_(result) {}
+                 xlsx_read_result& result, const xlsx_row_taker& take)
+        : strings_(strings), styles_(styles), result_(result), take_(take) {}
 
     void read(xml_part& part) {
         while (!stopped_ && part.next()) {
@@ -474,7 +496,14 @@ private:
 
     void read_cell(xml_part& part) {
         cell read;
-        const std::string reference = part.attribute("r");
+        std::string reference;
+        std::string type;
+        long style = 0;
+        part.attributes([&](std::string_view name, std::string_view value) {
+            if (name == "r") reference = value;
+            else if (name == "t") type = value;
+            else if (name == "s") style = number_of(value, 0);
+        });
         if (reference.empty()) {
             read.column = next_column_;
         } else if (!column_of(reference, read.column)) {
@@ -484,8 +513,6 @@ private:
         if (read.column < next_column_ || read.column >= max_columns)
             throw refused{"sheet " + sheet_quoted() + ": cells of row " + std::to_string(row_) + " out of order"};
         next_column_ = read.column + 1;
-        const std::string type = part.attribute("t");
-        const long style = number_of(part.attribute("s"), 0);
         std::string value;
         std::string inline_text;
         if (!part.is_empty_element()) {
@@ -509,7 +536,6 @@ private:
                 }
             }
         }
-        const std::string name = cell_name(row_ - 1, read.column);
         if (type == "s") {
             const long index = number_of(value, -1);
             if (index < 0 || static_cast<std::size_t>(index) >= strings_.size())
@@ -541,7 +567,7 @@ private:
         } else {
             read.error = "a cell of the unknown type \"" + shown_text(type) + "\"";
         }
-        if (!read.error.empty()) read.error = "cell " + name + ": " + read.error;
+        if (!read.error.empty()) read.error = "cell " + cell_name(row_ - 1, read.column) + ": " + read.error;
         if (!read.text.empty() || !read.error.empty() || read.formula) cells_.push_back(std::move(read));
     }
 
@@ -554,10 +580,9 @@ private:
         row.row = row_;
         std::size_t cursor = 0;
         for (cell& c : cells_) {
-            const std::string name = cell_name(row_ - 1, c.column);
             if (c.formula)
-                row.warnings.push_back("cell " + name + ": a formula stood here; its value \"" + shown_text(c.text) +
-                                       "\" was taken");
+                row.warnings.push_back("cell " + cell_name(row_ - 1, c.column) + ": a formula stood here; its value \"" +
+                                       shown_text(c.text) + "\" was taken");
             if (!row.parsed.error.empty()) continue;
             if (!c.error.empty()) {
                 row.parsed.error = c.error;
@@ -566,12 +591,12 @@ private:
             if (c.text.empty()) continue;
             const record_field* field = columns_.field(c.column, cursor);
             if (field == nullptr)
-                row.parsed.error = "cell " + name + ": a value in a column the header does not name";
+                row.parsed.error = "cell " + cell_name(row_ - 1, c.column) + ": a value in a column the header does not name";
             else
                 (row.parsed.record.*(field->member)) = std::move(c.text);
         }
         if (!row.parsed.error.empty()) row.parsed.record = InstrumentRecord();
-        result_.rows.push_back(std::move(row));
+        take_(result_.sheet, row);
     }
 
     void read_header() {
@@ -583,7 +608,7 @@ private:
                 xlsx_row row;
                 row.row = row_;
                 row.parsed.error = std::move(refused_name) + "; the sheet was not read";
-                result_.rows.push_back(std::move(row));
+                take_(result_.sheet, row);
                 stopped_ = true;
                 return;
             }
@@ -593,6 +618,7 @@ private:
     const std::vector<std::string>& strings_;
     const std::vector<number_shown>& styles_;
     xlsx_read_result& result_;
+    const xlsx_row_taker& take_;
     record_columns columns_;
     std::vector<cell> cells_;
     std::size_t row_ = 0;
@@ -601,7 +627,7 @@ private:
     bool stopped_ = false;
 };
 
-void read_workbook(std::string_view bytes, xlsx_read_result& result) {
+void read_workbook(std::string_view bytes, xlsx_read_result& result, const xlsx_row_taker& take) {
     if (starts_with(bytes, ole_magic))
         throw refused{"an encrypted workbook, or one in the old .xls format (an OLE file, not a zip archive); "
                       "save it as an .xlsx workbook without a password"};
@@ -651,7 +677,7 @@ void read_workbook(std::string_view bytes, xlsx_read_result& result) {
     if (!zip.read(sheet_name, sheet, "sheet"))
         throw refused{"the first sheet " + shown_text(result.sheet) + " is not in the workbook"};
     xml_part part(sheet, sheet_name);
-    sheet_reader(strings, styles, result).read(part);
+    sheet_reader(strings, styles, result, take).read(part);
 }
 
 }  // namespace
@@ -673,15 +699,20 @@ bool is_xlsx_input(std::string_view name) {
     return ends_in(".xlsx") || ends_in(".xlsm");
 }
 
-xlsx_read_result read_xlsx_records(std::string_view bytes) {
+xlsx_read_result read_xlsx_records(std::string_view bytes, const xlsx_row_taker& take) {
     xlsx_read_result result;
     try {
-        read_workbook(bytes, result);
+        read_workbook(bytes, result, take);
     } catch (const refused& why) {
-        result.rows.clear();
         result.error = why.reason;
     }
-    if (!result.error.empty()) result.rows.clear();
+    return result;
+}
+
+xlsx_read_result read_xlsx_records(std::string_view bytes) {
+    std::vector<xlsx_row> rows;
+    xlsx_read_result result = read_xlsx_records(bytes, [&](const std::string&, xlsx_row& row) { rows.push_back(std::move(row)); });
+    if (result) result.rows = std::move(rows);
     return result;
 }
 

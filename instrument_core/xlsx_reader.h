@@ -21,6 +21,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,8 +40,8 @@ struct xlsx_row {
 
 // The records of a workbook's first sheet, or why the workbook gives none.
 struct xlsx_read_result {
-    std::string sheet;  // the first sheet's name
-    std::vector<xlsx_row> rows;
+    std::string sheet;  // the first sheet's name, once known
+    std::vector<xlsx_row> rows;  // when read at once
     std::string error;
 
     explicit operator bool() const { return error.empty(); }
@@ -53,7 +54,18 @@ bool looks_like_workbook(std::string_view bytes);
 // True for names ending in ".xlsx" or ".xlsm", in any case.
 bool is_xlsx_input(std::string_view name);
 
-// Reads the records of the workbook's first sheet.
+// Reads the records of the workbook's first sheet, all at once; a workbook
+// refused gives no rows.
 xlsx_read_result read_xlsx_records(std::string_view bytes);
+
+// Takes each row as it is read, with the name of its sheet; it may take the
+// row over.
+using xlsx_row_taker = std::function<void(const std::string& sheet, xlsx_row& row)>;
+
+// Reads the first sheet row by row, handing each to `take` as it is read,
+// so that memory holds one row; an error that ends the reading (a sheet
+// that turns out broken past its first rows) comes after the rows before
+// it, as the result's error. The result holds no rows.
+xlsx_read_result read_xlsx_records(std::string_view bytes, const xlsx_row_taker& take);
 
 }  // namespace tavimor
