@@ -4,11 +4,11 @@
 # documentation: its first row of the records sheet (the header in the
 # roles' colours, the worked example) above the sheet that explains the
 # columns, printed by Calc to PDF and cut to PNG.
-# Needs Debian's libreoffice-calc-nogui, poppler-utils, python3-openpyxl and
-# python3-pil.
+# Installs what it needs of scripts/picture-packages.txt first.
 #   scripts/xlsx_screenshot.sh [BUILD_DIR]    (default: build/)
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+bash "$root/scripts/setup.sh" "$root/scripts/picture-packages.txt"
 build="${1:-$root/build}"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
