@@ -176,6 +176,9 @@ TEST_F(cli_xlsx, workbook_rows_are_named_by_file_sheet_and_row) {
         EXPECT_EQ(generated.err,
                   n.shown + ":Records!2: cell C2: a formula stood here; its value \"FTIR spectrometer\" was taken\n" +
                       n.shown +
+                      ":Records!2: warning: Instrument technique: \"t\" is not one of the 20 entries the database "
+                      "takes\n" +
+                      n.shown +
                       ":Records!4: cell F4: the number 300000 shown in a number format of its own, so not as typed; "
                       "format the column as Text and type the value again\n" +
                       n.shown + ":Records!5: Instrument type is mandatory! Please, fill this field. Focus on type\n");
