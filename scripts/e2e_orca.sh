@@ -15,6 +15,18 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 command -v orca >/dev/null || { echo "e2e_orca: Orca is not installed; skipped"; exit 77; }
 
 if [[ -z ${TAVIMOR_ORCA_SESSION:-} ]]; then
+  # Orca runs once per user, whatever the display or session: it looks for
+  # other processes named orca of the same user and refuses to start (or,
+  # told to replace them, kills them). Runs of this test from other builds
+  # wait for each other on a lock, and a user's own Orca is left alone.
+  exec 9>"${TMPDIR:-/tmp}/tavimor-e2e-orca.$(id -u).lock"
+  flock -w 300 9 || { echo "e2e_orca: another run held the lock for 5 minutes" >&2; exit 1; }
+  # The last run's Orca may still be on its way out.
+  for _ in $(seq 50); do pgrep -u "$(id -u)" -x orca >/dev/null || break; sleep 0.2; done
+  if pgrep -u "$(id -u)" -x orca >/dev/null; then
+    echo "e2e_orca: Orca is already running for this user; skipped"
+    exit 77
+  fi
   exec bash "$root/scripts/private_display.sh" 1280x1024 env TAVIMOR_ORCA_SESSION=1 bash "$0" "$app"
 fi
 unset QT_QPA_PLATFORM
@@ -56,7 +68,7 @@ source "$root/scripts/form_window.sh"
 window=$(form_window e2e_orca)
 # Orca writes its debug file through a buffer, flushed now and then; to a
 # terminal it writes each line at once: the log is a terminal's transcript.
-script -qfec "orca --replace --debug-file=/dev/tty" "$log" >/dev/null 2>&1 </dev/null &
+script -qfec "orca --debug-file=/dev/tty" "$log" >/dev/null 2>&1 </dev/null &
 reader=$!
 said "Screen reader on." 30
 xdotool windowfocus --sync "$window"
