@@ -14,6 +14,7 @@
 #include <system_error>
 
 #include "instrument_core/field_texts.h"
+#include "instrument_core/platform.h"
 #include "instrument_core/role_colors.h"
 #include "instrument_core/text_rules.h"
 
@@ -74,6 +75,33 @@ std::string unique_suffix() {
            std::to_string(std::chrono::steady_clock::now().time_since_epoch().count());
 }
 
+// The name of `folder` as the library's C file calls take it: UTF-8, or
+// on Windows the system's code page, where a MinGW build of the library
+// opens files (a user folder named "Müller" or "Ωmega" is common there); a
+// name that code page cannot hold is taken by its short name. Empty when
+// neither gives a name.
+std::string folder_for_library(const std::filesystem::path& folder) {
+#ifdef _WIN32
+    std::wstring wide = folder.wstring();
+    const DWORD length = GetShortPathNameW(wide.c_str(), nullptr, 0);
+    if (length > 0) {
+        std::wstring short_name(length, L'\0');
+        const DWORD written = GetShortPathNameW(wide.c_str(), short_name.data(), length);
+        if (written > 0 && written < length) wide.assign(short_name.data(), written);
+    }
+    BOOL lost = FALSE;
+    const int bytes = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.c_str(), int(wide.size()), nullptr, 0,
+                                          nullptr, &lost);
+    if (bytes <= 0 || lost) return {};
+    std::string narrow(std::size_t(bytes), '\0');
+    WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.c_str(), int(wide.size()), narrow.data(), bytes, nullptr,
+                        &lost);
+    return lost ? std::string() : narrow;
+#else
+    return folder.u8string();
+#endif
+}
+
 // The library writes a workbook into a file by name: it is made in the
 // temporary folder, read back and removed.
 class workbook_file {
@@ -85,11 +113,17 @@ public:
             error_ = "no temporary folder: " + error.message();
             return;
         }
-        path_ = folder_ / ("tavimor-" + unique_suffix() + ".xlsx");
-        folder_text_ = folder_.u8string();
+        const std::string name = "tavimor-" + unique_suffix() + ".xlsx";
+        path_ = folder_ / name;
+        folder_text_ = folder_for_library(folder_);
+        if (folder_text_.empty()) {
+            error_ = "the temporary folder " + folder_.u8string() + " has a name the workbook writer cannot open";
+            return;
+        }
+        const std::string path_text = folder_text_ + char(std::filesystem::path::preferred_separator) + name;
         lxw_workbook_options options{};
         options.tmpdir = folder_text_.data();
-        workbook_ = workbook_new_opt(path_.u8string().c_str(), &options);
+        workbook_ = workbook_new_opt(path_text.c_str(), &options);
         if (workbook_ == nullptr) error_ = "the workbook could not be started";
     }
     ~workbook_file() {
