@@ -135,11 +135,7 @@ changed_answer ask_if_changed_elsewhere(QWidget* window, form_state& model, cons
                                                          "or saved it.\nReplace it with the form's draft?")
                                  .arg(QFileInfo(path).fileName());
     // Neither side's work is lost by pressing Enter.
-    switch (ask(window, form_question_kind::changed_elsewhere, question, QMessageBox::Save)) {
-    case QMessageBox::Yes: return changed_answer::replace;
-    case QMessageBox::Save: return changed_answer::save_as;
-    default: return changed_answer::cancel;
-    }
+    return ask_replace_or_save_as(window, form_question_kind::changed_elsewhere, question);
 }
 
 notice_bar* add_file_changed_bar(QMainWindow* window, QBoxLayout* layout, int index, file_watch& watch) {

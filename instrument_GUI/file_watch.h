@@ -27,6 +27,8 @@
 
 #include <optional>
 
+#include "instrument_GUI/message_boxes.h"
+
 class QBoxLayout;
 class QMainWindow;
 class QWidget;
@@ -111,7 +113,7 @@ file_watch* watch_of(form_state& model);
 void note_own_file(form_state& model, const QString& path);
 
 // What Save draft does with a draft that another program changed since the form read or wrote it.
-enum class changed_answer { replace, save_as, cancel };
+using changed_answer = replace_answer;
 
 // When `path` is the file `model` watches and it was changed on disk by
 // another program, asks whether to replace it (Replace / Save as... /

@@ -126,14 +126,26 @@ void show_findings(QWidget* window, const QString& name, const QStringList& find
     box->show();
 }
 
-// Writes the form as a draft at `path` and makes it the form's draft.
-bool write_draft(QMainWindow* window, form_state& model, const QString& path) {
+// Why a draft of `bytes` is not written, "<path>: <reason>"; empty when it may be.
+QString draft_refusal(const QString& path, const std::string& bytes) {
+    // A draft the form and tavimor-cli would refuse to open is not written.
+    if (!tavimor::fits_read_bound(bytes.size()))
+        return shown_path(path) + QLatin1String(": ") + too_large_to_open_again(bytes.size());
+    return {};
+}
+
+// Writes the form as a draft at `path` (or, should that file be read-only,
+// under another name the user gives) and makes it the form's draft.
+bool write_draft(QMainWindow* window, form_state& model, const QString& chosen) {
     model.flush();
-    if (const QString reason = save_draft_file(path, model.facts()->form.typed); !reason.isEmpty()) {
-        show_error(window, QCoreApplication::translate("MainWindow", "The draft could not be saved!") +
-                               QLatin1Char('\n') + reason);
+    constexpr const char* failed = QT_TRANSLATE_NOOP("MainWindow", "The draft could not be saved!");
+    const std::string bytes = draft_json(model.facts()->form.typed);
+    if (const QString refusal = draft_refusal(chosen, bytes); !refusal.isEmpty()) {
+        show_error(window, tr_mw(failed) + QLatin1Char('\n') + refusal);
         return false;
     }
+    const QString path = save_asking(window, draft_dialog, chosen, bytes, failed);
+    if (path.isEmpty()) return false;
     const QString absolute = QFileInfo(path).absoluteFilePath();
     model.set_file({absolute, absolute, false});
     note_own_file(model, absolute);
@@ -211,14 +223,8 @@ std::string draft_json(const tavimor::InstrumentRecord& typed) {
 
 QString save_draft_file(const QString& path, const tavimor::InstrumentRecord& record) {
     const std::string bytes = draft_json(record);
-    // A draft the form and tavimor-cli would refuse to open is not written.
-    if (!tavimor::fits_read_bound(bytes.size()))
-        return shown_path(path) + QLatin1String(": ") + too_large_to_open_again(bytes.size());
+    if (QString refusal = draft_refusal(path, bytes); !refusal.isEmpty()) return refusal;
     return save_document(path, bytes);
-}
-
-QString with_draft_suffix(const QString& path) {
-    return path.endsWith(QLatin1String(".json"), Qt::CaseInsensitive) ? path : path + QLatin1String(draft_suffix);
 }
 
 bool confirm_discard(QMainWindow* window, form_state& model, leaving why, const QString& opened) {
@@ -291,9 +297,9 @@ bool save_draft(QMainWindow* window, form_state& model) {
     if (draft.isEmpty()) return save_draft_as(window, model);
     // A draft another program changed since is replaced only when the user says so.
     switch (ask_if_changed_elsewhere(window, model, draft)) {
-    case changed_answer::replace: return write_draft(window, model, draft);
-    case changed_answer::save_as: return save_draft_as(window, model);
-    case changed_answer::cancel: break;
+    case replace_answer::replace: return write_draft(window, model, draft);
+    case replace_answer::save_as: return save_draft_as(window, model);
+    case replace_answer::cancel: break;
     }
     return false;
 }
@@ -306,25 +312,13 @@ bool save_draft_as(QMainWindow* window, form_state& model) {
         // Beside the file shown, else in the working folder, where the dialog opens.
         const QDir folder = files.shown_path.isEmpty() ? QDir::current() : QFileInfo(files.shown_path).dir();
         const tavimor::InstrumentRecord& record = model.facts()->form.record;
-        suggested = folder.filePath(suggested_name_in(folder.path(), record, draft_suffix));
+        suggested = folder.filePath(suggested_name_in(folder.path(), record, tavimor::draft_suffix));
         // Never the file opened, which the form declined to write over: "-2" and on are added.
         for (int n = 2; !files.shown_path.isEmpty() && QFileInfo(suggested) == QFileInfo(files.shown_path); ++n) {
-            const QByteArray suffix = "-" + QByteArray::number(n) + draft_suffix;
-            suggested = folder.filePath(suggested_name_in(folder.path(), record, suffix.constData()));
+            const std::string suffix = "-" + std::to_string(n) + std::string(tavimor::draft_suffix);
+            suggested = folder.filePath(suggested_name_in(folder.path(), record, suffix));
         }
     }
-    const QString chosen = QFileDialog::getSaveFileName(window, QCoreApplication::translate("MainWindow", "Save Draft"),
-                                                        suggested,
-                                                        QCoreApplication::translate("MainWindow", "Drafts (*.tavimor.json *.json)"));
-    if (chosen.isEmpty()) return false;
-    // The dialog asked about replacing the name it returned, not the one with the suffix added.
-    const QString path = with_draft_suffix(chosen);
-    if (path != chosen && QFileInfo::exists(path)) {
-        const auto answer = ask(window, form_question_kind::replace_draft,
-                                QCoreApplication::translate("MainWindow", "%1 already exists.\nDo you want to replace it?")
-                                    .arg(QFileInfo(path).fileName()),
-                                QMessageBox::No);
-        if (answer != QMessageBox::Yes) return false;
-    }
-    return write_draft(window, model, path);
+    const QString path = ask_save_path(window, draft_dialog, suggested);
+    return !path.isEmpty() && write_draft(window, model, path);
 }

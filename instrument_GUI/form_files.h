@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "instrument_GUI/form_state.h"
+#include "instrument_GUI/save_files.h"
 #include "instrument_core/record.h"
 
 class QMainWindow;
@@ -76,14 +77,6 @@ std::string draft_json(const tavimor::InstrumentRecord& typed);
 // with the path.
 QString save_draft_file(const QString& path, const tavimor::InstrumentRecord& record);
 
-// Suffix of the draft files the form names: the drafts' own file type, which
-// the package and the Windows build register, and still JSON to any program.
-inline constexpr const char* draft_suffix = ".tavimor.json";
-
-// `path` with draft_suffix added unless it already ends in ".json" (in any
-// case), so that a draft the user names plain JSON keeps that name.
-QString with_draft_suffix(const QString& path);
-
 // The File menu's work. Each asks through dialogs parented to `window`,
 // changes the form only through `model`, and returns true when it did its
 // work. New and Open, like closing, first ask to save unsaved input as a draft.
@@ -108,6 +101,9 @@ bool open_path_asking(QMainWindow* window, form_state& model, const QString& pat
 // findings. True when the file was opened.
 bool open_path(QMainWindow* window, form_state& model, const QString& path);
 // Saves the form as a draft to its draft file, or asks where as Save draft as.
+// A draft file changed by another program since is replaced only when the
+// user says so (Replace / Save as... / Cancel). A read-only draft file offers
+// another name.
 bool save_draft(QMainWindow* window, form_state& model);
 // Asks where to save the form as a draft and saves it there.
 bool save_draft_as(QMainWindow* window, form_state& model);

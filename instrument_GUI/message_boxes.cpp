@@ -78,7 +78,7 @@ void show_error(QWidget* window, const QString& message) {
     show_box(window, QT_TRANSLATE_NOOP("MainWindow", "Error!"), QMessageBox::Critical, message);
 }
 
-const std::array<form_question_box, 8> form_question_boxes{{
+const std::array<form_question_box, 9> form_question_boxes{{
     {form_question_kind::unsaved_changes, message_title, QMessageBox::Question,
      {{{QMessageBox::Save, QT_TRANSLATE_NOOP("MainWindow", "&Save")},
        {QMessageBox::Discard, QT_TRANSLATE_NOOP("MainWindow", "&Discard")},
@@ -91,6 +91,8 @@ const std::array<form_question_box, 8> form_question_boxes{{
      {{{QMessageBox::Yes, QT_TRANSLATE_NOOP("MainWindow", "&Replace")},
        {QMessageBox::Save, QT_TRANSLATE_NOOP("MainWindow", "Save &as...")},
        cancel}}},
+    {form_question_kind::read_only_target, QT_TRANSLATE_NOOP("MainWindow", "Error!"), QMessageBox::Warning,
+     {{{QMessageBox::Save, QT_TRANSLATE_NOOP("MainWindow", "Save &as...")}, cancel}}},
     {form_question_kind::recover, recovery_title, QMessageBox::Question,
      {{{QMessageBox::Yes, QT_TRANSLATE_NOOP("MainWindow", "&Recover")},
        {QMessageBox::Discard, QT_TRANSLATE_NOOP("MainWindow", "&Discard")}}}},
@@ -133,4 +135,12 @@ QMessageBox::StandardButton ask(QWidget* parent, form_question_kind kind, const 
     const auto answer = QMessageBox::StandardButton(box->exec());
     delete box;
     return answer;
+}
+
+replace_answer ask_replace_or_save_as(QWidget* parent, form_question_kind kind, const QString& text) {
+    switch (ask(parent, kind, text, QMessageBox::Save)) {
+    case QMessageBox::Yes: return replace_answer::replace;
+    case QMessageBox::Save: return replace_answer::save_as;
+    default: return replace_answer::cancel;
+    }
 }

@@ -31,6 +31,7 @@ enum class form_question_kind {
     replace_document,    // Generate's file name is taken
     replace_draft,       // a draft's name with its suffix added is taken
     changed_elsewhere,   // the draft changed on disk since the form read or wrote it
+    read_only_target,    // the file to save to is read-only and was kept
     recover,             // input a form that ended without a clean end left unsaved
     recover_damaged,     // the same, readable only in part
     export_package,      // the import package's files, before it is written
@@ -53,7 +54,7 @@ struct form_question_box {
 };
 
 // Every question, in the order of form_question_kind.
-extern const std::array<form_question_box, 8> form_question_boxes;
+extern const std::array<form_question_box, 9> form_question_boxes;
 
 // The question of `kind` asking `text`, with `preferred` as its default
 // button (answered by Enter), not yet shown: window-modal, parented to the
@@ -67,3 +68,11 @@ QMessageBox* make_question(QWidget* parent, form_question_kind kind, const QStri
 // the question over it.
 QMessageBox::StandardButton ask(QWidget* parent, form_question_kind kind, const QString& text,
                                 QMessageBox::StandardButton preferred, const QString& details = QString());
+
+// The answers to a question about a file the form would write over.
+enum class replace_answer { replace, save_as, cancel };
+
+// Asks a question whose answers are Replace (where it has one), Save as...
+// and Cancel: changed_elsewhere, read_only_target. Enter
+// chooses Save as..., which loses nothing.
+replace_answer ask_replace_or_save_as(QWidget* parent, form_question_kind kind, const QString& text);

@@ -181,6 +181,11 @@ QString problem_for_user(const package_problem& problem) {
     return QString::fromStdString(shown.description(tr_mw(tavimor::problem_text(problem.kind)).toStdString()));
 }
 
+// The package's save dialog: a name typed without a suffix gets ".zip".
+const save_dialog package_dialog = {
+    QT_TRANSLATE_NOOP("MainWindow", "Export import package"), QT_TRANSLATE_NOOP("MainWindow", "Zip files (*.zip)"),
+    [](const QString& path) { return with_suffix(path, tavimor::package_suffix); }, form_question_kind::replace_document};
+
 void export_package(QWidget* window, form_state& model) {
     std::optional<tavimor::package_plan> plan;
     std::shared_ptr<const form_facts> facts;
@@ -211,9 +216,7 @@ void export_package(QWidget* window, form_state& model) {
     const QString folder = beside_folder(model).isEmpty() ? QDir::currentPath() : beside_folder(model);
     const QString suggested =
         QDir(folder).filePath(suggested_name_in(folder, facts->form.record, tavimor::package_suffix));
-    const QString path = ask_save_path(window, QCoreApplication::translate("MainWindow", "Export import package"),
-                                       suggested, QCoreApplication::translate("MainWindow", "Zip files (*.zip)"),
-                                       tavimor::package_suffix);
+    const QString path = ask_save_path(window, package_dialog, suggested);
     if (path.isEmpty()) return;
 
     std::string zip_error;

@@ -102,8 +102,7 @@ output_folder::output_folder(std::string path) : path_(std::move(path)) {
     if (open_ && syncable_) remove_stale_temporaries();
     // Asked once: a batch names every file by it, and the folder's file
     // system does not change while it is open.
-    const long limit = open_ ? ::fpathconf(fd_.get(), _PC_NAME_MAX) : -1;
-    if (limit > 0) name_limit_ = std::min<std::size_t>(static_cast<std::size_t>(limit), longest_name);
+    if (open_) name_limit_ = folder_name_limit(path_);
 }
 
 // A hidden file of a run that no longer exists: ".tavimor-<pid>-<n>.tmp"
@@ -162,7 +161,7 @@ write_result output_folder::write_made(std::string_view file_name, const file_pr
             // A file without any write bit is read-only for root too, whom
             // the access check alone would let through.
             if ((existing.st_mode & 0222) == 0 || ::faccessat(fd_.get(), target.c_str(), W_OK, AT_EACCESS) != 0)
-                return failed(": read-only; not replaced");
+                return {status::read_only, display_path(file_name) + ": read-only; not replaced"};
             keep_mode = true;
         } else if (errno != ENOENT) {
             return failed(": cannot write: " + reason(errno));
@@ -372,7 +371,7 @@ write_result output_folder::write_made(std::string_view file_name, const file_pr
     if (existing != INVALID_FILE_ATTRIBUTES) {
         if ((existing & FILE_ATTRIBUTE_DIRECTORY) != 0) return {status::failed, shown + ": is a folder"};
         if (!replace) return {status::exists, shown + ": already exists; use --force to replace it"};
-        if ((existing & FILE_ATTRIBUTE_READONLY) != 0) return {status::failed, shown + ": read-only; not replaced"};
+        if ((existing & FILE_ATTRIBUTE_READONLY) != 0) return {status::read_only, shown + ": read-only; not replaced"};
     }
 
     // A name of our own that no other writer uses: process id and a counter,
@@ -442,7 +441,7 @@ output_folder::~output_folder() = default;
 std::string output_folder::display_path(std::string_view file_name) const {
     // A name made from a record is cut like any quoted input (at the longest
     // name a file system takes), so a huge value never makes a huge message.
-    const std::string name = shown_text(file_name, 255);
+    const std::string name = shown_text(file_name, default_name_limit);
     if (path_ == ".") return name;
     const bool ends_with_separator = separators.find(path_.back()) != std::string_view::npos;
     return path_ + (ends_with_separator ? "" : native_separator) + name;

@@ -21,16 +21,16 @@
 #include <string>
 #include <string_view>
 
+#include "instrument_core/file_names.h"
 #include "instrument_core/unique_handle.h"
 
 namespace tavimor {
 
-// The longest file name assumed where the file system does not tell.
-inline constexpr std::size_t longest_name = 255;
-
 // Outcome of one write; error says why, naming the file, when not written.
 struct write_result {
-    enum class status { written, exists, failed };
+    // read_only: an existing file that was to be replaced has no write bit
+    // (or the user may not write it), so it was kept.
+    enum class status { written, exists, read_only, failed };
     status state = status::written;
     std::string error;
 
@@ -68,7 +68,7 @@ public:
     // How a file of this folder is named in messages.
     std::string display_path(std::string_view file_name) const;
 
-    // The longest file name, in bytes, this folder takes (at most 255).
+    // The longest file name, in bytes, this folder takes (file_names.h's folder_name_limit).
     std::size_t name_limit() const { return name_limit_; }
 
     // True when file_name names an existing file (not a folder) here.
@@ -107,7 +107,7 @@ private:
     bool syncable_ = true;      // false for a folder opened without read access
     bool unnamed_files_ = true; // whether new files start without a name
     unsigned long temp_counter_ = 0;
-    std::size_t name_limit_ = longest_name;
+    std::size_t name_limit_ = default_name_limit;
 };
 
 // Writes one file at path the same way and syncs its folder.

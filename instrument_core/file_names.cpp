@@ -9,6 +9,7 @@
 #include <iterator>
 #include <limits>
 
+#include "instrument_core/platform.h"
 #include "instrument_core/shown_text.h"
 
 namespace tavimor {
@@ -27,16 +28,6 @@ void for_each_character(std::string_view text, F&& f) {
         if (c < 0) i = start + 1;
         if (!f(static_cast<std::size_t>(start), static_cast<std::size_t>(i), c)) return;
     }
-}
-
-// UTF-16 units the text takes; a byte that is not UTF-8 takes one.
-std::size_t utf16_units(std::string_view text) {
-    std::size_t units = 0;
-    for_each_character(text, [&](std::size_t, std::size_t, UChar32 c) {
-        units += c >= 0 ? U16_LENGTH(c) : 1;
-        return true;
-    });
-    return units;
 }
 
 // True for text of printable ASCII only, the usual file name: each byte is
@@ -73,6 +64,25 @@ bool is_device_name(std::string_view base) {
 }
 
 }  // namespace
+
+std::size_t folder_name_limit(const std::string& folder) {
+#ifdef _WIN32
+    (void)folder;
+#else
+    const long limit = ::pathconf(folder.empty() ? "." : folder.c_str(), _PC_NAME_MAX);
+    if (limit > 0) return std::min<std::size_t>(static_cast<std::size_t>(limit), default_name_limit);
+#endif
+    return default_name_limit;
+}
+
+std::size_t utf16_units(std::string_view text) {
+    std::size_t units = 0;
+    for_each_character(text, [&](std::size_t, std::size_t, UChar32 c) {
+        units += c >= 0 ? U16_LENGTH(c) : 1;
+        return true;
+    });
+    return units;
+}
 
 std::string file_name_safe(std::string_view text) {
     std::string out;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// File names made from an instrument UID: the name the form's save dialog
-// suggests and the name tavimor-cli writes.
+// File names: the suffixes of documents and drafts, how long a name a folder
+// takes, and names made from an instrument UID (the name the form's save
+// dialog suggests and the name tavimor-cli writes).
 #pragma once
 
 #include <cstddef>
@@ -8,6 +9,24 @@
 #include <string_view>
 
 namespace tavimor {
+
+// Suffix of instrument documents: the form's Generate, tavimor-cli's
+// generate and sample.
+inline constexpr std::string_view document_suffix = ".xml";
+// Suffix of the drafts the form names: the drafts' own file type, which the
+// package and the Windows build register, and still JSON to any program.
+inline constexpr std::string_view draft_suffix = ".tavimor.json";
+
+// The longest file name, in bytes, assumed where the file system does not tell.
+inline constexpr std::size_t default_name_limit = 255;
+
+// The longest file name, in bytes, that the file system of `folder` takes,
+// at most default_name_limit; default_name_limit where the system does not
+// tell (Windows counts in UTF-16 units, which shortened_file_name bounds too).
+std::size_t folder_name_limit(const std::string& folder);
+
+// The UTF-16 units `text` (UTF-8) takes; a byte that is not UTF-8 takes one.
+std::size_t utf16_units(std::string_view text);
 
 // The text as a file name every system can hold, on every system alike (a
 // document saved on Linux may go to a Windows share or a FAT stick):

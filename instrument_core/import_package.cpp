@@ -30,11 +30,8 @@ namespace fs = std::filesystem;
 // What a PDF file begins with.
 constexpr std::string_view pdf_magic = "%PDF-";
 
-// The suffix of the document in the package.
-constexpr const char* document_suffix = ".xml";
-
 // The longest file name of a member: what the common file systems take.
-constexpr std::size_t longest_member_name = 255;
+constexpr std::size_t longest_member_name = default_name_limit;
 
 // The words of each fault; the form translates them.
 constexpr std::array<std::pair<name_fault, const char*>, 6> name_fault_texts{{

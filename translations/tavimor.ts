@@ -1949,5 +1949,9 @@ Replace it with the form&apos;s draft?</source>
         <source>the database may refuse this</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Save under another name?</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 </TS>

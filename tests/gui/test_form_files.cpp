@@ -684,7 +684,7 @@ private slots:
         QFETCH(QByteArray, bytes);
         if (name.isEmpty()) {
             const InstrumentRecord named_after = tavimor::parse_record_draft(bytes.toStdString()).parsed.record;
-            name = suggested_name_in(dir->path(), named_after, draft_suffix);
+            name = suggested_name_in(dir->path(), named_after, tavimor::draft_suffix);
         }
         QVERIFY(write_file(path(name), bytes));
         QVERIFY(window->open_path(path(name)));
@@ -693,10 +693,10 @@ private slots:
 
         // Cancelled: nothing written. Given a name: a new draft there.
         const InstrumentRecord shown = window->snapshot().record;
-        const QString uid_name = suggested_name_in(dir->path(), shown, draft_suffix);
+        const QString uid_name = suggested_name_in(dir->path(), shown, tavimor::draft_suffix);
         const QString suggested =
             "Save Draft: " +
-            (name == uid_name ? suggested_name_in(dir->path(), shown, (QByteArray("-2") + draft_suffix).constData())
+            (name == uid_name ? suggested_name_in(dir->path(), shown, "-2" + std::string(tavimor::draft_suffix))
                               : uid_name);
         QCOMPARE(answered({dialog_answers::cancel_file()}, [this] { QVERIFY(!window->save_draft()); }),
                  QStringList{suggested});
@@ -948,9 +948,10 @@ private slots:
             << QList<answer>{};
         QTest::newRow("the opened draft's name") << "docs/old.json" << "d" << "old.json" << "docs/d.tavimor.json"
                                                  << QList<answer>{};
+        // No opens the dialog again on the name with its suffix, as Generate's does.
         QTest::newRow("suffix added to an existing name, kept")
             << "" << "existing" << "INSTRU_SPECTROMETRE_A&B_RAMAN_SCATTERING_IPAG.tavimor.json" << ""
-            << QList<answer>{dialog_answers::button(QMessageBox::No)};
+            << QList<answer>{dialog_answers::button(QMessageBox::No), dialog_answers::cancel_file()};
         QTest::newRow("suffix added to an existing name, replaced")
             << "" << "existing" << "INSTRU_SPECTROMETRE_A&B_RAMAN_SCATTERING_IPAG.tavimor.json" << "existing.tavimor.json"
             << QList<answer>{dialog_answers::button(QMessageBox::Yes)};
@@ -975,6 +976,7 @@ private slots:
         QCOMPARE(seen.first(), "Save Draft: " + suggested);
         QCOMPARE(seen.size(), 1 + more.size());
         if (!more.isEmpty()) QCOMPARE(seen[1], QString("Save Draft: existing.tavimor.json already exists.\nDo you want to replace it?"));
+        if (more.size() > 1) QCOMPARE(seen[2], QString("Save Draft: existing.tavimor.json"));
         if (written.isEmpty()) {
             QCOMPARE(file_bytes(path("existing.tavimor.json")), QByteArray("old"));
             return;

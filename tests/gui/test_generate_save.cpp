@@ -91,8 +91,9 @@ struct answer {
 // Answers, in order, the modal windows that open while the slot runs and
 // notes what each showed: "question: <text>", "save: <suggested name>",
 // "overwrite" (the dialog's own question), "replace: <text>" (the window's
-// question about a name it completed with .xml). An unexpected window is
-// noted and closed so nothing hangs.
+// question about a name it completed with .xml), "refused: <text>" (a
+// read-only file kept; save: Save as..., cancel: Cancel). An unexpected
+// window is noted and closed so nothing hangs.
 class scripted_user : public QObject {
 public:
     QStringList seen;
@@ -128,6 +129,8 @@ private:
         }
         if (box && box->parentWidget() == window && box->windowTitle() == "Message") return answer_question(box);
         if (box && box->parentWidget() == window && box->windowTitle() == "Save File") return answer_replace(box);
+        if (box && box->parentWidget() == window && box->windowTitle() == "Error!" && box->buttons().size() > 1)
+            return answer_refused(box);
         faults << QString("unexpected %1 \"%2\"").arg(modal->metaObject()->className(), modal->windowTitle());
         modal->close();
     }
@@ -159,6 +162,14 @@ private:
         seen << "replace: " + box->text();
         if (box->defaultButton() != box->button(QMessageBox::No)) faults << "default of " + box->text();
         box->button(next(box).what == answer::yes ? QMessageBox::Yes : QMessageBox::No)->click();
+    }
+
+    void answer_refused(QMessageBox* box) {
+        seen << "refused: " + box->text();
+        QAbstractButton* save_as = box->button(QMessageBox::Save);
+        if (save_as == nullptr || box->defaultButton() != save_as || save_as->text() != "Save &as...")
+            faults << "Save as... is not the default of " + box->text();
+        box->button(next(box).what == answer::save ? QMessageBox::Save : QMessageBox::Cancel)->click();
     }
 
     void answer_save(QFileDialog* dialog) {
@@ -730,41 +741,70 @@ private slots:
     }
 
     // A file without any write bit is read-only also for root, whom the
-    // system alone would let replace it.
+    // system alone would let replace it: it is kept as it is, with its mode,
+    // and the user is offered another name (the save dialog again, on the
+    // refused name). Any other failure is an error box.
     void unwritable_target_data() {
         QTest::addColumn<bool>("old_file");
         QTest::addColumn<bool>("immutable");
-        QTest::newRow("parent is a file") << false << false;
-        QTest::newRow("read-only file") << true << true;
-        QTest::newRow("no write bit") << true << false;
+        QTest::addColumn<QString>("other");  // the name given after the refusal; empty: Cancel
+        QTest::newRow("parent is a file") << false << false << "";
+        QTest::newRow("read-only file, cancelled") << true << true << "";
+        QTest::newRow("no write bit, cancelled") << true << false << "";
+        QTest::newRow("read-only file, another name") << true << true << "other.xml";
+        QTest::newRow("no write bit, another name") << true << false << "other.xml";
     }
     void unwritable_target() {
         QFETCH(bool, old_file);
         QFETCH(bool, immutable);
+        QFETCH(QString, other);
         apply(valid_form);
         const QByteArray old = "old content\n";
         QString path = dir->filePath("plain.txt");
         QVERIFY(write_file(path, old));
         std::unique_ptr<read_only_file> guard;
+        if (!old_file) path += "/out.xml";
+        QList<answer> answers = {{answer::save, path}};
         QStringList expected_seen = {"save: INSTRU_VERTEX_70V_TRANSMISSION_LAB.xml"};
         if (old_file) {
             guard = std::make_unique<read_only_file>(path, immutable);
             if (immutable && !guard->unwritable()) QSKIP("cannot make a file unwritable here");
-            expected_seen << "overwrite";
-        } else {
-            path += "/out.xml";
+            expected_seen << "overwrite"
+                          << "refused: The XML could not be saved!\n" + QDir::toNativeSeparators(path) +
+                                 ": read-only; not replaced\nSave under another name?";
+            answers << answer{other.isEmpty() ? answer::cancel : answer::save};
+            if (!other.isEmpty()) {
+                answers << answer{answer::save, dir->filePath(other)};
+                expected_seen << "save: plain.txt";
+            }
         }
         window->findChild<QWidget*>("pub_name_1")->setFocus();
-        QCOMPARE(press({{answer::save, path}}), expected_seen);
+        QCOMPARE(press(answers), expected_seen);
         const QStringList boxes = take_boxes(window.get());
-        QCOMPARE(boxes.size(), 1);
-        QVERIFY2(boxes[0].startsWith("Error!: The XML could not be saved!\n") &&
-                     boxes[0].contains(QDir::toNativeSeparators(path)),
-                 qPrintable(boxes[0]));
+        QStringList expected_files = {"plain.txt"};
+        if (!other.isEmpty()) {
+            QCOMPARE(boxes, QStringList{saved_box(dir->filePath(other))});
+            QVERIFY(file_bytes(dir->filePath(other)).startsWith("<?xml"));
+            QVERIFY(!window->file_state().modified);
+            expected_files.prepend(other);
+        } else if (old_file) {
+            QCOMPARE(boxes, QStringList());
+            QVERIFY(window->file_state().modified);
+        } else {
+            QCOMPARE(boxes.size(), 1);
+            QVERIFY2(boxes[0].startsWith("Error!: The XML could not be saved!\n") &&
+                         boxes[0].contains(QDir::toNativeSeparators(path)),
+                     qPrintable(boxes[0]));
+        }
         QCOMPARE(file_bytes(dir->filePath("plain.txt")), old);
-        QCOMPARE(files(), QStringList{"plain.txt"});
+        // Still without a write bit.
+        if (old_file)
+            QCOMPARE(QFileInfo(path).permissions() & (QFileDevice::WriteOwner | QFileDevice::WriteGroup |
+                                                      QFileDevice::WriteOther),
+                     QFileDevice::Permissions());
+        QCOMPARE(files(), expected_files);
         QCOMPARE(tabs()->currentIndex(), start_tab);
-        QCOMPARE(focused(), QString("pub_name_1"));
+        if (other.isEmpty()) QCOMPARE(focused(), QString("pub_name_1"));
     }
 
     // The name typed in the save dialog, and the file written.
@@ -807,8 +847,7 @@ private slots:
         QVERIFY(write_file(path, "old\n"));
         QList<answer> answers = {{answer::save, "report"}, {replace ? answer::yes : answer::no}};
         QStringList seen = {"save: INSTRU_VERTEX_70V_TRANSMISSION_LAB.xml",
-                            "replace: " + QDir::toNativeSeparators(path) +
-                                " already exists.\nDo you want to replace it?"};
+                            "replace: report.xml already exists.\nDo you want to replace it?"};
         if (!replace) {
             answers << answer{answer::cancel};
             seen << "save: report.xml";

@@ -226,7 +226,7 @@ private slots:
         if (ending == QLatin1String("save")) {
             dialog_answers user({dialog_answers::file(saved.filePath(QStringLiteral("kept")))});
             QVERIFY(window->save_draft());
-            const QString suggested = suggested_name_in(QDir::currentPath(), window->snapshot().record, draft_suffix);
+            const QString suggested = suggested_name_in(QDir::currentPath(), window->snapshot().record, tavimor::draft_suffix);
             QCOMPARE(user.report(), QStringList{"Save Draft: " + suggested});
             QVERIFY(QFile::exists(with_draft_suffix(saved.filePath(QStringLiteral("kept")))));
         } else if (ending == QLatin1String("new form")) {

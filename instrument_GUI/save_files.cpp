@@ -1,0 +1,162 @@
+// SPDX-License-Identifier: MIT
+#include "instrument_GUI/save_files.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+
+#include <algorithm>
+#include <string>
+
+#include "instrument_GUI/form_access.h"
+#include "instrument_GUI/message_boxes.h"
+#include "instrument_core/atomic_write.h"
+#include "instrument_core/size_bound.h"
+#include "instrument_core/text_rules.h"
+
+namespace {
+
+QString suffix_text(std::string_view suffix) { return QString::fromUtf8(suffix.data(), int(suffix.size())); }
+
+// One write: the reason it failed, if it did, and whether it failed because
+// the file there is read-only.
+struct save_outcome {
+    QString error;
+    bool read_only = false;
+};
+
+save_outcome write_made(const QString& path, const tavimor::file_producer& produce) {
+    // A link is followed to the file it names, which is replaced; the link stays.
+    QString target = QFileInfo(path).absoluteFilePath();
+    for (int depth = 0; depth < 40 && QFileInfo(target).isSymLink(); ++depth)
+        target = QFileInfo(target).symLinkTarget();
+    const QFileInfo written(target);
+#ifdef Q_OS_WIN
+    const auto native = [](const QString& text) { return QDir::toNativeSeparators(text).toStdString(); };
+    const auto shown = [](const std::string& text) { return QString::fromStdString(text); };
+#else
+    const auto native = [](const QString& text) { return QFile::encodeName(text).toStdString(); };
+    const auto shown = [](const std::string& text) { return QFile::decodeName(QByteArray::fromStdString(text)); };
+#endif
+    // Replacing is what the user chose; a read-only file is still refused.
+    const tavimor::write_result result = tavimor::write_file_atomically(native(target), produce, true);
+    if (result.ok()) return {};
+    // The writer names the file or its folder; the message names the path
+    // the user chose, then the reason.
+    std::string_view reason = result.error;
+    for (const std::string& named : {native(target), native(written.absolutePath())}) {
+        if (reason.substr(0, named.size() + 2) == named + ": ") {
+            reason.remove_prefix(named.size() + 2);
+            break;
+        }
+    }
+    return {QDir::toNativeSeparators(path) + QLatin1String(": ") + shown(std::string(reason)),
+            result.state == tavimor::write_result::status::read_only};
+}
+
+save_outcome write_bytes(const QString& path, std::string_view bytes) {
+    return write_made(path, [bytes](tavimor::file_sink& sink) { return sink.write_at(0, bytes); });
+}
+
+} // namespace
+
+QString with_suffix(const QString& path, std::string_view suffix) {
+    const QString name = QFileInfo(path).fileName();
+    const int dot = name.lastIndexOf(QLatin1Char('.'));
+    const auto letter_or_digit = [](QChar c) { return c.isLetterOrNumber(); };
+    const bool has_suffix =
+        dot > 0 && dot + 1 < name.size() && std::all_of(name.begin() + dot + 1, name.end(), letter_or_digit);
+    if (name.isEmpty() || has_suffix) return path;
+    // "notes." becomes "notes.xml", not "notes..xml".
+    return (name.endsWith(QLatin1Char('.')) ? path.chopped(1) : path) + suffix_text(suffix);
+}
+
+QString with_document_suffix(const QString& path) { return with_suffix(path, tavimor::document_suffix); }
+
+QString with_draft_suffix(const QString& path) {
+    return path.endsWith(QLatin1String(".json"), Qt::CaseInsensitive) ? path
+                                                                      : path + suffix_text(tavimor::draft_suffix);
+}
+
+const save_dialog document_dialog = {QT_TRANSLATE_NOOP("MainWindow", "Save File"),
+                                     QT_TRANSLATE_NOOP("MainWindow", "Text Files (*.xml)"), with_document_suffix,
+                                     form_question_kind::replace_document};
+const save_dialog draft_dialog = {QT_TRANSLATE_NOOP("MainWindow", "Save Draft"),
+                                  QT_TRANSLATE_NOOP("MainWindow", "Drafts (*.tavimor.json *.json)"), with_draft_suffix,
+                                  form_question_kind::replace_draft};
+
+QString wrappable_path(const QString& path) {
+    QString shown = QDir::toNativeSeparators(path);
+    static const QString after = QStringLiteral("/\\_.");
+    for (int i = shown.size() - 1; i >= 0; --i)
+        if (after.contains(shown[i])) shown.insert(i + 1, QChar(0x200B));
+    return shown;
+}
+
+QString too_large_to_open_again(std::size_t bytes) {
+    return QCoreApplication::translate(
+               "MainWindow",
+               "the file would be %1 bytes, larger than %2 MiB, the most the form and tavimor-cli open again")
+        .arg(qulonglong(bytes))
+        .arg(tavimor::max_file_size >> 20);
+}
+
+QString save_document(const QString& path, std::string_view bytes) { return write_bytes(path, bytes).error; }
+
+QString save_document(const QString& path, const tavimor::file_producer& produce) {
+    return write_made(path, produce).error;
+}
+
+QString ask_save_path(QWidget* window, const save_dialog& dialog, QString suggested) {
+    const QString caption = tr_mw(dialog.caption);
+    for (;;) {
+        const QString chosen = QFileDialog::getSaveFileName(window, caption, suggested, tr_mw(dialog.filter));
+        if (chosen.isEmpty()) return {};
+        const QString path = dialog.with_suffix(chosen);
+        if (path == chosen || !QFileInfo::exists(path)) return path;
+        const QString question =
+            QCoreApplication::translate("MainWindow", "%1 already exists.\nDo you want to replace it?")
+                .arg(QFileInfo(path).fileName());
+        if (ask(window, dialog.replace_question, question, QMessageBox::No) == QMessageBox::Yes) return path;
+        suggested = path;
+    }
+}
+
+QString save_asking(QWidget* window, const save_dialog& dialog, QString path, std::string_view bytes,
+                    const char* failed) {
+    for (;;) {
+        const save_outcome outcome = write_bytes(path, bytes);
+        if (outcome.error.isEmpty()) return path;
+        if (!outcome.read_only) {
+            show_error(window, tr_mw(failed) + QLatin1Char('\n') + outcome.error);
+            return {};
+        }
+        // The file stays read-only, as tavimor-cli keeps it; another name loses nothing.
+        const QString text = tr_mw(failed) + QLatin1Char('\n') + outcome.error + QLatin1Char('\n') +
+                             QCoreApplication::translate("MainWindow", "Save under another name?");
+        if (ask_replace_or_save_as(window, form_question_kind::read_only_target, text) != replace_answer::save_as)
+            return {};
+        path = ask_save_path(window, dialog, path);
+        if (path.isEmpty()) return {};
+    }
+}
+
+int max_file_name_bytes(const QString& folder) {
+    return int(tavimor::folder_name_limit(QFile::encodeName(folder).toStdString()));
+}
+
+QString suggested_file_name(const QString& uid, int max_bytes, std::string_view suffix) {
+    const std::string name =
+        tavimor::shortened_file_name(uid.toStdString(), static_cast<std::size_t>(std::max(max_bytes, 0)), suffix);
+    return QString::fromStdString(name);
+}
+
+QString suggested_name_in(const QString& folder, const tavimor::InstrumentRecord& record, std::string_view suffix) {
+    // The name every file system takes (file_names.h); the document keeps the UID as it is.
+    const std::string uid = tavimor::instrument_uid(record.name, record.technique, record.lab_current_acronym);
+    return suggested_file_name(QString::fromStdString(tavimor::file_name_safe(uid)), max_file_name_bytes(folder),
+                               suffix);
+}
