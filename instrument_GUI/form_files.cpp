@@ -186,6 +186,16 @@ form_file_result read_form_file(const QString& path) {
                               .arg(draft.column));
         }
         if (!draft) return failed(QString::fromStdString(draft.parsed.error));
+        if (!tavimor::holds_a_record(draft)) {
+            const std::size_t unknown = draft.unknown_keys.size() + draft.unknown_keys_not_kept;
+            if (draft.record_keys == 0)
+                return failed(QCoreApplication::translate("MainWindow",
+                                                          "JSON, but no draft: none of its keys is a value of the form"));
+            return failed(QCoreApplication::translate("MainWindow",
+                                                      "JSON, but no draft: %1 of its %2 keys are no value of the form")
+                              .arg(unknown)
+                              .arg(unknown + draft.record_keys));
+        }
         result.record = std::move(draft.parsed.record);
         for (const std::string& key : draft.unknown_keys) {
             result.findings << unknown_key_finding(QString::fromStdString(key));

@@ -51,7 +51,9 @@ struct form_file_result {
 };
 
 // Reads an instrument document or a draft. A name ending in ".xml" or ".json"
-// says which it is; otherwise the first character does ('<' or '{').
+// says which it is; otherwise the first character does ('<' or '{'). JSON of
+// another kind (the core's holds_a_record: no key of the record, or mostly
+// keys it does not know) is refused like a malformed draft.
 form_file_result read_form_file(const QString& path);
 
 // The finding for a key of a draft that is no value of the record.

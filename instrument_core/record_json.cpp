@@ -117,6 +117,8 @@ public:
     std::vector<std::string> unknown_key_names;
     std::size_t unknown_keys_not_kept = 0;
 
+    std::size_t record_keys() const { return seen_.count(); }
+
     bool null() override { return skipped_scalar() || value_of_wrong_type("null"); }
     bool boolean(bool) override { return skipped_scalar() || value_of_wrong_type("a boolean"); }
     bool number_integer(number_integer_t value) override {
@@ -504,6 +506,7 @@ record_draft_result read_draft(std::string_view text, broken_values broken) {
     result.column = reader.column;
     result.unknown_keys = std::move(reader.unknown_key_names);
     result.unknown_keys_not_kept = reader.unknown_keys_not_kept;
+    result.record_keys = reader.record_keys();
     return result;
 }
 
@@ -512,6 +515,12 @@ record_draft_result read_draft(std::string_view text, broken_values broken) {
 record_draft_result parse_record_draft(std::string_view text) { return read_draft(text, broken_values::refuse); }
 
 record_draft_result salvage_record_draft(std::string_view text) { return read_draft(text, broken_values::skip); }
+
+bool holds_a_record(const record_draft_result& draft) {
+    const std::size_t unknown = draft.unknown_keys.size() + draft.unknown_keys_not_kept;
+    const std::size_t keys = draft.record_keys + unknown;
+    return draft.record_keys > 0 && unknown * 100 <= keys * most_keys_unknown_percent;
+}
 
 bool is_blank_json(std::string_view text) {
     return text.find_first_not_of(" \t\r\n") == std::string_view::npos;

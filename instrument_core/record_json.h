@@ -69,9 +69,20 @@ struct record_draft_result {
     // skipped. Past those, such keys are only counted.
     std::vector<std::string> unknown_keys;
     std::size_t unknown_keys_not_kept = 0;
+    // How many keys of the text are values of the record.
+    std::size_t record_keys = 0;
 
     explicit operator bool() const { return bool(parsed); }
 };
+
+// A JSON object is some other kind of JSON (a package.json, a settings
+// file), not a record, when it has no key of the record at all or when more
+// than this share of its keys, in percent, are no value of the record. A
+// record a newer program wrote, with a few keys more, is still a record.
+inline constexpr std::size_t most_keys_unknown_percent = 50;
+
+// True when a draft that was read holds a record by the rule above.
+bool holds_a_record(const record_draft_result& draft);
 
 // Reads one record from the whole of text as parse_record_json does, except
 // that a key that is no value of the record is listed instead of refused.

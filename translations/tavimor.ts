@@ -1953,5 +1953,13 @@ Replace it with the form&apos;s draft?</source>
         <source>Save under another name?</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>JSON, but no draft: none of its keys is a value of the form</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>JSON, but no draft: %1 of its %2 keys are no value of the form</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 </TS>

@@ -541,6 +541,72 @@ private slots:
         QCOMPARE(status(), QString("worked_example.xml \u2014 modified"));
     }
 
+    // Only records open: JSON of another kind (no key of the record, more
+    // than half its keys unknown, or no object) is refused with an error
+    // naming the file, and the form keeps what it held; a record with a few
+    // keys more opens with them listed. The same by every way in.
+    void json_kinds_data() {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("refusal");  // after "<path>: "; empty: opened
+        QTest::addColumn<int>("findings");     // listed when opened
+        const struct {
+            const char* kind;
+            QByteArray bytes;
+            QString refusal;
+            int findings;
+        } kinds[] = {
+            {"record", R"({"name": "Vertex", "technique": "transmission"})", "", 0},
+            {"few unknown keys", R"({"name": "Vertex", "technique": "transmission", "comments": "c", "serial": "A-1"})",
+             "", 1},
+            {"half unknown keys", R"({"name": "Vertex", "technique": "transmission", "serial": "A-1", "x": [1]})", "",
+             2},
+            {"mostly unknown keys",
+             R"({"name": "tavimor-web", "version": "1.0.0", "private": true, "scripts": {"build": "make"}})",
+             "JSON, but no draft: 3 of its 4 keys are no value of the form", 0},
+            {"no key of the record", R"({"version": "1.0.0"})",
+             "JSON, but no draft: none of its keys is a value of the form", 0},
+            {"empty object", "{}", "JSON, but no draft: none of its keys is a value of the form", 0},
+            {"array", R"(["name"])", "a record must be a JSON object, not an array", 0},
+            {"number", "42", "a record must be a JSON object, not a whole number", 0},
+        };
+        for (const QString way : {"tavimor FILE", "Open...", "drop"})
+            for (const auto& kind : kinds)
+                QTest::newRow(qPrintable(way + ", " + kind.kind)) << way << kind.bytes << kind.refusal << kind.findings;
+    }
+    void json_kinds() {
+        QFETCH(QString, way);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, refusal);
+        QFETCH(int, findings);
+        QVERIFY(window->open_path(example("worked_example.xml")));
+        QTest::keyClicks(named<QLineEdit>(*window, "name"), " 2");
+        const QStringList before = fields_shown(*window);
+        const QString file = path("package.json");
+        QVERIFY(write_file(file, bytes));
+
+        // Asked first about the unsaved input: Discard.
+        const answer discard = dialog_answers::button(QMessageBox::Discard);
+        dialog_answers user(way == "Open..." ? QList<answer>{dialog_answers::file(file), discard} : QList<answer>{discard});
+        if (way == "tavimor FILE") window->open_path_asking(file);
+        if (way == "Open...") window->open_file();
+        if (way == "drop") QVERIFY(drop_urls(window.get(), {QUrl::fromLocalFile(file)}));
+        QTRY_COMPARE(user.report().size(), way == "Open..." ? 2 : 1);
+        if (refusal.isEmpty()) {
+            QTRY_COMPARE(window->file_state().shown_path, file);
+            QCOMPARE(window->snapshot().typed.technique, std::string("transmission"));
+            const QStringList boxes = take_boxes(window.get());
+            QCOMPARE(boxes.size(), findings > 0 ? 1 : 0);
+            if (findings > 0) QCOMPARE(boxes[0].count(": no field of the form holds it; left out"), findings);
+            return;
+        }
+        QTRY_VERIFY(window->findChild<QMessageBox*>() != nullptr);
+        QCOMPARE(take_boxes(window.get()), QStringList{cannot_open + QDir::toNativeSeparators(file) + ": " + refusal});
+        QCOMPARE(fields_shown(*window), before);
+        QCOMPARE(window->file_state().shown_path, example("worked_example.xml"));
+        QVERIFY(window->file_state().modified);
+    }
+
     // Every way into the form refuses a file that is no regular file, or is
     // gone, before it asks about unsaved input: one error naming the path and
     // the reason, and the form keeps what it held. Each row's file was a draft
@@ -643,7 +709,8 @@ private slots:
     // A draft with keys the form does not know opens; the keys are listed as findings.
     void draft_with_unknown_keys_opens() {
         const QString file = path("newer.json");
-        QVERIFY(write_file(file, "{\"serial_number\": \"A-1\", \"name\": \"Vertex\", \"extra\": {\"a\": [1]}}"));
+        QVERIFY(write_file(file, "{\"serial_number\": \"A-1\", \"name\": \"Vertex\", \"extra\": {\"a\": [1]}, "
+                                 "\"technique\": \"transmission\"}"));
         QVERIFY(window->open_path(file));
         QCOMPARE(window->snapshot().typed.name, std::string("Vertex"));
         QCOMPARE(take_boxes(window.get()),
