@@ -31,13 +31,14 @@
 namespace {
 
 // The unsaved-changes question for each leaving, in the order of `leaving`:
-// without and with the name of the file the form shows.
+// when Save asks for a new draft's name (a new form, an opened document),
+// and when it writes the form's draft, named.
 constexpr const char* discard_questions[][2] = {
-    {QT_TRANSLATE_NOOP("MainWindow", "Save changes as a draft before starting a new form?"),
+    {QT_TRANSLATE_NOOP("MainWindow", "Save changes as a new draft before starting a new form?"),
      QT_TRANSLATE_NOOP("MainWindow", "Save the changes to %1 as a draft before starting a new form?")},
-    {QT_TRANSLATE_NOOP("MainWindow", "Save changes as a draft before opening %1?"),
+    {QT_TRANSLATE_NOOP("MainWindow", "Save changes as a new draft before opening %1?"),
      QT_TRANSLATE_NOOP("MainWindow", "Save the changes to %1 as a draft before opening %2?")},
-    {QT_TRANSLATE_NOOP("MainWindow", "Save changes as a draft before closing?"),
+    {QT_TRANSLATE_NOOP("MainWindow", "Save changes as a new draft before closing?"),
      QT_TRANSLATE_NOOP("MainWindow", "Save the changes to %1 as a draft before closing?")},
 };
 
@@ -196,6 +197,11 @@ form_file_result read_form_file(const QString& path) {
                               .arg(unknown)
                               .arg(unknown + draft.record_keys));
         }
+        // Tavimor's bytes for the record: the form's draft, or tavimor-cli's
+        // record (which keeps a year the form would save as the empty text).
+        result.written_by_tavimor = draft.unknown_keys.empty() && draft.unknown_keys_not_kept == 0 &&
+                                    (draft_json(draft.parsed.record) == text ||
+                                     tavimor::record_to_json(draft.parsed.record) == text);
         result.record = std::move(draft.parsed.record);
         for (const std::string& key : draft.unknown_keys) {
             result.findings << unknown_key_finding(QString::fromStdString(key));
@@ -296,7 +302,7 @@ bool open_path(QMainWindow* window, form_state& model, const QString& path) {
     // keys the form dropped or values its fields cannot show would be written
     // again without them, so Save draft asks for a new name instead.
     if (file.kind == form_file_kind::draft && findings.isEmpty() && file.findings_not_kept == 0)
-        model.set_file({absolute, absolute, false});
+        model.set_file({absolute, absolute, false, !file.written_by_tavimor});
     note_own_file(model, absolute);
     if (!findings.isEmpty()) show_findings(window, QFileInfo(path).fileName(), findings, file.findings_not_kept);
     return true;
@@ -305,8 +311,16 @@ bool open_path(QMainWindow* window, form_state& model, const QString& path) {
 bool save_draft(QMainWindow* window, form_state& model) {
     const QString draft = model.file().draft_path;
     if (draft.isEmpty()) return save_draft_as(window, model);
-    // A draft another program changed since is replaced only when the user says so.
-    switch (ask_if_changed_elsewhere(window, model, draft)) {
+    // A draft another program changed since, or that no Tavimor wrote, is
+    // replaced only when the user says so; Replace to the first counts for both.
+    replace_answer answer = ask_if_changed_elsewhere(window, model, draft);
+    if (answer == replace_answer::replace && model.file().draft_from_elsewhere) {
+        answer = ask_replace_or_save_as(
+            window, form_question_kind::not_written_here,
+            QCoreApplication::translate("MainWindow", "%1 was not written by Tavimor; replace it with a draft?")
+                .arg(QFileInfo(draft).fileName()));
+    }
+    switch (answer) {
     case replace_answer::replace: return write_draft(window, model, draft);
     case replace_answer::save_as: return save_draft_as(window, model);
     case replace_answer::cancel: break;

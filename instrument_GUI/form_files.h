@@ -42,6 +42,9 @@ struct form_file_result {
     // How many more findings were counted without being kept (the
     // reader's past a hundred of a kind, a draft's unknown keys past a hundred).
     std::size_t findings_not_kept = 0;
+    // A draft whose bytes are those Tavimor writes for its record: the
+    // form's draft_json or tavimor-cli's record_to_json, unchanged since.
+    bool written_by_tavimor = false;
     // "<path>: <reason>", with the line and column where the reader names them; empty when read.
     QString error;
 
@@ -103,9 +106,9 @@ bool open_path_asking(QMainWindow* window, form_state& model, const QString& pat
 // findings. True when the file was opened.
 bool open_path(QMainWindow* window, form_state& model, const QString& path);
 // Saves the form as a draft to its draft file, or asks where as Save draft as.
-// A draft file changed by another program since is replaced only when the
-// user says so (Replace / Save as... / Cancel). A read-only draft file offers
-// another name.
+// A draft file changed by another program since, or not written by Tavimor at
+// all (draft_from_elsewhere), is replaced only when the user says so
+// (Replace / Save as... / Cancel). A read-only draft file offers another name.
 bool save_draft(QMainWindow* window, form_state& model);
 // Asks where to save the form as a draft and saves it there.
 bool save_draft_as(QMainWindow* window, form_state& model);

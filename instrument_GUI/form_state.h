@@ -83,6 +83,10 @@ struct form_file_state {
     QString draft_path;
     // The user changed the form since the last New, Open, draft save or saved document.
     bool modified = false;
+    // The draft file was not written by Tavimor: the form opened it, and its
+    // bytes are not those the form writes for its record. Save draft asks
+    // once before replacing it.
+    bool draft_from_elsewhere = false;
 
     // For the status bar: the file's name and "modified", as they apply.
     QString status_text() const;

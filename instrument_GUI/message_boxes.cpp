@@ -78,7 +78,7 @@ void show_error(QWidget* window, const QString& message) {
     show_box(window, QT_TRANSLATE_NOOP("MainWindow", "Error!"), QMessageBox::Critical, message);
 }
 
-const std::array<form_question_box, 9> form_question_boxes{{
+const std::array<form_question_box, 10> form_question_boxes{{
     {form_question_kind::unsaved_changes, message_title, QMessageBox::Question,
      {{{QMessageBox::Save, QT_TRANSLATE_NOOP("MainWindow", "&Save")},
        {QMessageBox::Discard, QT_TRANSLATE_NOOP("MainWindow", "&Discard")},
@@ -88,6 +88,10 @@ const std::array<form_question_box, 9> form_question_boxes{{
      {{yes, no}}},
     {form_question_kind::replace_draft, save_draft_title, QMessageBox::Question, {{yes, no}}},
     {form_question_kind::changed_elsewhere, save_draft_title, QMessageBox::Warning,
+     {{{QMessageBox::Yes, QT_TRANSLATE_NOOP("MainWindow", "&Replace")},
+       {QMessageBox::Save, QT_TRANSLATE_NOOP("MainWindow", "Save &as...")},
+       cancel}}},
+    {form_question_kind::not_written_here, save_draft_title, QMessageBox::Warning,
      {{{QMessageBox::Yes, QT_TRANSLATE_NOOP("MainWindow", "&Replace")},
        {QMessageBox::Save, QT_TRANSLATE_NOOP("MainWindow", "Save &as...")},
        cancel}}},

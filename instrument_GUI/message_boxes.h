@@ -31,6 +31,7 @@ enum class form_question_kind {
     replace_document,    // Generate's file name is taken
     replace_draft,       // a draft's name with its suffix added is taken
     changed_elsewhere,   // the draft changed on disk since the form read or wrote it
+    not_written_here,    // the draft is a JSON record that Tavimor did not write
     read_only_target,    // the file to save to is read-only and was kept
     recover,             // input a form that ended without a clean end left unsaved
     recover_damaged,     // the same, readable only in part
@@ -54,7 +55,7 @@ struct form_question_box {
 };
 
 // Every question, in the order of form_question_kind.
-extern const std::array<form_question_box, 9> form_question_boxes;
+extern const std::array<form_question_box, 10> form_question_boxes;
 
 // The question of `kind` asking `text`, with `preferred` as its default
 // button (answered by Enter), not yet shown: window-modal, parented to the
@@ -73,6 +74,6 @@ QMessageBox::StandardButton ask(QWidget* parent, form_question_kind kind, const 
 enum class replace_answer { replace, save_as, cancel };
 
 // Asks a question whose answers are Replace (where it has one), Save as...
-// and Cancel: changed_elsewhere, read_only_target. Enter
+// and Cancel: changed_elsewhere, not_written_here, read_only_target. Enter
 // chooses Save as..., which loses nothing.
 replace_answer ask_replace_or_save_as(QWidget* parent, form_question_kind kind, const QString& text);

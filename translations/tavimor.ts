@@ -1425,23 +1425,11 @@ Do you want to replace it?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Save changes as a draft before starting a new form?</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Save the changes to %1 as a draft before starting a new form?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Save changes as a draft before opening %1?</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Save the changes to %1 as a draft before opening %2?</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Save changes as a draft before closing?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -1959,6 +1947,22 @@ Replace it with the form&apos;s draft?</source>
     </message>
     <message>
         <source>JSON, but no draft: %1 of its %2 keys are no value of the form</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save changes as a new draft before starting a new form?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save changes as a new draft before opening %1?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save changes as a new draft before closing?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 was not written by Tavimor; replace it with a draft?</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -67,7 +67,7 @@ using tavimor::InstrumentRecord;
 
 // The unsaved-changes question before `action`, naming the draft Save writes to, if any.
 QString question(const QString& action, const QString& shown = QString()) {
-    if (shown.isEmpty()) return "Message: Save changes as a draft before " + action + "?";
+    if (shown.isEmpty()) return "Message: Save changes as a new draft before " + action + "?";
     return "Message: Save the changes to " + QFileInfo(shown).fileName() + " as a draft before " + action + "?";
 }
 const QString cannot_open = QStringLiteral("Error!: The file could not be opened!\n");
@@ -684,7 +684,9 @@ private slots:
         }
         const QString file = QFile::decodeName(QByteArray::fromStdString(bytes));
 
-        dialog_answers user(way == "Open" ? QList<answer>{dialog_answers::file(file)} : QList<answer>{});
+        // The last answer: Replace, when Save draft asks about the hand-written record.
+        const answer replace = dialog_answers::button(QMessageBox::Yes);
+        dialog_answers user(way == "Open" ? QList<answer>{dialog_answers::file(file), replace} : QList<answer>{replace});
         if (way == "open_path") QVERIFY(window->open_path(file));
         if (way == "Open") QVERIFY(window->open_file());
         if (way == "drop") {

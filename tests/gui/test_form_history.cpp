@@ -28,6 +28,7 @@
 #include "instrument_GUI/form_history.h"
 #include "instrument_GUI/line_edit_clickable.h"
 #include "instrument_GUI/recovery_draft.h"
+#include "instrument_core/record_json.h"
 #include "own_home.h"
 
 namespace {
@@ -211,7 +212,11 @@ private slots:
     // The modified mark follows the state last saved, both ways.
     void undo_back_to_the_saved_state() {
         const QString draft = dir->filePath("draft.json");
-        QVERIFY(QFile::copy(example("minimal.json"), draft));
+        // The example as the form writes it, so that Save draft replaces it without asking.
+        const tavimor::record_parse_result minimal =
+            tavimor::parse_record_json(file_bytes(example("minimal.json")).toStdString());
+        QVERIFY(minimal);
+        QCOMPARE(save_draft_file(draft, minimal.record), QString());
         QVERIFY(window->open_path(draft));
         auto* comments = named<QTextEdit>(*window, "comments");
         type_into(comments, "first");
