@@ -607,6 +607,160 @@ private slots:
         QVERIFY(window->file_state().modified);
     }
 
+    // Save draft rewrites a .json record Tavimor did not write only after
+    // asking once; one whose bytes are the form's draft or tavimor-cli's
+    // record of what it holds is the form's own. Asked also through Save in
+    // the unsaved-changes question.
+    void not_written_by_tavimor_data() {
+        QTest::addColumn<QString>("writer");  // "hand", "form" or "cli"
+        QTest::addColumn<QString>("way");     // "Save draft" or "New" (answered Save)
+        QTest::addColumn<QList<answer>>("answers");
+        QTest::addColumn<QString>("written");  // the file that then holds the form's draft; empty: none
+        const answer save = dialog_answers::button(QMessageBox::Save);
+        QTest::newRow("by hand, Replace") << "hand" << "Save draft"
+                                          << QList<answer>{dialog_answers::button(QMessageBox::Yes)} << "record.json";
+        QTest::newRow("by hand, Save as...") << "hand" << "Save draft"
+                                             << QList<answer>{save, dialog_answers::file("copy")}
+                                             << "copy.tavimor.json";
+        QTest::newRow("by hand, Cancel") << "hand" << "Save draft"
+                                         << QList<answer>{dialog_answers::button(QMessageBox::Cancel)} << "";
+        QTest::newRow("by hand, Save before New, Cancel")
+            << "hand" << "New" << QList<answer>{save, dialog_answers::button(QMessageBox::Cancel)} << "";
+        QTest::newRow("the form's draft") << "form" << "Save draft" << QList<answer>{} << "record.json";
+        QTest::newRow("tavimor-cli's record") << "cli" << "Save draft" << QList<answer>{} << "record.json";
+    }
+    void not_written_by_tavimor() {
+        QFETCH(QString, writer);
+        QFETCH(QString, way);
+        QFETCH(QList<answer>, answers);
+        QFETCH(QString, written);
+        const InstrumentRecord record = form_records::mandatory_record();
+        const QByteArray bytes =
+            writer == "hand" ? QByteArray(R"({"name": "Vertex 70v", "instrument_type": "FTIR spectrometer",
+ "technique": "transmission", "technique_name": "FTIR", "lab_current_acronym": "LAB", "comments": "by hand"})")
+            : writer == "form" ? as_draft(record)
+                               : QByteArray::fromStdString(tavimor::record_to_json(record));
+        const QString file = path("record.json");
+        QVERIFY(write_file(file, bytes));
+        QVERIFY(window->open_path(file));
+        QCOMPARE(take_boxes(window.get()), QStringList());
+        QTest::keyClicks(named<QLineEdit>(*window, "source_power"), "0");
+
+        const QStringList seen = answered(answers, [&] {
+            const bool done = way == "New" ? window->new_form() : window->save_draft();
+            QCOMPARE(done, !written.isEmpty());
+        });
+        QStringList expected;
+        if (way == "New") expected << question("starting a new form", file);
+        if (writer == "hand") expected << "Save Draft: record.json was not written by Tavimor; replace it with a draft?";
+        if (written.startsWith("copy")) expected << "Save Draft: record.json";
+        QCOMPARE(seen, expected);
+        if (written != "record.json") QCOMPARE(file_bytes(file), bytes);
+        if (written.isEmpty()) {
+            QVERIFY(window->file_state().modified);
+            QCOMPARE(window->snapshot().typed.source_power, std::string("0"));
+            return;
+        }
+        QCOMPARE(file_bytes(path(written)), as_draft(window->snapshot().typed));
+        QCOMPARE(window->file_state().draft_path, path(written));
+        // Asked once: the draft is the form's own now.
+        QTest::keyClicks(named<QLineEdit>(*window, "source_power"), "1");
+        QCOMPARE(answered({}, [&] { QVERIFY(window->save_draft()); }), QStringList());
+        QCOMPARE(file_bytes(path(written)), as_draft(window->snapshot().typed));
+    }
+
+    // The one "already exists, replace?" question, asked when the suffix the
+    // form adds names a file the dialog did not ask about: No opens the
+    // dialog again on that name, for each of its users alike.
+    void replace_question_no_asks_again_data() {
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("existing");
+        QTest::newRow("Generate") << "Generate" << "report.xml";
+        QTest::newRow("Save draft as...") << "Save draft as..." << "report.tavimor.json";
+        QTest::newRow("Save draft of recovered input") << "recovered" << "report.tavimor.json";
+    }
+    void replace_question_no_asks_again() {
+        QFETCH(QString, user);
+        QFETCH(QString, existing);
+        QVERIFY(write_file(path(existing), "old\n"));
+        if (user == "recovered") {
+            // As Recover leaves the form: modified, with no file.
+            form_file_state unsaved;
+            unsaved.modified = true;
+            window->model().load(valid_record(), unsaved);
+        } else {
+            window->show_record(valid_record());
+        }
+        const QString caption = user == "Generate" ? "Save File: " : "Save Draft: ";
+        const QStringList seen = answered(
+            {dialog_answers::file("report"), dialog_answers::button(QMessageBox::No), dialog_answers::cancel_file()},
+            [&] {
+                if (user == "Generate") window->generate();
+                if (user == "Save draft as...") QVERIFY(!window->save_draft_as());
+                if (user == "recovered") QVERIFY(!window->save_draft());
+            });
+        QCOMPARE(seen.size(), 3);
+        QCOMPARE(seen[1], caption + existing + " already exists.\nDo you want to replace it?");
+        QCOMPARE(seen[2], caption + existing);
+        QCOMPARE(file_bytes(path(existing)), QByteArray("old\n"));
+        QCOMPARE(take_boxes(window.get()), QStringList());
+        QCOMPARE(window->file_state().draft_path, QString());
+    }
+
+    // A draft file without any write bit is kept, also for root, and Save
+    // draft offers another name: Save as... opens the dialog on the refused
+    // name; the file keeps its bytes and mode.
+    void read_only_draft_offers_another_name_data() {
+        QTest::addColumn<QString>("way");    // "Save draft" or "Save draft as..."
+        QTest::addColumn<QString>("other");  // the name given after the refusal; empty: Cancel
+        QTest::newRow("Save draft, another name") << "Save draft" << "other";
+        QTest::newRow("Save draft, cancelled") << "Save draft" << "";
+        QTest::newRow("Save draft as..., another name") << "Save draft as..." << "other";
+    }
+    void read_only_draft_offers_another_name() {
+        QFETCH(QString, way);
+        QFETCH(QString, other);
+        const QString file = path("record.json");
+        const QByteArray bytes = as_draft(form_records::mandatory_record());
+        QVERIFY(write_file(file, bytes));
+        QVERIFY(window->open_path(file));
+        QTest::keyClicks(named<QLineEdit>(*window, "source_power"), "0");
+        const QFileDevice::Permissions read_only = QFileDevice::ReadOwner | QFileDevice::ReadGroup;
+        QVERIFY(QFile::setPermissions(file, read_only));
+
+        QList<answer> answers;
+        QStringList expected;
+        // Save draft as... first: the dialog on the draft, and its own question about replacing it.
+        if (way == "Save draft as...") {
+            answers << dialog_answers::file(file) << dialog_answers::button(QMessageBox::Yes);
+            expected << "Save Draft: record.json" << "Save Draft: record.json already exists.\nDo you want to replace it?";
+        }
+        answers << dialog_answers::button(other.isEmpty() ? QMessageBox::Cancel : QMessageBox::Save);
+        expected << "Error!: The draft could not be saved!\n" + QDir::toNativeSeparators(file) +
+                        ": read-only; not replaced\nSave under another name?";
+        if (!other.isEmpty()) {
+            answers << dialog_answers::file(other);
+            expected << "Save Draft: record.json";
+        }
+        const QStringList seen = answered(answers, [&] {
+            QCOMPARE(way == "Save draft" ? window->save_draft() : window->save_draft_as(), !other.isEmpty());
+        });
+        QCOMPARE(seen, expected);
+        QCOMPARE(take_boxes(window.get()), QStringList());
+        QCOMPARE(file_bytes(file), bytes);
+        // Owner, group and others; the user's bits say what this user, maybe root, may do.
+        QCOMPARE(QFileInfo(file).permissions() & QFileDevice::Permissions(0x7077), read_only);
+        if (other.isEmpty()) {
+            QVERIFY(window->file_state().modified);
+            QCOMPARE(window->file_state().draft_path, file);
+            return;
+        }
+        const QString saved = path(other + ".tavimor.json");
+        QCOMPARE(file_bytes(saved), as_draft(window->snapshot().typed));
+        QCOMPARE(window->file_state().draft_path, saved);
+        QVERIFY(!window->file_state().modified);
+    }
+
     // Every way into the form refuses a file that is no regular file, or is
     // gone, before it asks about unsaved input: one error naming the path and
     // the reason, and the form keeps what it held. Each row's file was a draft
