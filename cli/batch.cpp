@@ -310,7 +310,7 @@ private:
         if (&input != &current && !current.identity.empty() && input.identity == current.identity &&
             earlier.by - input.first == place_of(line) - current.first)
             return "the same input given twice (" + describe(earlier.by) + "); not written";
-        const std::string uid = earlier.name.substr(0, earlier.name.size() - std::strlen(suffix_));
+        const std::string uid = earlier.name.substr(0, earlier.name.size() - suffix_.size());
         return "same instrument UID as " + describe(earlier.by) + " (" + shown_text(uid) + "); not written";
     }
 
@@ -373,7 +373,7 @@ private:
     bool terminal_;
     bool package_;
     std::string files_folder_;
-    const char* suffix_;
+    std::string_view suffix_;
     bool shown_progress_ = false;
     std::size_t written_ = 0;
     std::size_t skipped_ = 0;

@@ -18,10 +18,10 @@
 
 namespace tavimor::cli {
 
-document_name document_file_name(std::string_view uid, std::size_t name_limit, const char* suffix) {
+document_name document_file_name(std::string_view uid, std::size_t name_limit, std::string_view suffix) {
     const std::string safe = file_name_safe(uid);
     std::string name = shortened_file_name(safe, name_limit, suffix);
-    const bool shortened = name.size() < safe.size() + std::strlen(suffix);
+    const bool shortened = name.size() < safe.size() + suffix.size();
     return {std::move(name), shortened};
 }
 

@@ -15,6 +15,7 @@
 #include "cli/messages.h"
 #include "cli/record_input.h"
 #include "instrument_core/atomic_write.h"
+#include "instrument_core/file_names.h"
 #include "instrument_core/import_package.h"
 #include "instrument_core/record.h"
 #include "instrument_core/validation.h"
@@ -27,9 +28,6 @@ namespace tavimor::cli {
 
 inline constexpr const char* program = "tavimor-cli";
 
-// The suffix of the documents generate and sample write.
-inline constexpr const char* document_suffix = ".xml";
-
 // The file name of a document: the instrument UID without control or
 // bidirectional characters, shortened as the form shortens it to what the
 // folder takes, and the suffix.
@@ -39,7 +37,7 @@ struct document_name {
 };
 
 document_name document_file_name(std::string_view uid, std::size_t name_limit,
-                                 const char* suffix = document_suffix);
+                                 std::string_view suffix = document_suffix);
 
 // The message for a record whose document could not be made.
 std::string not_made(const std::string& where, const char* reason);

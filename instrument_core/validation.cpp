@@ -3,12 +3,11 @@
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
-#include <cstring>
-#include <fstream>
 #include <iostream>
 
+#include "instrument_core/atomic_write.h"
 #include "instrument_core/checks.h"
+#include "instrument_core/file_names.h"
 #include "instrument_core/filler.h"
 #include "instrument_core/template.h"
 #include "instrument_core/text_rules.h"
@@ -188,30 +187,53 @@ InstrumentRecord sample_record() {
 
 std::string sample_file_name(const InstrumentRecord& record) {
     return "instrument_" + sample_name_part(record.technique) + "_" + sample_name_part(record.name) +
-           ".xml";
+           std::string(document_suffix);
+}
+
+sample_result demo_function(const std::string& folder_path) {
+    using status = sample_result::status;
+    sample_result result;
+    const InstrumentRecord record = sample_record();
+    if (const validation_result checked = verification_function(record); !checked) {
+        result.state = status::invalid_record;
+        result.error = report_line(checked);
+        return result;
+    }
+    output_folder folder(folder_path);
+    if (!folder.ok()) {
+        result.state = status::no_folder;
+        result.error = folder.error();
+        return result;
+    }
+    const std::string full_name = sample_file_name(record);
+    const std::string_view stem = std::string_view(full_name).substr(0, full_name.size() - document_suffix.size());
+    result.file_name = shortened_file_name(stem, folder.name_limit(), document_suffix);
+    result.shortened = result.file_name.size() < full_name.size();
+    result.shown_path = folder.display_path(result.file_name);
+    const fill_result filled = xml_parse_and_fill_checked(instrument_template, record);
+    if (!filled) {
+        result.state = status::not_filled;
+        result.error = filled.description();
+        return result;
+    }
+    const write_result written = folder.write(result.file_name, filled.document, true);
+    if (!written.ok() || !folder.sync()) {
+        result.state = status::not_written;
+        result.error = written.ok() ? folder.error() : written.error;
+    }
+    return result;
 }
 
 bool demo_function() {
-    const InstrumentRecord record = sample_record();
-    const validation_result result = verification_function(record);
-    if (!result) {
-        std::cout << report_line(result) << '\n';
-        return true;
-    }
-    const std::string file_name = sample_file_name(record);
-    const fill_result filled = xml_parse_and_fill_checked(instrument_template, record);
-    if (!filled) {
-        std::cerr << file_name << ": cannot generate: " << filled.description() << '\n';
+    const sample_result result = demo_function(".");
+    switch (result.state) {
+    case sample_result::status::written: return true;
+    case sample_result::status::invalid_record: std::cout << result.error << '\n'; return true;
+    case sample_result::status::not_filled:
+        std::cerr << result.shown_path << ": cannot generate: " << result.error << '\n';
         return false;
+    default: std::cerr << result.error << '\n'; return false;
     }
-    std::ofstream out(file_name, std::ios::binary | std::ios::trunc);
-    if (out) out.write(filled.document.data(), static_cast<std::streamsize>(filled.document.size()));
-    if (out) out.close();
-    if (!out) {
-        std::cerr << file_name << ": cannot write: " << std::strerror(errno) << '\n';
-        return false;
-    }
-    return true;
 }
 
 }  // namespace tavimor

@@ -72,10 +72,34 @@ InstrumentRecord sample_record();
 // are stripped and have every "-" and blank turned into "_".
 std::string sample_file_name(const InstrumentRecord& record);
 
-// The sample run: validates the sample record and writes its document into
-// the working directory (replacing a file of that name), or prints the report
-// line on standard output. Returns false, after saying why on standard error,
-// only when the document could not be made or written.
+// What a sample run did: its document written, or where it stopped and why.
+struct sample_result {
+    enum class status { written, invalid_record, no_folder, not_filled, not_written };
+    status state = status::written;
+    // The document's name in the folder: sample_file_name, shortened by
+    // whole characters to the folder's name limit where it is longer.
+    std::string file_name;
+    bool shortened = false;
+    // The document's file as messages name it (atomic_write.h's display_path).
+    std::string shown_path;
+    // The failed check's report line (invalid_record), the fill's
+    // description (not_filled), or the writer's reason naming the folder or
+    // file (no_folder, not_written).
+    std::string error;
+
+    explicit operator bool() const { return state == status::written; }
+};
+
+// The sample run into `folder`: validates the sample record, fills it and
+// writes its document there as every document is written (atomic_write.h),
+// replacing an older sample document. Prints nothing; tavimor-cli sample
+// says what it returns.
+sample_result demo_function(const std::string& folder);
+
+// The sample run into the working directory: the run above, with the report
+// line on standard output when the sample record fails its checks. Returns
+// false, after saying why on standard error, only when the document could
+// not be made or written.
 bool demo_function();
 
 }  // namespace tavimor

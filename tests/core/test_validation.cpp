@@ -213,11 +213,36 @@ TEST_F(sample_run_in_folder, writes_the_filled_sample_replacing_an_old_file_and_
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_), {}), 1);
 }
 
+// What stands where the sample document goes and is kept: a folder, or a
+// file without a write bit (kept also for root, as every document write
+// keeps it). The run says so on standard error, naming the file.
 TEST_F(sample_run_in_folder, reports_a_file_it_cannot_write) {
-    std::filesystem::create_directory(folder_ / "instrument_transmission_full_Brucker_Vertex_70v.xml");
-    testing::internal::CaptureStderr();
-    EXPECT_FALSE(demo_function());
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("cannot write"), std::string::npos);
+    const std::string name = "instrument_transmission_full_Brucker_Vertex_70v.xml";
+    const struct {
+        const char* in_the_way;
+        const char* reason;
+    } cases[] = {{"folder", ": is a folder\n"}, {"read-only file", ": read-only; not replaced\n"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.in_the_way);
+        const std::filesystem::path target = folder_ / name;
+        std::filesystem::remove_all(target);
+        if (std::string_view(c.in_the_way) == "folder") {
+            std::filesystem::create_directory(target);
+        } else {
+            std::ofstream(target) << "old";
+            std::filesystem::permissions(target, std::filesystem::perms::owner_read);
+        }
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(demo_function());
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), name + c.reason);
+        const sample_result result = demo_function(folder_.string());
+        EXPECT_EQ(result.state, sample_result::status::not_written);
+        EXPECT_EQ(result.file_name, name);
+        if (!std::filesystem::is_directory(target)) {
+            EXPECT_EQ(read(target), "old");
+        }
+        std::filesystem::permissions(target, std::filesystem::perms::owner_all);
+    }
 }
 
 }  // namespace
