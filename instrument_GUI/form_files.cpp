@@ -311,15 +311,15 @@ bool open_path(QMainWindow* window, form_state& model, const QString& path) {
 bool save_draft(QMainWindow* window, form_state& model) {
     const QString draft = model.file().draft_path;
     if (draft.isEmpty()) return save_draft_as(window, model);
-    // A draft another program changed since, or that no Tavimor wrote, is
-    // replaced only when the user says so; Replace to the first counts for both.
-    replace_answer answer = ask_if_changed_elsewhere(window, model, draft);
-    if (answer == replace_answer::replace && model.file().draft_from_elsewhere) {
-        answer = ask_replace_or_save_as(
-            window, form_question_kind::not_written_here,
-            QCoreApplication::translate("MainWindow", "%1 was not written by Tavimor; replace it with a draft?")
-                .arg(QFileInfo(draft).fileName()));
-    }
+    // A draft that no Tavimor wrote, or that another program changed since,
+    // is replaced only when the user says so: one question, the first that applies.
+    const replace_answer answer =
+        model.file().draft_from_elsewhere
+            ? ask_replace_or_save_as(
+                  window, form_question_kind::not_written_here,
+                  QCoreApplication::translate("MainWindow", "%1 was not written by Tavimor; replace it with a draft?")
+                      .arg(QFileInfo(draft).fileName()))
+            : ask_if_changed_elsewhere(window, model, draft);
     switch (answer) {
     case replace_answer::replace: return write_draft(window, model, draft);
     case replace_answer::save_as: return save_draft_as(window, model);
