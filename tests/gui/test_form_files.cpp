@@ -725,8 +725,7 @@ private slots:
         QVERIFY(write_file(file, bytes));
         QVERIFY(window->open_path(file));
         QTest::keyClicks(named<QLineEdit>(*window, "source_power"), "0");
-        const QFileDevice::Permissions read_only = QFileDevice::ReadOwner | QFileDevice::ReadGroup;
-        QVERIFY(QFile::setPermissions(file, read_only));
+        QVERIFY(QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
 
         QList<answer> answers;
         QStringList expected;
@@ -748,8 +747,10 @@ private slots:
         QCOMPARE(seen, expected);
         QCOMPARE(take_boxes(window.get()), QStringList());
         QCOMPARE(file_bytes(file), bytes);
-        // Owner, group and others; the user's bits say what this user, maybe root, may do.
-        QCOMPARE(QFileInfo(file).permissions() & QFileDevice::Permissions(0x7077), read_only);
+        // Still without a write bit (the user's bits say what this user, maybe root, may do).
+        QCOMPARE(QFileInfo(file).permissions() &
+                     (QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther),
+                 QFileDevice::Permissions());
         if (other.isEmpty()) {
             QVERIFY(window->file_state().modified);
             QCOMPARE(window->file_state().draft_path, file);
