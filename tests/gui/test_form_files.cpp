@@ -603,7 +603,9 @@ private slots:
         QTRY_VERIFY(window->findChild<QMessageBox*>() != nullptr);
         QCOMPARE(take_boxes(window.get()), QStringList{cannot_open + QDir::toNativeSeparators(file) + ": " + refusal});
         QCOMPARE(fields_shown(*window), before);
-        QCOMPARE(window->file_state().shown_path, example("worked_example.xml"));
+        // Compared as whole paths: Windows names the source folder with its drive.
+        QCOMPARE(QFileInfo(window->file_state().shown_path).absoluteFilePath(),
+                 QFileInfo(example("worked_example.xml")).absoluteFilePath());
         QVERIFY(window->file_state().modified);
     }
 
