@@ -72,12 +72,12 @@ constexpr const char* kind_class(field_kind kind) {
 struct field_widget {
     field_kind kind;
     QLineEdit* Ui_MainWindow::*line = nullptr;
-    QTextEdit* Ui_MainWindow::*text = nullptr;
+    value_text_box* Ui_MainWindow::*text = nullptr;
     QComboBox* Ui_MainWindow::*list = nullptr;
     QSpinBox* Ui_MainWindow::*year = nullptr;
 
     constexpr field_widget(QLineEdit* Ui_MainWindow::*member) : kind(field_kind::line_edit), line(member) {}
-    constexpr field_widget(QTextEdit* Ui_MainWindow::*member) : kind(field_kind::text_edit), text(member) {}
+    constexpr field_widget(value_text_box* Ui_MainWindow::*member) : kind(field_kind::text_edit), text(member) {}
     constexpr field_widget(QComboBox* Ui_MainWindow::*member) : kind(field_kind::combo_box), list(member) {}
     constexpr field_widget(QSpinBox* Ui_MainWindow::*member) : kind(field_kind::spin_box), year(member) {}
 

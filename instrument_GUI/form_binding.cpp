@@ -18,19 +18,7 @@
 #include "instrument_GUI/field_names.h"
 #include "instrument_GUI/form_access.h"
 #include "instrument_GUI/line_edit_clickable.h"
-
-void turn_marks(QString& raw) {
-    for (QChar& unit : raw) {
-        switch (unit.unicode()) {
-        case 0xfdd0:  // the start and end of a frame (a pasted table)
-        case 0xfdd1:
-        case QChar::ParagraphSeparator:
-        case QChar::LineSeparator: unit = QLatin1Char('\n'); break;
-        case QChar::Nbsp: unit = QLatin1Char(' '); break;
-        default: break;
-        }
-    }
-}
+#include "instrument_GUI/value_text_box.h"
 
 std::size_t byte_after_units(std::string_view text, std::size_t from, std::size_t units) {
     std::size_t at = from;
@@ -66,28 +54,6 @@ int entry_index(const bound_field& field, const QString& value) {
     for (int index = 1; index < field.list->count(); ++index)
         if (index != field.other_index && field.list->itemData(index).toString() == value) return index;
     return -1;
-}
-
-// Reads `box` into `text` as UTF-8, exactly as toPlainText() would give it,
-// and into the memory `text` holds: toPlainText() and the UTF-8 made of it
-// would hold a value of megabytes twice more. The document's raw text is
-// taken (shared with no one, so changed in place), its marks turned, and
-// converted a piece at a time. Kept equal to toPlainText() by
-// test_form_binding's plain_text_read.
-void read_plain_text(const QTextEdit& box, std::string& text) {
-    QString raw = box.document()->toRawText();
-    turn_marks(raw);
-    text.clear();
-    text.reserve(std::size_t(raw.size()));
-    constexpr int piece = 1 << 16;
-    for (int at = 0; at < raw.size();) {
-        int size = std::min(piece, raw.size() - at);
-        // A character of two units is converted whole.
-        if (at + size < raw.size() && raw.at(at + size - 1).isHighSurrogate()) ++size;
-        const QByteArray utf8 = QStringView(raw).mid(at, size).toUtf8();
-        text.append(utf8.constData(), std::size_t(utf8.size()));
-        at += size;
-    }
 }
 
 // Applies the logged changes to `text`, the value as it was before the
@@ -135,17 +101,18 @@ form_binding::form_binding(Ui_MainWindow& ui, const std::array<QLineEditClickabl
     }
 }
 
-void form_binding::log_changes(QTextEdit* box, text_box_log& log) {
+void form_binding::log_changes(value_text_box* box, text_box_log& log) {
     QTextDocument* document = box->document();
     // A change larger than this, or a log grown larger, is not kept: the
     // value is read whole then, at about the cost of the change itself.
     constexpr int largest_change = 1 << 16;
     constexpr std::size_t largest_log = std::size_t(1) << 20;
     QObject::connect(document, &QTextDocument::contentsChange, box,
-                     [document, &log, logs = logs_](int position, int removed, int added) {
+                     [box, document, &log, logs = logs_](int position, int removed, int added) {
         ++log.changes;
         // Past the text's end lies only the document's last paragraph mark.
-        const bool kept = removed <= largest_change && added <= largest_change &&
+        // The places of a box with joints are not those of its value.
+        const bool kept = !box->has_joints() && removed <= largest_change && added <= largest_change &&
                           log.logged_bytes <= largest_log && position + added < document->characterCount();
         if (!kept) {
             log.logged.clear();
@@ -211,7 +178,7 @@ void form_binding::refresh(form_snapshot& form, const tavimor::InstrumentRecord*
                 typed = shown->*field.value;
                 value = typed;
             } else if (!logged || !patch(typed, log.logged, first) || !patch(value, log.logged, first)) {
-                read_plain_text(*field.text, typed);
+                field.text->read_value(typed);
                 value = field.stripped ? QString::fromStdString(typed).trimmed().toStdString() : typed;
             }
             // The changes this snapshot has are not needed again.
@@ -258,9 +225,9 @@ std::vector<show_finding> form_binding::show_record(const tavimor::InstrumentRec
             shown = field.line->text();
             break;
         case field_kind::text_edit: {
-            field.text->setPlainText(value);
+            field.text->set_value(value);
             std::string read;
-            read_plain_text(*field.text, read);
+            field.text->read_value(read);
             text_box_log& log = (*logs_)[tavimor::value_index(field.value)];
             if (read != record.*field.value) shown = QString::fromStdString(read);
             log.shows_record_at = read == record.*field.value ? log.changes : 0;

@@ -27,12 +27,8 @@
 #include "instrument_core/record.h"
 
 class QLineEditClickable;
+class value_text_box;
 class QWidget;
-
-// Turns the marks of a text box's raw text (paragraph and line separators,
-// frame marks, no-break spaces) as QTextEdit::toPlainText() turns them; each
-// stays one UTF-16 unit, so positions in the box hold for the text turned.
-void turn_marks(QString& raw);
 
 // The byte of UTF-8 `text` that `units` UTF-16 units from byte `from` lead
 // to; npos past the end or inside a character. Eight bytes of ASCII, most of
@@ -81,7 +77,7 @@ struct bound_field {
     // The field itself: focused when a check or question blames the value.
     QWidget* widget = nullptr;
     QLineEdit* line = nullptr;
-    QTextEdit* text = nullptr;
+    value_text_box* text = nullptr;
     QComboBox* list = nullptr;
     QSpinBox* year = nullptr;
     // A list's Other field and the index of its "Other..." entry.
@@ -153,5 +149,5 @@ private:
     };
     std::shared_ptr<std::array<text_box_log, tavimor::record_fields.size()>> logs_;
     // Logs the changes of `box` into `log`, one of logs_.
-    void log_changes(QTextEdit* box, text_box_log& log);
+    void log_changes(value_text_box* box, text_box_log& log);
 };

@@ -22,6 +22,7 @@
 
 #include "instrument_GUI/form_access.h"
 #include "instrument_GUI/form_binding.h"
+#include "instrument_GUI/value_text_box.h"
 #include "instrument_GUI/line_edit_clickable.h"
 
 namespace {

@@ -20,6 +20,7 @@
 #include "instrument_GUI/line_edit_clickable.h"
 #include "instrument_GUI/control_styles.h"
 #include "instrument_GUI/main_window.h"
+#include "instrument_GUI/value_text_box.h"
 #include "own_home.h"
 
 namespace {
@@ -271,6 +272,24 @@ private slots:
         });
         QTest::newRow("a record whose comment the box shows otherwise") << form_action([](TavimorMainW& w) {
             w.show_record(with(form_records::other_record(), {{"comments", "a\r\nb\xc2\xa0" "c"}}));
+        });
+        QTest::newRow("typing into a value of one long line") << form_action([](TavimorMainW& w) {
+            const QString line(value_text_box::long_paragraph_units * 2, 'c');
+            w.show_record(with(form_records::other_record(), {{"comments", line}}));
+            w.model().flush();
+            auto* comments = child<QTextEdit>(w, "comments");
+            comments->moveCursor(QTextCursor::End);
+            QTest::keyClicks(comments, "ab");
+            w.model().flush();
+            QTextCursor middle(comments->document());
+            middle.setPosition(100000);
+            comments->setTextCursor(middle);
+            QTest::keyClick(comments, Qt::Key_X);
+            QTest::keyClick(comments, Qt::Key_Return);
+            QTest::keyClick(comments, Qt::Key_Y);
+            w.model().flush();
+            const std::string expected = (QString(line).insert(100000 - 100000 / value_text_box::piece_units, "x\ny") + "ab").toStdString();
+            QCOMPARE(w.model().facts()->form.typed.comments, expected);
         });
         QTest::newRow("another field typed") << form_action([](TavimorMainW& w) {
             QTest::keyClicks(child<QLineEdit>(w, "name"), "N");
