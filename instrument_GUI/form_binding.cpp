@@ -102,14 +102,14 @@ form_binding::form_binding(Ui_MainWindow& ui, const std::array<QLineEditClickabl
 }
 
 void form_binding::log_changes(value_text_box* box, text_box_log& log) {
-    QTextDocument* document = box->document();
     // A change larger than this, or a log grown larger, is not kept: the
     // value is read whole then, at about the cost of the change itself.
     constexpr int largest_change = 1 << 16;
     constexpr std::size_t largest_log = std::size_t(1) << 20;
-    QObject::connect(document, &QTextDocument::contentsChange, box,
-                     [box, document, &log, logs = logs_](int position, int removed, int added) {
+    QObject::connect(box, &value_text_box::contents_change, box,
+                     [box, &log, logs = logs_](int position, int removed, int added) {
         ++log.changes;
+        QTextDocument* document = box->document();
         // Past the text's end lies only the document's last paragraph mark.
         // The places of a box with joints are not those of its value.
         const bool kept = !box->has_joints() && removed <= largest_change && added <= largest_change &&
@@ -215,7 +215,8 @@ void form_binding::refresh(form_snapshot& form, const tavimor::InstrumentRecord*
 std::vector<show_finding> form_binding::show_record(const tavimor::InstrumentRecord& record) const {
     std::vector<show_finding> findings;
     for (const bound_field& field : fields_) {
-        const QString value = QString::fromStdString(record.*field.value);
+        // A text box's value, which may hold megabytes, is turned into text only for a finding.
+        QString value = field.kind == field_kind::text_edit ? QString() : QString::fromStdString(record.*field.value);
         // What the field shows instead of the value, when it cannot show it.
         QString shown = value;
         auto why = show_finding::reason::changed_by_field;
@@ -225,12 +226,16 @@ std::vector<show_finding> form_binding::show_record(const tavimor::InstrumentRec
             shown = field.line->text();
             break;
         case field_kind::text_edit: {
-            field.text->set_value(value);
-            std::string read;
-            field.text->read_value(read);
+            field.text->set_value(record.*field.value);
+            const bool same = field.text->shows(record.*field.value);
+            if (!same) {
+                std::string read;
+                field.text->read_value(read);
+                value = QString::fromStdString(record.*field.value);
+                shown = QString::fromStdString(read);
+            }
             text_box_log& log = (*logs_)[tavimor::value_index(field.value)];
-            if (read != record.*field.value) shown = QString::fromStdString(read);
-            log.shows_record_at = read == record.*field.value ? log.changes : 0;
+            log.shows_record_at = same ? log.changes : 0;
             break;
         }
         case field_kind::spin_box: {

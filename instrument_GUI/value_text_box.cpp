@@ -3,11 +3,15 @@
 
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QPointer>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextFrame>
 
 #include <algorithm>
+#include <cstdlib>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -25,15 +29,97 @@ bool ends_paragraph(QChar unit) {
     }
 }
 
-// True when `text` holds a paragraph longer than value_text_box::long_paragraph_units.
-bool has_long_paragraph(const QString& text) {
-    int run = 0;
-    for (const QChar unit : text) {
-        run = ends_paragraph(unit) ? 0 : run + 1;
-        if (run > value_text_box::long_paragraph_units) return true;
+// Writes text into a document at a cursor in pieces: a line end becomes a
+// line separator inside the piece, or the piece's end once it holds
+// piece_units; a line that goes on past twice as many goes on in a piece
+// joined to the one before. Line ends are those the box's own insertion
+// knows ("\r\n" is one), so the value reads back as it would from a plain box.
+class piece_writer {
+public:
+    explicit piece_writer(QTextCursor& cursor) : cursor_(cursor) {}
+
+    void add(const QString& text) {
+        for (const QChar unit : text) {
+            if (after_return_) {
+                after_return_ = false;
+                if (unit == QLatin1Char('\n')) continue;
+            }
+            if (ends_paragraph(unit) || unit == QChar::LineSeparator) {
+                after_return_ = unit == QLatin1Char('\r');
+                if (units_ >= value_text_box::piece_units) {
+                    next_piece(-1);
+                } else {
+                    piece_ += QChar(QChar::LineSeparator);
+                    ++units_;
+                }
+                continue;
+            }
+            if (units_ >= 2 * value_text_box::piece_units && !unit.isLowSurrogate()) {
+                next_piece(value_text_box::joined_state);
+                joints_ = true;
+            }
+            piece_ += unit;
+            ++units_;
+        }
     }
-    return false;
+    // Writes the last piece; returns true when a piece is joined.
+    bool finish() {
+        cursor_.insertText(piece_);
+        piece_.clear();
+        return joints_;
+    }
+
+private:
+    void next_piece(int state) {
+        cursor_.insertText(piece_);
+        piece_.clear();
+        cursor_.insertBlock();
+        cursor_.block().setUserState(state);
+        units_ = 0;
+    }
+
+    QTextCursor& cursor_;
+    QString piece_;
+    int units_ = 0;
+    bool after_return_ = false;
+    bool joints_ = false;
+};
+
+// Writes UTF-8 `text` at `cursor` in pieces, converted 64 KiB at a time;
+// returns true when a piece is joined.
+bool write_in_pieces(QTextCursor& cursor, std::string_view text) {
+    piece_writer writer(cursor);
+    constexpr std::size_t chunk = std::size_t(64) << 10;
+    for (std::size_t at = 0; at < text.size();) {
+        std::size_t size = std::min(chunk, text.size() - at);
+        // Cut at a character's start.
+        while (at + size < text.size() && size > 1 && (static_cast<unsigned char>(text[at + size]) & 0xC0) == 0x80)
+            --size;
+        writer.add(QString::fromUtf8(text.data() + at, int(size)));
+        at += size;
+    }
+    return writer.finish();
 }
+
+// Walks the value of a document without frames paragraph by paragraph, as
+// UTF-8 pieces (the line ends between them included) given to `piece`,
+// which returns false to stop. Returns false when stopped.
+template <class Piece>
+bool walk_value(const QTextDocument& document, Piece&& piece) {
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        if (block != document.begin() && block.userState() != value_text_box::joined_state && !piece("\n"))
+            return false;
+        QString units = block.text();
+        turn_marks(units);
+        const QByteArray utf8 = units.toUtf8();
+        if (!piece(std::string_view(utf8.constData(), std::size_t(utf8.size())))) return false;
+    }
+    return true;
+}
+
+// True when the document holds a frame (a pasted table): its marks stand
+// between paragraphs in its text.
+bool has_frames(const QTextDocument& document) { return !document.rootFrame()->childFrames().isEmpty(); }
 
 // Takes out of `text` the units at `places` (ascending), in place.
 void remove_units(QString& text, const std::vector<int>& places) {
@@ -78,57 +164,65 @@ void turn_marks(QString& raw) {
     }
 }
 
-value_text_box::value_text_box(QWidget* parent) : QTextEdit(parent) {}
+value_text_box::value_text_box(QWidget* parent) : QTextEdit(parent) { follow_document(); }
+
+void value_text_box::follow_document() {
+    connect(document(), &QTextDocument::contentsChange, this, &value_text_box::contents_change);
+}
 
 void value_text_box::set_joints(bool joints) {
     joints_ = joints;
     setUndoRedoEnabled(!joints);
 }
 
-void value_text_box::set_value(const QString& value) {
-    if (!has_long_paragraph(value)) {
+void value_text_box::set_value(std::string_view value) {
+    if (value.size() <= large_value_bytes) {
         set_joints(false);
-        setPlainText(value);
+        setPlainText(QString::fromUtf8(value.data(), int(value.size())));
         return;
     }
-    set_joints(true);
-    setPlainText(QString());
-    QTextCursor cursor(document());
-    insert_in_pieces(cursor, value);
-    setTextCursor(QTextCursor(document()));
-    document()->setModified(false);
-}
-
-void value_text_box::insert_in_pieces(QTextCursor& cursor, const QString& text) {
+    // Written into a document of its own: into the box's, the writing would
+    // carry the box's cursor to the end, and setting it back would lay out
+    // the whole document at once.
+    QTextDocument* const shown = document();
+    const int removed = shown->characterCount() - 1;
+    auto* filled = new QTextDocument(this);
+    filled->setDefaultFont(shown->defaultFont());
+    filled->setDefaultTextOption(shown->defaultTextOption());
+    filled->setDocumentMargin(shown->documentMargin());
+    filled->setIndentWidth(shown->indentWidth());
+    filled->setUseDesignMetrics(shown->useDesignMetrics());
+    filled->setUndoRedoEnabled(false);
+    QTextCursor cursor(filled);
     cursor.beginEditBlock();
-    int run = 0;
-    int from = 0;
-    for (int at = 0; at < text.size(); ++at) {
-        const QChar unit = text.at(at);
-        if (ends_paragraph(unit)) {
-            run = 0;
-            continue;
-        }
-        // A piece ends after piece_units, never inside a character of two units.
-        if (run >= piece_units && !unit.isLowSurrogate()) {
-            cursor.insertText(text.mid(from, at - from));
-            cursor.insertBlock();
-            cursor.block().setUserState(joined_state);
-            from = at;
-            run = 0;
-        }
-        ++run;
-    }
-    cursor.insertText(text.mid(from));
+    const bool joints = write_in_pieces(cursor, value);
     cursor.endEditBlock();
+    filled->setModified(false);
+    // The first document belongs to the box's text control and stays,
+    // empty; one set_value() made goes when it is replaced.
+    const QPointer<QTextDocument> before(shown);
+    if (shown->parent() != this) shown->clear();
+    setDocument(filled);
+    if (before && before->parent() == this) delete before.data();
+    follow_document();
+    set_joints(joints);
+    emit contents_change(0, removed, filled->characterCount() - 1);
 }
 
 void value_text_box::read_value(std::string& text) const {
-    // toPlainText() and the UTF-8 made of it would hold a value of megabytes
-    // twice more: the raw text is taken (shared with no one, so changed in
-    // place), its joints and marks turned, and converted a piece at a time.
-    // Kept equal to toPlainText() by test_form_binding's plain_text_read and
-    // test_value_text_box's reads_what_it_shows.
+    text.clear();
+    text.reserve(std::size_t(document()->characterCount()));
+    if (!has_frames(*document())) {
+        walk_value(*document(), [&text](std::string_view piece) {
+            text += piece;
+            return true;
+        });
+        return;
+    }
+    // A frame's marks are in the raw text alone: it is taken (shared with
+    // no one, so changed in place), its joints and marks turned, and
+    // converted a piece at a time. Kept equal to toPlainText() by
+    // test_form_binding's plain_text_read and test_value_text_box.
     QString raw = document()->toRawText();
     if (joints_) {
         std::vector<int> places = joints_between(*document(), 0, raw.size());
@@ -138,8 +232,6 @@ void value_text_box::read_value(std::string& text) const {
         remove_units(raw, places);
     }
     turn_marks(raw);
-    text.clear();
-    text.reserve(std::size_t(raw.size()));
     constexpr int piece = 1 << 16;
     for (int at = 0; at < raw.size();) {
         int size = std::min(piece, raw.size() - at);
@@ -149,6 +241,22 @@ void value_text_box::read_value(std::string& text) const {
         text.append(utf8.constData(), std::size_t(utf8.size()));
         at += size;
     }
+}
+
+bool value_text_box::shows(std::string_view value) const {
+    if (has_frames(*document())) {
+        std::string read;
+        read_value(read);
+        return read == value;
+    }
+    std::size_t at = 0;
+    return walk_value(*document(),
+                      [&](std::string_view piece) {
+                          if (value.substr(at, piece.size()) != piece) return false;
+                          at += piece.size();
+                          return true;
+                      }) &&
+           at == value.size();
 }
 
 void value_text_box::keyPressEvent(QKeyEvent* event) {
@@ -194,14 +302,14 @@ QMimeData* value_text_box::createMimeDataFromSelection() const {
 
 void value_text_box::insertFromMimeData(const QMimeData* source) {
     if (source->hasText()) {
-        const QString text = source->text();
-        if (has_long_paragraph(text)) {
-            set_joints(true);
+        const QByteArray text = source->text().toUtf8();
+        if (std::size_t(text.size()) > large_value_bytes) {
             QTextCursor cursor = textCursor();
             cursor.beginEditBlock();
             cursor.removeSelectedText();
-            insert_in_pieces(cursor, text);
+            const bool joints = write_in_pieces(cursor, std::string_view(text.constData(), std::size_t(text.size())));
             cursor.endEditBlock();
+            if (joints) set_joints(true);
             setTextCursor(cursor);
             ensureCursorVisible();
             return;

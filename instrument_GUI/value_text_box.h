@@ -1,24 +1,30 @@
 // SPDX-License-Identifier: MIT
-// A text box of the form that holds values of megabytes in one line.
+// A text box of the form that holds values of megabytes.
 //
 // Qt lays out a paragraph whole: every character of it costs tens of bytes
-// while its lines are measured, and every keystroke in it lays it out again.
-// A value with a paragraph longer than long_paragraph_units is therefore
-// shown in pieces of piece_units, each piece a paragraph of the box's
-// document whose block is marked as joined to the one before: no line end
-// stands between them in the value. The box reads and writes values through
-// set_value() and read_value(), which put the joints in and take them out;
-// Backspace, Delete and the arrows step over a joint as over nothing, a
-// copy, a cut or a drag leaves the joints out, and a paste of such a long
-// paragraph is put in pieces too. While a box holds joints, its own undo is
-// off (an undo would bring a removed joint back as a line end). A value
-// without such a paragraph is shown as a plain text box shows it.
+// while its lines are measured, and every keystroke in it lays it out again;
+// each paragraph laid out also keeps some hundred bytes. A value longer than
+// large_value_bytes is therefore shown in pieces of some piece_units each,
+// each piece a paragraph of the box's document: the line ends inside a piece
+// are line separators (which the box reads as line ends, as it always has),
+// and a line longer than a piece goes on in the next one, whose block is
+// marked as joined to the one before: no line end stands between them in the
+// value. The box reads and writes values through set_value() and
+// read_value(); Backspace, Delete and the arrows step over a joint as over
+// nothing, a copy, a cut or a drag leaves the joints out, and a long paste
+// is put in pieces too. While a box holds joints, its own undo is off (an
+// undo would bring a removed joint back as a line end). A value up to
+// large_value_bytes is shown as a plain text box shows it; a larger one is
+// written into a new document, which the box takes once it is whole (and
+// lays out a part at a time, as it does after setPlainText()).
 #pragma once
 
 #include <QString>
 #include <QTextEdit>
 
+#include <cstddef>
 #include <string>
+#include <string_view>
 
 class QMimeData;
 
@@ -32,20 +38,28 @@ class value_text_box : public QTextEdit {
 public:
     explicit value_text_box(QWidget* parent = nullptr);
 
-    // A paragraph longer than this many UTF-16 units is shown in pieces.
-    static constexpr int long_paragraph_units = 1 << 16;
-    // The length of those pieces, in UTF-16 units (a character of two units is not cut).
+    // A value longer than this many bytes of UTF-8 is shown in pieces.
+    static constexpr std::size_t large_value_bytes = std::size_t(64) << 10;
+    // A piece ends at the first line end after this many UTF-16 units, or
+    // inside a line after twice as many (never inside a character of two units).
     static constexpr int piece_units = 1 << 12;
-    // The block state that marks a paragraph joined to the one before.
+    // The block state that marks a piece joined to the one before.
     static constexpr int joined_state = 0x4a4f494e;
 
-    // Shows `value` (as setPlainText() would, in pieces where a paragraph is long).
-    void set_value(const QString& value);
+    // Shows UTF-8 `value` (as setPlainText() would, in pieces when it is large).
+    void set_value(std::string_view value);
     // Reads the value into `text` as UTF-8, as toPlainText() would give it
     // without the joints, into the memory `text` holds.
     void read_value(std::string& text) const;
+    // True when read_value() would give `value`; reads nothing into memory.
+    bool shows(std::string_view value) const;
     // True while the document may hold joints.
     bool has_joints() const { return joints_; }
+
+signals:
+    // The box's document changed as QTextDocument::contentsChange says; also
+    // when set_value() gives the box a new document.
+    void contents_change(int position, int removed, int added);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -53,9 +67,8 @@ protected:
     void insertFromMimeData(const QMimeData* source) override;
 
 private:
-    // Inserts `text` at `cursor`, long paragraphs in pieces.
-    void insert_in_pieces(QTextCursor& cursor, const QString& text);
     void set_joints(bool joints);
+    void follow_document();
 
     bool joints_ = false;
 };

@@ -274,7 +274,7 @@ private slots:
             w.show_record(with(form_records::other_record(), {{"comments", "a\r\nb\xc2\xa0" "c"}}));
         });
         QTest::newRow("typing into a value of one long line") << form_action([](TavimorMainW& w) {
-            const QString line(value_text_box::long_paragraph_units * 2, 'c');
+            const QString line(int(value_text_box::large_value_bytes) * 2, 'c');
             w.show_record(with(form_records::other_record(), {{"comments", line}}));
             w.model().flush();
             auto* comments = child<QTextEdit>(w, "comments");
@@ -288,7 +288,7 @@ private slots:
             QTest::keyClick(comments, Qt::Key_Return);
             QTest::keyClick(comments, Qt::Key_Y);
             w.model().flush();
-            const std::string expected = (QString(line).insert(100000 - 100000 / value_text_box::piece_units, "x\ny") + "ab").toStdString();
+            const std::string expected = (QString(line).insert(100000 - 100000 / (2 * value_text_box::piece_units + 1), "x\ny") + "ab").toStdString();
             QCOMPARE(w.model().facts()->form.typed.comments, expected);
         });
         QTest::newRow("another field typed") << form_action([](TavimorMainW& w) {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// The text box that shows a long paragraph in pieces: the value read back is
+// The text box that shows a large value in pieces: the value read back is
 // the value shown, as a plain text box gives it, and every edit at, beside
 // and across the joints (keys, selections, copy, cut, paste) changes the
 // value as it would change in a box without them.
@@ -19,9 +19,10 @@
 
 namespace {
 
-constexpr int piece = value_text_box::piece_units;
+// The length of a piece of one line.
+constexpr int piece = 2 * value_text_box::piece_units;
 // A line just long enough to be shown in pieces.
-constexpr int long_line = value_text_box::long_paragraph_units + 7;
+constexpr int long_line = int(value_text_box::large_value_bytes) + 7;
 
 // One line of `units` letters, each piece of the box a letter of its own,
 // so that a character out of place shows.
@@ -74,37 +75,50 @@ private slots:
     }
     void cleanup() { box.reset(); }
 
-    // set_value then read_value gives what a plain text box gives; only a
-    // long paragraph is cut into pieces, never inside a character.
+    // set_value then read_value gives what a plain text box gives, and
+    // shows() knows it; a large value is put in pieces, never cut inside a
+    // character, a line joined across pieces only where it is long.
     void reads_what_it_shows_data() {
         QTest::addColumn<QString>("value");
-        QTest::addColumn<bool>("pieces");
-        const int long_units = value_text_box::long_paragraph_units;
+        QTest::addColumn<bool>("joints");
+        const int bound = int(value_text_box::large_value_bytes);
         const QString emoji = QString::fromUtf8("\xf0\x9f\x94\xac");
+        QString lines;
+        while (lines.size() < 4 * bound) lines += QString(79, 'l') + '\n';
         QTest::newRow("a short value") << QString::fromUtf8("one\ntwo \xc2\xb5\n") << false;
-        QTest::newRow("a paragraph at the bound") << QString(long_units, 'p') << false;
-        QTest::newRow("one unit over") << QString(long_units + 1, 'p') << true;
-        QTest::newRow("characters of two units across the cuts") << "x" + emoji.repeated(long_units / 2) << true;
-        QTest::newRow("long lines among short ones, CR LF and CR")
-            << "short\r\n" + letters(long_units * 2) + "\r\nx\r" + letters(piece * 3 + 5) + "\n\n" << true;
-        QTest::newRow("no-break spaces and line separators")
-            << QString(long_units, 'n') + QChar(QChar::Nbsp) + QChar(QChar::LineSeparator) + QChar(0x2029) + "end" << true;
+        QTest::newRow("one line at the bound") << QString(bound, 'p') << false;
+        QTest::newRow("one line a byte over") << QString(bound + 1, 'p') << true;
+        QTest::newRow("characters of two units across the cuts") << "x" + emoji.repeated(bound / 4) << true;
+        QTest::newRow("lines of 80") << lines << false;
+        QTest::newRow("lines of 80 ended by CR LF and CR")
+            << QString(lines).replace(QStringLiteral("l\nl"), QStringLiteral("l\r\nl")) + "\r\r" << false;
+        QTest::newRow("long lines among short ones")
+            << "short\r\n" + letters(bound * 2) + "\r\nx\r" + letters(piece * 3 + 5) + "\n\n" << true;
+        QTest::newRow("no-break spaces and separators")
+            << QString(bound, 'n') + QChar(QChar::Nbsp) + QChar(QChar::LineSeparator) + QChar(0x2029) + "end" << true;
     }
     void reads_what_it_shows() {
         QFETCH(QString, value);
-        QFETCH(bool, pieces);
+        QFETCH(bool, joints);
         QTextEdit plain;
         plain.setPlainText(value);
-        box->set_value(value);
+        const std::string utf8 = value.toStdString();
+        box->set_value(utf8);
         QCOMPARE(value_of(*box), plain.toPlainText());
-        QCOMPARE(box->has_joints(), pieces);
-        QCOMPARE(box->document()->blockCount() > plain.document()->blockCount(), pieces);
-        for (QTextBlock block = box->document()->begin(); block.isValid(); block = block.next()) {
-            QVERIFY(block.length() - 1 <= piece + 1 || !pieces);
+        QCOMPARE(box->shows(plain.toPlainText().toStdString()), true);
+        QCOMPARE(box->shows(plain.toPlainText().toStdString() + "x"), false);
+        QCOMPARE(box->has_joints(), joints);
+        QCOMPARE(box->isUndoRedoEnabled(), !joints);
+        QCOMPARE(box->textCursor().position(), 0);
+        QVERIFY(!box->document()->isModified());
+        const bool large = utf8.size() > value_text_box::large_value_bytes;
+        if (!large) QCOMPARE(box->document()->toRawText(), plain.document()->toRawText());
+        for (QTextBlock block = box->document()->begin(); block.isValid() && large; block = block.next()) {
+            QVERIFY(block.length() - 1 <= 3 * value_text_box::piece_units + 1);
             QVERIFY(block.text().isEmpty() || !block.text().at(0).isLowSurrogate());
         }
-        // A plain value after one in pieces is shown plainly again, its undo back on.
-        box->set_value(QStringLiteral("again"));
+        // A plain value after a large one is shown plainly again, its undo back on.
+        box->set_value("again");
         QVERIFY(!box->has_joints());
         QVERIFY(box->isUndoRedoEnabled());
         QCOMPARE(box->document()->blockCount(), 1);
@@ -171,20 +185,20 @@ private slots:
         });
         QTest::newRow("a long paragraph pasted into the middle") << box_edit([](value_text_box& box) {
             auto* data = new QMimeData;
-            data->setText("<" + QString(value_text_box::long_paragraph_units + 3, 'q') + ">");
+            data->setText("<" + QString(long_line, 'q') + ">");
             QApplication::clipboard()->setMimeData(data);
             put_cursor(box, place_of(7));
             box.paste();
-            QCOMPARE(QApplication::clipboard()->text().size(), value_text_box::long_paragraph_units + 5);
+            QCOMPARE(QApplication::clipboard()->text().size(), long_line + 2);
         }) << value_edit([](QString v) {
-            return v.insert(7, "<" + QString(value_text_box::long_paragraph_units + 3, 'q') + ">");
+            return v.insert(7, "<" + QString(long_line, 'q') + ">");
         });
     }
     void edits_across_joints() {
         QFETCH(box_edit, edit);
         QFETCH(value_edit, expected);
         const QString value = letters(long_line);
-        box->set_value(value);
+        box->set_value(value.toStdString());
         QVERIFY(box->has_joints());
         box->setFocus();
         edit(*box);
@@ -194,15 +208,15 @@ private slots:
     // A copy of a selection across joints holds the value's text alone; a
     // box without joints copies as any text box.
     void copies_the_value() {
-        const QString value = letters(value_text_box::long_paragraph_units + 10);
-        box->set_value(value);
+        const QString value = letters(long_line);
+        box->set_value(value.toStdString());
         put_cursor(*box, place_of(3 * piece + 1), place_of(piece - 2));
         box->copy();
         QCOMPARE(QApplication::clipboard()->text(), value.mid(piece - 2, 2 * piece + 3));
         box->selectAll();
         box->copy();
         QCOMPARE(QApplication::clipboard()->text(), value);
-        box->set_value(QStringLiteral("one\ntwo"));
+        box->set_value("one\ntwo");
         box->selectAll();
         box->copy();
         QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("one\ntwo"));
