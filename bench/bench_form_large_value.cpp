@@ -9,7 +9,8 @@
 // resets its peak resident size to its current one (/proc/self/clear_refs),
 // opens a document whose comments or technique name is the large value (as
 // File > Open does), lets the panels show it, types one character into the
-// value and one into the instrument name, and reads its peak (VmHWM). The
+// value and one into the instrument name, lets the preview catch up (a large
+// form's preview waits for a pause in the typing), and reads its peak (VmHWM). The
 // figure is that peak less the resident size before the open, over the
 // document's size; the open is timed until the panels have shown it. Then it times keystrokes (QTest::keyClick, until the
 // event loop has run the model's update and painted both panels): in the
@@ -42,6 +43,7 @@
 
 #include "bench/child_memory.h"
 #include "bench/form_bench.h"
+#include "instrument_GUI/freed_memory.h"
 #include "instrument_GUI/main_window.h"
 #include "instrument_GUI/preview_panel.h"
 #include "instrument_core/filler.h"
@@ -95,6 +97,8 @@ measured run_child(const value_case& c, const QString& path, double document_siz
     int argc = 1;
     char name[] = "bench_form_large_value";
     char* argv[] = {name, nullptr};
+    // The form's own start: freed memory goes back to the system.
+    return_freed_memory_promptly();
     // The recovery draft's writes go to a test folder, not the user's.
     QStandardPaths::setTestModeEnabled(true);
     QApplication app(argc, argv);
@@ -121,6 +125,10 @@ measured run_child(const value_case& c, const QString& path, double document_siz
     beside->setFocus();
     beside->end(false);
     QTest::keyClick(beside, Qt::Key_A);
+    settle();
+    // A large form's preview follows once the typing pauses: its catch-up
+    // is part of the peak.
+    QTest::qSleep(preview_panel::large_form_delay_ms + 50);
     settle();
     measured result;
     result.peak = double(child_memory::status_kib("VmHWM") - before) * 1024.0;

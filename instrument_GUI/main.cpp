@@ -2,6 +2,7 @@
 // The desktop form's entry: one window and its event loop; the first
 // argument, when it is no option, is a document or draft to open.
 #include "instrument_GUI/file_names.h"
+#include "instrument_GUI/freed_memory.h"
 #include "instrument_GUI/main_window.h"
 #include "instrument_GUI/information_options.h"
 
@@ -45,6 +46,7 @@ QString file_argument(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     if (const int status = answer_information_option(argc, argv); status >= 0) return status;
+    return_freed_memory_promptly();
     // Qt gets the program name alone, so no command-line option reaches it.
     static char fallback_name[] = "tavimor";
     char* qt_argv[] = {argc > 0 && argv[0] != nullptr ? argv[0] : fallback_name, nullptr};
