@@ -11,7 +11,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QSpinBox>
-#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
 
@@ -51,16 +50,6 @@ std::pair<int, int> shared_ends(const QString& now, const QString& was) {
     while (suffix < shortest - prefix && now.at(now.size() - 1 - suffix) == was.at(was.size() - 1 - suffix)) ++suffix;
     if (suffix > 0 && now.at(now.size() - suffix).isLowSurrogate()) --suffix;
     return {prefix, suffix};
-}
-
-// `units` UTF-16 units of the text box from `position`, as its plain text has them.
-QString box_text(QTextEdit* box, int position, int units) {
-    QTextCursor cursor(box->document());
-    cursor.setPosition(position);
-    cursor.setPosition(position + units, QTextCursor::KeepAnchor);
-    QString text = cursor.selectedText();
-    turn_marks(text);
-    return text;
 }
 
 } // namespace
@@ -156,12 +145,14 @@ void form_history::connect_slot(std::size_t index) {
         connect(field.year, QOverload<int>::of(&QSpinBox::valueChanged), this, mark);
         break;
     case slot::kind::text: {
-        QTextDocument* document = field.text->document();
-        connect(document, &QTextDocument::contentsChange, this, [this, index, document](int at, int removed, int added) {
+        // In units of the value, whichever document the box holds (a large
+        // value comes in a new one) and whatever joints it has.
+        value_text_box* text = field.text;
+        connect(text, &value_text_box::contents_change, this, [this, index, text](int at, int removed, int added) {
             if (applying_) return;
             slot& box = slots_[index];
-            // Past the text's end lies only the document's last paragraph mark.
-            const long long after = (long long)document->characterCount() - 1 - at - added;
+            // Past the value's end lies only the document's last paragraph mark.
+            const long long after = (long long)text->value_units() - at - added;
             if (!box.dirty) {
                 box.dirty = true;
                 dirty_.push_back(index);
@@ -209,7 +200,7 @@ std::optional<form_history::change> form_history::change_of(slot& field, const f
     // The box as the last snapshot read it, and the places its document
     // reported changing since: what lies between them is the other side.
     const std::string& was = base.form.typed.*field.value;
-    const long long now_length = (long long)field.text->document()->characterCount() - 1;
+    const long long now_length = field.text->value_units();
     const long long was_length = now_length - field.delta;
     const long long shorter = std::max(0LL, std::min(now_length, was_length));
     const long long prefix = std::clamp<long long>(field.prefix, 0, shorter);
@@ -249,7 +240,7 @@ bool form_history::unchanged(const change& done) const {
     if (done.length == 0 && done.other.empty()) return true;
     if (done.length > longest_trimmed || done.other.size() > std::size_t(longest_trimmed)) return false;
     const QString now = field.type == slot::kind::line ? field.line->text().mid(done.position, done.length)
-                                                       : box_text(field.text, done.position, done.length);
+                                                       : field.text->value_text(done.position, done.length);
     return now == QString::fromStdString(done.other);
 }
 
@@ -423,7 +414,7 @@ bool form_history::swap(step& done, std::size_t target) {
         QString text;
     };
     struct box_target {
-        QTextEdit* box;
+        value_text_box* box;
         int position;
         int length;
         QString text;
@@ -477,16 +468,9 @@ bool form_history::swap(step& done, std::size_t target) {
         else field->year->setValue(index);
     }
     for (const line_target& target_line : lines) target_line.line->setText(target_line.text);
-    for (const box_target& target_box : boxes) {
-        // Its own undo begins again from here, as after Open.
-        QTextDocument* document = target_box.box->document();
-        document->setUndoRedoEnabled(false);
-        QTextCursor cursor(document);
-        cursor.setPosition(target_box.position);
-        cursor.setPosition(target_box.position + target_box.length, QTextCursor::KeepAnchor);
-        cursor.insertText(target_box.text);
-        document->setUndoRedoEnabled(true);
-    }
+    // As the box writes a paste, its own undo beginning again from here, as after Open.
+    for (const box_target& target_box : boxes)
+        target_box.box->replace_value(target_box.position, target_box.length, target_box.text);
     if (done.other_file) {
         form_file_state file = *done.other_file;
         done.other_file = model_.file();

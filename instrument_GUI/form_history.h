@@ -42,7 +42,7 @@ class QComboBox;
 class QLineEdit;
 class QMenu;
 class QSpinBox;
-class QTextEdit;
+class value_text_box;
 class QWidget;
 
 class form_history : public QObject {
@@ -83,7 +83,7 @@ private:
         bool other = false;
         QWidget* widget = nullptr;
         QLineEdit* line = nullptr;
-        QTextEdit* text = nullptr;
+        value_text_box* text = nullptr;
         QComboBox* list = nullptr;
         QSpinBox* year = nullptr;
         // A line's text, a list's index or a year as the last step left them.

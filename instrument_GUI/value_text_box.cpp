@@ -10,6 +10,7 @@
 #include <QTextFrame>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <string_view>
 #include <vector>
@@ -149,6 +150,38 @@ std::vector<int> joints_between(const QTextDocument& document, int from, int to)
     return places;
 }
 
+// The joints of `document` before each of the ascending positions `at`.
+template <std::size_t n>
+std::array<int, n> joints_before(const QTextDocument& document, const std::array<int, n>& at) {
+    std::array<int, n> joints{};
+    std::size_t next = 0;
+    int count = 0;
+    for (QTextBlock block = document.begin().next(); block.isValid() && next < n; block = block.next()) {
+        while (next < n && block.position() > at[next]) joints[next++] = count;
+        if (block.userState() == value_text_box::joined_state) ++count;
+    }
+    while (next < n) joints[next++] = count;
+    return joints;
+}
+
+// The document's place of the value's unit `position`: a joint standing
+// there is passed when `past_joint` (where a range starts), else not (where
+// it ends).
+int document_position(const QTextDocument& document, int position, bool past_joint) {
+    int joints = 0;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        if (block != document.begin() && block.userState() == value_text_box::joined_state) ++joints;
+        const int start = block.position() - joints;
+        const int end = start + block.length() - 1;
+        if (position > end) continue;
+        const QTextBlock after = block.next();
+        if (position == end && past_joint && after.isValid() && after.userState() == value_text_box::joined_state)
+            continue;
+        return block.position() + std::max(0, position - start);
+    }
+    return document.characterCount() - 1;
+}
+
 } // namespace
 
 void turn_marks(QString& raw) {
@@ -164,10 +197,72 @@ void turn_marks(QString& raw) {
     }
 }
 
-value_text_box::value_text_box(QWidget* parent) : QTextEdit(parent) { follow_document(); }
+value_text_box::value_text_box(QWidget* parent) : QTextEdit(parent) {
+    value_units_ = document()->characterCount() - 1;
+    follow_document();
+}
 
 void value_text_box::follow_document() {
-    connect(document(), &QTextDocument::contentsChange, this, &value_text_box::contents_change);
+    connect(document(), &QTextDocument::contentsChange, this, &value_text_box::report_change);
+}
+
+void value_text_box::report_change(int position, int removed, int added) {
+    const QTextDocument& shown = *document();
+    if (!joints_ && !counted_) {
+        value_units_ = shown.characterCount() - 1;
+        emit contents_change(position, removed, added);
+        return;
+    }
+    // Joints are places of the document, not units of the value: they are
+    // left out of the places, and the units removed are found from the
+    // value's length before and after (the joints removed are gone).
+    const std::array<int, 3> joints =
+        joints_before(shown, std::array<int, 3>{position, position + added, shown.characterCount()});
+    const int before = value_units_;
+    value_units_ = shown.characterCount() - 1 - joints[2];
+    counted_ = joints_;
+    const int value_added = added - (joints[1] - joints[0]);
+    emit contents_change(position - joints[0], before - value_units_ + value_added, value_added);
+}
+
+QString value_text_box::value_text(int position, int units) const {
+    const QTextDocument& shown = *document();
+    const int start = joints_ ? document_position(shown, position, true) : position;
+    const int end = joints_ ? std::max(start, document_position(shown, position + units, false)) : position + units;
+    QTextCursor cursor(document());
+    cursor.setPosition(std::min(start, shown.characterCount() - 1));
+    cursor.setPosition(std::min(end, shown.characterCount() - 1), QTextCursor::KeepAnchor);
+    QString text = cursor.selectedText();
+    if (joints_) remove_units(text, joints_between(shown, cursor.selectionStart(), cursor.selectionEnd()));
+    turn_marks(text);
+    return text;
+}
+
+void value_text_box::replace_value(int position, int length, const QString& text) {
+    QTextDocument* shown = document();
+    const int start = joints_ ? document_position(*shown, position, true) : position;
+    const int end = joints_ ? std::max(start, document_position(*shown, position + length, false)) : position + length;
+    shown->setUndoRedoEnabled(false);
+    QTextCursor cursor(shown);
+    cursor.setPosition(std::min(start, shown->characterCount() - 1));
+    cursor.setPosition(std::min(end, shown->characterCount() - 1), QTextCursor::KeepAnchor);
+    if (!insert_long(cursor, text.toUtf8())) cursor.insertText(text);
+    shown->setUndoRedoEnabled(!joints_);
+}
+
+bool value_text_box::insert_long(QTextCursor& cursor, const QByteArray& text) {
+    if (std::size_t(text.size()) <= large_value_bytes) return false;
+    // Counted as a box with joints while the pieces are written, whose
+    // joints the change reports must leave out.
+    const bool had = joints_;
+    joints_ = true;
+    cursor.beginEditBlock();
+    cursor.removeSelectedText();
+    const bool joints = write_in_pieces(cursor, std::string_view(text.constData(), std::size_t(text.size())));
+    cursor.endEditBlock();
+    joints_ = had;
+    if (joints) set_joints(true);
+    return true;
 }
 
 void value_text_box::set_joints(bool joints) {
@@ -185,7 +280,6 @@ void value_text_box::set_value(std::string_view value) {
     // carry the box's cursor to the end, and setting it back would lay out
     // the whole document at once.
     QTextDocument* const shown = document();
-    const int removed = shown->characterCount() - 1;
     auto* filled = new QTextDocument(this);
     filled->setDefaultFont(shown->defaultFont());
     filled->setDefaultTextOption(shown->defaultTextOption());
@@ -206,7 +300,10 @@ void value_text_box::set_value(std::string_view value) {
     if (before && before->parent() == this) delete before.data();
     follow_document();
     set_joints(joints);
-    emit contents_change(0, removed, filled->characterCount() - 1);
+    const int units_before = value_units_;
+    value_units_ = filled->characterCount() - 1 - joints_before(*filled, std::array<int, 1>{filled->characterCount()})[0];
+    counted_ = joints;
+    emit contents_change(0, units_before, value_units_);
 }
 
 void value_text_box::read_value(std::string& text) const {
@@ -302,14 +399,8 @@ QMimeData* value_text_box::createMimeDataFromSelection() const {
 
 void value_text_box::insertFromMimeData(const QMimeData* source) {
     if (source->hasText()) {
-        const QByteArray text = source->text().toUtf8();
-        if (std::size_t(text.size()) > large_value_bytes) {
-            QTextCursor cursor = textCursor();
-            cursor.beginEditBlock();
-            cursor.removeSelectedText();
-            const bool joints = write_in_pieces(cursor, std::string_view(text.constData(), std::size_t(text.size())));
-            cursor.endEditBlock();
-            if (joints) set_joints(true);
+        QTextCursor cursor = textCursor();
+        if (insert_long(cursor, source->text().toUtf8())) {
             setTextCursor(cursor);
             ensureCursorVisible();
             return;

@@ -27,6 +27,7 @@
 #include <string_view>
 
 class QMimeData;
+class QTextCursor;
 
 // Turns the marks of a document's raw text (paragraph and line separators,
 // a frame's start and end, no-break spaces) as toPlainText() turns them.
@@ -55,10 +56,20 @@ public:
     bool shows(std::string_view value) const;
     // True while the document may hold joints.
     bool has_joints() const { return joints_; }
+    // The length of the value in UTF-16 units.
+    int value_units() const { return value_units_; }
+    // `units` UTF-16 units of the value from `position`, as read_value() has them.
+    QString value_text(int position, int units) const;
+    // Puts `text` in place of `length` units of the value at `position`, as
+    // a paste would (in pieces when it is long); the box's own undo begins
+    // again from here.
+    void replace_value(int position, int length, const QString& text);
 
 signals:
-    // The box's document changed as QTextDocument::contentsChange says; also
-    // when set_value() gives the box a new document.
+    // The value changed at `position` (in UTF-16 units of the value, joints
+    // left out): `removed` units went, `added` came; as
+    // QTextDocument::contentsChange says it for a box without joints, and
+    // also when set_value() gives the box a new document.
     void contents_change(int position, int removed, int added);
 
 protected:
@@ -69,6 +80,14 @@ protected:
 private:
     void set_joints(bool joints);
     void follow_document();
+    void report_change(int position, int removed, int added);
+    // Writes UTF-8 `text` in place of the cursor's selection in pieces when
+    // it is longer than large_value_bytes; false (and nothing written) when not.
+    bool insert_long(QTextCursor& cursor, const QByteArray& text);
 
     bool joints_ = false;
+    // The value's length as the last change left it, and whether the
+    // document held joints then.
+    int value_units_ = 0;
+    bool counted_ = false;
 };
