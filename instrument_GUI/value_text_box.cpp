@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <optional>
+#include <utility>
 #include <string_view>
 #include <vector>
 
@@ -182,6 +184,33 @@ int document_position(const QTextDocument& document, int position, bool past_joi
     return document.characterCount() - 1;
 }
 
+// Keeps the mark of the paragraph where an edit of the user begins: Qt
+// gives paragraphs merged by a removal the mark of the last of them, where
+// the value needs the first one's (a line end taken out of a joined piece
+// leaves it joined). Knows the paragraph of the cursor and the one before
+// it, which Backspace at a paragraph's start merges into.
+class mark_keeper {
+public:
+    explicit mark_keeper(const QTextEdit& box) : box_(box), from_(box.textCursor().selectionStart()) {
+        const QTextBlock block = box.document()->findBlock(from_);
+        kept_[0] = {block.position(), block.blockNumber() > 0 ? block.userState() : -1};
+        const QTextBlock before = block.previous();
+        if (before.isValid()) kept_[1] = {before.position(), before.blockNumber() > 0 ? before.userState() : -1};
+    }
+    mark_keeper(const mark_keeper&) = delete;
+    mark_keeper& operator=(const mark_keeper&) = delete;
+    ~mark_keeper() {
+        QTextBlock block = box_.document()->findBlock(std::min(from_, box_.textCursor().selectionStart()));
+        for (const auto& [at, state] : kept_)
+            if (at >= 0 && block.position() == at && block.userState() != state) block.setUserState(state);
+    }
+
+private:
+    const QTextEdit& box_;
+    const int from_;
+    std::pair<int, int> kept_[2] = {{-1, -1}, {-1, -1}};
+};
+
 } // namespace
 
 void turn_marks(QString& raw) {
@@ -225,6 +254,10 @@ void value_text_box::report_change(int position, int removed, int added) {
     emit contents_change(position - joints[0], before - value_units_ + value_added, value_added);
 }
 
+int value_text_box::value_position(int position) const {
+    return joints_ ? position - joints_before(*document(), std::array<int, 1>{position})[0] : position;
+}
+
 QString value_text_box::value_text(int position, int units) const {
     const QTextDocument& shown = *document();
     const int start = joints_ ? document_position(shown, position, true) : position;
@@ -240,13 +273,34 @@ QString value_text_box::value_text(int position, int units) const {
 
 void value_text_box::replace_value(int position, int length, const QString& text) {
     QTextDocument* shown = document();
-    const int start = joints_ ? document_position(*shown, position, true) : position;
-    const int end = joints_ ? std::max(start, document_position(*shown, position + length, false)) : position + length;
+    const int last = shown->characterCount() - 1;
     shown->setUndoRedoEnabled(false);
     QTextCursor cursor(shown);
-    cursor.setPosition(std::min(start, shown->characterCount() - 1));
-    cursor.setPosition(std::min(end, shown->characterCount() - 1), QTextCursor::KeepAnchor);
-    if (!insert_long(cursor, text.toUtf8())) cursor.insertText(text);
+    if (!joints_) {
+        cursor.setPosition(std::min(position, last));
+        cursor.setPosition(std::min(position + length, last), QTextCursor::KeepAnchor);
+        if (!insert_long(cursor, text.toUtf8())) cursor.insertText(text);
+    } else {
+        // The paragraphs the range touches are written again whole, in
+        // pieces: the joints inside the range, taken out alone, would leave
+        // one paragraph as long as all the pieces they joined.
+        const QTextBlock first = shown->findBlock(document_position(*shown, position, true));
+        const QTextBlock end = shown->findBlock(document_position(*shown, position + length, false));
+        const int from = value_position(first.position());
+        const int to = value_position(end.position() + end.length() - 1);
+        const QByteArray whole = (value_text(from, position - from) + text +
+                                  value_text(position + length, to - position - length))
+                                     .toUtf8();
+        cursor.setPosition(first.position());
+        cursor.setPosition(end.position() + end.length() - 1, QTextCursor::KeepAnchor);
+        // The paragraphs merged keep the mark of the last of them: the first one's is set again.
+        const int joined = first.blockNumber() > 0 ? first.userState() : -1;
+        cursor.beginEditBlock();
+        cursor.removeSelectedText();
+        cursor.block().setUserState(joined);
+        write_in_pieces(cursor, std::string_view(whole.constData(), std::size_t(whole.size())));
+        cursor.endEditBlock();
+    }
     shown->setUndoRedoEnabled(!joints_);
 }
 
@@ -357,7 +411,16 @@ bool value_text_box::shows(std::string_view value) const {
 }
 
 void value_text_box::keyPressEvent(QKeyEvent* event) {
-    if (!joints_ || (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+    if (!joints_) {
+        QTextEdit::keyPressEvent(event);
+        return;
+    }
+    const mark_keeper keep(*this);
+    key_across_joints(event);
+}
+
+void value_text_box::key_across_joints(QKeyEvent* event) {
+    if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) {
         QTextEdit::keyPressEvent(event);
         return;
     }
@@ -398,6 +461,8 @@ QMimeData* value_text_box::createMimeDataFromSelection() const {
 }
 
 void value_text_box::insertFromMimeData(const QMimeData* source) {
+    std::optional<mark_keeper> keep;
+    if (joints_) keep.emplace(*this);
     if (source->hasText()) {
         QTextCursor cursor = textCursor();
         if (insert_long(cursor, source->text().toUtf8())) {

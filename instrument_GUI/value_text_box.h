@@ -58,6 +58,8 @@ public:
     bool has_joints() const { return joints_; }
     // The length of the value in UTF-16 units.
     int value_units() const { return value_units_; }
+    // The place in the value (in UTF-16 units) of the document's `position`.
+    int value_position(int position) const;
     // `units` UTF-16 units of the value from `position`, as read_value() has them.
     QString value_text(int position, int units) const;
     // Puts `text` in place of `length` units of the value at `position`, as
@@ -78,6 +80,8 @@ protected:
     void insertFromMimeData(const QMimeData* source) override;
 
 private:
+    // A key in a box with joints: Backspace, Delete and the arrows step over them.
+    void key_across_joints(QKeyEvent* event);
     void set_joints(bool joints);
     void follow_document();
     void report_change(int position, int removed, int added);

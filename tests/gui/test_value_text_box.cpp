@@ -155,6 +155,16 @@ private slots:
             put_cursor(box, place_of(100));
             key(Qt::Key_Return)(box);
         }) << value_edit([](QString v) { return v.insert(piece, '\n').insert(100, '\n'); });
+        // The line end taken back joins the two halves of a joined piece again.
+        QTest::newRow("Enter in a joined piece taken back by Backspace") << box_edit([&](value_text_box& box) {
+            put_cursor(box, place_of(piece + 10));
+            key(Qt::Key_Return)(box);
+            key(Qt::Key_Backspace)(box);
+            put_cursor(box, place_of(2 * piece + 10));
+            key(Qt::Key_Return)(box);
+            put_cursor(box, place_of(2 * piece + 10));
+            key(Qt::Key_Delete)(box);
+        }) << value_edit([](QString v) { return v; });
         QTest::newRow("arrows step over a joint") << box_edit([&](value_text_box& box) {
             put_cursor(box, place_of(piece) - 1);
             key(Qt::Key_Right)(box);
