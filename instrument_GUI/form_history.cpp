@@ -263,7 +263,7 @@ void form_history::take_batch() {
             if (!made) continue;
             made->slot = index;
             if (field.line != nullptr) made->caret = field.line->cursorPosition();
-            if (field.text != nullptr) made->caret = field.text->textCursor().position();
+            if (field.text != nullptr) made->caret = field.text->value_position(field.text->textCursor().position());
             if (!unchanged(*made)) changes.push_back(std::move(*made));
         }
     }

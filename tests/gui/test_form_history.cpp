@@ -14,8 +14,10 @@
 #include <QSet>
 #include <QSpinBox>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextEdit>
 
+#include <algorithm>
 #include <functional>
 #include <iterator>
 #include <memory>
@@ -28,6 +30,7 @@
 #include "instrument_GUI/form_history.h"
 #include "instrument_GUI/line_edit_clickable.h"
 #include "instrument_GUI/recovery_draft.h"
+#include "instrument_GUI/value_text_box.h"
 #include "instrument_core/record_json.h"
 #include "own_home.h"
 
@@ -76,6 +79,32 @@ void answer_recovery(const QString& answer) {
         for (QAbstractButton* button : box->buttons())
             if (button->text().remove('&') == answer) return button->click();
     });
+}
+
+// `piece` repeated to at least `bytes` bytes of UTF-8: beyond 64 KiB, a
+// text box shows it in pieces, a line longer than a piece in joined ones.
+QString repeated(const QString& piece, int bytes) {
+    QString text;
+    while (text.toUtf8().size() < bytes) text += piece;
+    return text;
+}
+
+// The text box's cursor put at the start of its document's paragraph `number`.
+void put_cursor_at_paragraph(QTextEdit* box, int number) {
+    QTextCursor cursor(box->document()->findBlockByNumber(number));
+    box->setTextCursor(cursor);
+    box->setFocus();
+}
+
+// The longest paragraph of the form's text boxes, in UTF-16 units.
+int longest_paragraph(TavimorMainW& w) {
+    int longest = 0;
+    for (const bound_field& field : w.model().binding().fields()) {
+        if (field.text == nullptr) continue;
+        for (QTextBlock block = field.text->document()->begin(); block.isValid(); block = block.next())
+            longest = std::max(longest, block.length());
+    }
+    return longest;
 }
 
 } // namespace
@@ -135,6 +164,40 @@ private slots:
             QTest::keyClick(comments, Qt::Key_Backspace);
             comments->insertPlainText(QString::fromUtf8(" \xc3\xa9"));
         }) << "typing in Comments" << false;
+        // Keys across the joints of a long line: Backspace at a joint takes
+        // the character before it, Delete at a piece's end the one after,
+        // Return splits a joined piece.
+        QTest::newRow("typing across the joints of a large line") << form_action([](TavimorMainW& w) {
+            w.model().load(with({}, {{"comments", repeated(QString::fromUtf8("line \xc3\xa9\xf0\x9f\x94\xac "), 200000)}}), {});
+        }) << form_action([](TavimorMainW& w) {
+            auto* comments = named<QTextEdit>(w, "comments");
+            put_cursor_at_paragraph(comments, 3);
+            QTest::keyClicks(comments, "ab");
+            for (int i = 0; i < 3; ++i) QTest::keyClick(comments, Qt::Key_Backspace);
+            QTest::keyClick(comments, Qt::Key_Return);
+            QTest::keyClicks(comments, "c");
+            comments->moveCursor(QTextCursor::EndOfBlock);
+            QTest::keyClick(comments, Qt::Key_Delete);
+            QTest::keyClicks(comments, "d");
+        }) << "typing in Comments" << false;
+        QTest::newRow("typing between large lines") << form_action([](TavimorMainW& w) {
+            w.model().load(with({}, {{"comments", repeated(QString(79, 'v') + "\n", 200000)}}), {});
+        }) << form_action([](TavimorMainW& w) {
+            auto* comments = named<QTextEdit>(w, "comments");
+            put_cursor_at_paragraph(comments, 4);
+            QTest::keyClicks(comments, "ab");
+            QTest::keyClick(comments, Qt::Key_Return);
+            for (int i = 0; i < 4; ++i) QTest::keyClick(comments, Qt::Key_Backspace);
+        }) << "typing in Comments" << false;
+        // Undone, the line comes back in joined pieces, as Open shows it.
+        QTest::newRow("clearing a large line") << form_action([](TavimorMainW& w) {
+            w.model().load(with({}, {{"comments", repeated("w", 200000)}}), {});
+        }) << form_action([](TavimorMainW& w) {
+            auto* comments = named<QTextEdit>(w, "comments");
+            comments->setFocus();
+            comments->selectAll();
+            QTest::keyClick(comments, Qt::Key_Delete);
+        }) << "typing in Comments" << false;
         QTest::newRow("a choice in a list") << nothing << form_action([](TavimorMainW& w) {
             named<QComboBox>(w, "technique")->setFocus();
             QTest::keyClick(named<QComboBox>(w, "technique"), Qt::Key_Down);
@@ -189,17 +252,24 @@ private slots:
         if (QTest::currentTestFailed()) return;
         const form_seen edited = seen(*window);
         QVERIFY(!mismatch(edited, start).isEmpty());
+        // A text box put back shows its value in pieces as short as it had.
+        const int longest = std::max(longest_paragraph(*window), 2 * value_text_box::piece_units + 1);
+        const auto in_pieces = [&] {
+            QVERIFY2(longest_paragraph(*window) <= longest, qPrintable(QString::number(longest_paragraph(*window))));
+        };
         QCOMPARE(history().undo_text(), step);
 
         for (int round = 0; round < 2; ++round) {
             history().undo();
             const form_seen undone = seen(*window);
-            QVERIFY2(mismatch(undone, start).isEmpty(), qPrintable(mismatch(undone, start)));
+            QVERIFY2(mismatch(undone, start).isEmpty(), qPrintable(mismatch(undone, start).left(1000)));
+            in_pieces();
             QCOMPARE(undone.modified, modified_undone);
             QCOMPARE(history().redo_text(), step);
             history().redo();
             const form_seen redone = seen(*window);
-            QVERIFY2(mismatch(redone, edited).isEmpty(), qPrintable(mismatch(redone, edited)));
+            QVERIFY2(mismatch(redone, edited).isEmpty(), qPrintable(mismatch(redone, edited).left(1000)));
+            in_pieces();
             QCOMPARE(redone.modified, edited.modified);
         }
         // The fields' own undo begins again after the form's: it holds nothing of what was undone.
