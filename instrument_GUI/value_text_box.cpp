@@ -152,38 +152,6 @@ std::vector<int> joints_between(const QTextDocument& document, int from, int to)
     return places;
 }
 
-// The joints of `document` before each of the ascending positions `at`.
-template <std::size_t n>
-std::array<int, n> joints_before(const QTextDocument& document, const std::array<int, n>& at) {
-    std::array<int, n> joints{};
-    std::size_t next = 0;
-    int count = 0;
-    for (QTextBlock block = document.begin().next(); block.isValid() && next < n; block = block.next()) {
-        while (next < n && block.position() > at[next]) joints[next++] = count;
-        if (block.userState() == value_text_box::joined_state) ++count;
-    }
-    while (next < n) joints[next++] = count;
-    return joints;
-}
-
-// The document's place of the value's unit `position`: a joint standing
-// there is passed when `past_joint` (where a range starts), else not (where
-// it ends).
-int document_position(const QTextDocument& document, int position, bool past_joint) {
-    int joints = 0;
-    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-        if (block != document.begin() && block.userState() == value_text_box::joined_state) ++joints;
-        const int start = block.position() - joints;
-        const int end = start + block.length() - 1;
-        if (position > end) continue;
-        const QTextBlock after = block.next();
-        if (position == end && past_joint && after.isValid() && after.userState() == value_text_box::joined_state)
-            continue;
-        return block.position() + std::max(0, position - start);
-    }
-    return document.characterCount() - 1;
-}
-
 // Keeps the mark of the paragraph where an edit of the user begins: Qt
 // gives paragraphs merged by a removal the mark of the last of them, where
 // the value needs the first one's (a line end taken out of a joined piece
@@ -191,7 +159,9 @@ int document_position(const QTextDocument& document, int position, bool past_joi
 // it, which Backspace at a paragraph's start merges into.
 class mark_keeper {
 public:
-    explicit mark_keeper(const QTextEdit& box) : box_(box), from_(box.textCursor().selectionStart()) {
+    // `known` is cleared when a mark is set again.
+    mark_keeper(const QTextEdit& box, bool& known)
+        : box_(box), known_(known), from_(box.textCursor().selectionStart()) {
         const QTextBlock block = box.document()->findBlock(from_);
         kept_[0] = {block.position(), block.blockNumber() > 0 ? block.userState() : -1};
         const QTextBlock before = block.previous();
@@ -202,11 +172,15 @@ public:
     ~mark_keeper() {
         QTextBlock block = box_.document()->findBlock(std::min(from_, box_.textCursor().selectionStart()));
         for (const auto& [at, state] : kept_)
-            if (at >= 0 && block.position() == at && block.userState() != state) block.setUserState(state);
+            if (at >= 0 && block.position() == at && block.userState() != state) {
+                block.setUserState(state);
+                known_ = false;
+            }
     }
 
 private:
     const QTextEdit& box_;
+    bool& known_;
     const int from_;
     std::pair<int, int> kept_[2] = {{-1, -1}, {-1, -1}};
 };
@@ -244,24 +218,62 @@ void value_text_box::report_change(int position, int removed, int added) {
     }
     // Joints are places of the document, not units of the value: they are
     // left out of the places, and the units removed are found from the
-    // value's length before and after (the joints removed are gone).
-    const std::array<int, 3> joints =
-        joints_before(shown, std::array<int, 3>{position, position + added, shown.characterCount()});
+    // value's length before and after (the joints removed are gone). Typing
+    // inside a paragraph moves the joints after it; any other change has
+    // them found again.
+    if (starts_known_ && shown.blockCount() == starts_blocks_ &&
+        shown.findBlock(position) == shown.findBlock(position + added)) {
+        for (int& at : joined_starts_)
+            if (at > position) at += added - removed;
+    } else {
+        starts_known_ = false;
+    }
+    const int before_change = joints_up_to(position);
+    const int in_added = joints_up_to(position + added) - before_change;
     const int before = value_units_;
-    value_units_ = shown.characterCount() - 1 - joints[2];
+    value_units_ = shown.characterCount() - 1 - int(joined_starts().size());
     counted_ = joints_;
-    const int value_added = added - (joints[1] - joints[0]);
-    emit contents_change(position - joints[0], before - value_units_ + value_added, value_added);
+    const int value_added = added - in_added;
+    emit contents_change(position - before_change, before - value_units_ + value_added, value_added);
+}
+
+const std::vector<int>& value_text_box::joined_starts() const {
+    if (starts_known_) return joined_starts_;
+    joined_starts_.clear();
+    for (QTextBlock block = document()->begin().next(); block.isValid(); block = block.next())
+        if (block.userState() == joined_state) joined_starts_.push_back(block.position());
+    starts_blocks_ = document()->blockCount();
+    starts_known_ = true;
+    return joined_starts_;
+}
+
+int value_text_box::joints_up_to(int position) const {
+    const std::vector<int>& starts = joined_starts();
+    return int(std::upper_bound(starts.begin(), starts.end(), position) - starts.begin());
+}
+
+int value_text_box::document_position(int position, bool past_joint) const {
+    // The joint k stands at the value's place starts[k] - 1 - k; the place
+    // is past the joints before it (and the one at it when `past_joint`).
+    const std::vector<int>& starts = joined_starts();
+    int low = 0, high = int(starts.size());
+    while (low < high) {
+        const int middle = (low + high) / 2;
+        const int at = starts[std::size_t(middle)] - 1 - middle;
+        if (at < position || (past_joint && at == position)) low = middle + 1;
+        else high = middle;
+    }
+    return std::min(position + low, document()->characterCount() - 1);
 }
 
 int value_text_box::value_position(int position) const {
-    return joints_ ? position - joints_before(*document(), std::array<int, 1>{position})[0] : position;
+    return joints_ ? position - joints_up_to(position) : position;
 }
 
 QString value_text_box::value_text(int position, int units) const {
     const QTextDocument& shown = *document();
-    const int start = joints_ ? document_position(shown, position, true) : position;
-    const int end = joints_ ? std::max(start, document_position(shown, position + units, false)) : position + units;
+    const int start = joints_ ? document_position(position, true) : position;
+    const int end = joints_ ? std::max(start, document_position(position + units, false)) : position + units;
     QTextCursor cursor(document());
     cursor.setPosition(std::min(start, shown.characterCount() - 1));
     cursor.setPosition(std::min(end, shown.characterCount() - 1), QTextCursor::KeepAnchor);
@@ -284,8 +296,8 @@ void value_text_box::replace_value(int position, int length, const QString& text
         // The paragraphs the range touches are written again whole, in
         // pieces: the joints inside the range, taken out alone, would leave
         // one paragraph as long as all the pieces they joined.
-        const QTextBlock first = shown->findBlock(document_position(*shown, position, true));
-        const QTextBlock end = shown->findBlock(document_position(*shown, position + length, false));
+        const QTextBlock first = shown->findBlock(document_position(position, true));
+        const QTextBlock end = shown->findBlock(document_position(position + length, false));
         const int from = value_position(first.position());
         const int to = value_position(end.position() + end.length() - 1);
         const QByteArray whole = (value_text(from, position - from) + text +
@@ -295,6 +307,7 @@ void value_text_box::replace_value(int position, int length, const QString& text
         cursor.setPosition(end.position() + end.length() - 1, QTextCursor::KeepAnchor);
         // The paragraphs merged keep the mark of the last of them: the first one's is set again.
         const int joined = first.blockNumber() > 0 ? first.userState() : -1;
+        starts_known_ = false;
         cursor.beginEditBlock();
         cursor.removeSelectedText();
         cursor.block().setUserState(joined);
@@ -310,6 +323,7 @@ bool value_text_box::insert_long(QTextCursor& cursor, const QByteArray& text) {
     // joints the change reports must leave out.
     const bool had = joints_;
     joints_ = true;
+    starts_known_ = false;
     cursor.beginEditBlock();
     cursor.removeSelectedText();
     const bool joints = write_in_pieces(cursor, std::string_view(text.constData(), std::size_t(text.size())));
@@ -325,6 +339,7 @@ void value_text_box::set_joints(bool joints) {
 }
 
 void value_text_box::set_value(std::string_view value) {
+    starts_known_ = false;
     if (value.size() <= large_value_bytes) {
         set_joints(false);
         setPlainText(QString::fromUtf8(value.data(), int(value.size())));
@@ -355,7 +370,8 @@ void value_text_box::set_value(std::string_view value) {
     follow_document();
     set_joints(joints);
     const int units_before = value_units_;
-    value_units_ = filled->characterCount() - 1 - joints_before(*filled, std::array<int, 1>{filled->characterCount()})[0];
+    starts_known_ = false;
+    value_units_ = filled->characterCount() - 1 - int(joined_starts().size());
     counted_ = joints;
     emit contents_change(0, units_before, value_units_);
 }
@@ -415,7 +431,7 @@ void value_text_box::keyPressEvent(QKeyEvent* event) {
         QTextEdit::keyPressEvent(event);
         return;
     }
-    const mark_keeper keep(*this);
+    const mark_keeper keep(*this, starts_known_);
     key_across_joints(event);
 }
 
@@ -462,7 +478,7 @@ QMimeData* value_text_box::createMimeDataFromSelection() const {
 
 void value_text_box::insertFromMimeData(const QMimeData* source) {
     std::optional<mark_keeper> keep;
-    if (joints_) keep.emplace(*this);
+    if (joints_) keep.emplace(*this, starts_known_);
     if (source->hasText()) {
         QTextCursor cursor = textCursor();
         if (insert_long(cursor, source->text().toUtf8())) {

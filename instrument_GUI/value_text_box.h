@@ -25,6 +25,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class QMimeData;
 class QTextCursor;
@@ -89,7 +90,19 @@ private:
     // it is longer than large_value_bytes; false (and nothing written) when not.
     bool insert_long(QTextCursor& cursor, const QByteArray& text);
 
+    // The document's places where joined paragraphs start, ascending, kept
+    // while known; how many paragraphs the document had then.
+    const std::vector<int>& joined_starts() const;
+    // The joints before the document's `position` (and at it).
+    int joints_up_to(int position) const;
+    // The document's place of the value's unit `position`: a joint standing
+    // there is passed when `past_joint` (where a range starts), else not.
+    int document_position(int position, bool past_joint) const;
+
     bool joints_ = false;
+    mutable std::vector<int> joined_starts_;
+    mutable bool starts_known_ = false;
+    mutable int starts_blocks_ = 0;
     // The value's length as the last change left it, and whether the
     // document held joints then.
     int value_units_ = 0;

@@ -84,9 +84,8 @@ void answer_recovery(const QString& answer) {
 // `piece` repeated to at least `bytes` bytes of UTF-8: beyond 64 KiB, a
 // text box shows it in pieces, a line longer than a piece in joined ones.
 QString repeated(const QString& piece, int bytes) {
-    QString text;
-    while (text.toUtf8().size() < bytes) text += piece;
-    return text;
+    const int size = piece.toUtf8().size();
+    return piece.repeated((bytes + size - 1) / size);
 }
 
 // The text box's cursor put at the start of its document's paragraph `number`.
@@ -529,11 +528,16 @@ private slots:
         QCOMPARE(QString::fromStdString(kept), last);
     }
 
-    // A step keeps what changed, never a copy of the values beside it.
+    // A step keeps what changed, never a copy of the values beside it: in
+    // lines, as a text box holds a long text, or one line shown in joined pieces.
+    void steps_stay_small_beside_a_large_value_data() {
+        QTest::addColumn<QString>("line");
+        QTest::newRow("lines of 80") << QString(79, 'v') + "\n";
+        QTest::newRow("one line") << QString::fromUtf8("v\xc3\xa9\xf0\x9f\x94\xac");
+    }
     void steps_stay_small_beside_a_large_value() {
-        // A megabyte in lines, as a text box holds a long text.
-        std::string large;
-        while (large.size() < (std::size_t(1) << 20)) large += std::string(79, 'v') + "\n";
+        QFETCH(QString, line);
+        const std::string large = repeated(line, 1 << 20).toStdString();
         const QString document = dir->filePath("large.json");
         QVERIFY(write_file(document, QByteArray::fromStdString(draft_json(with({}, {{"comments", QString::fromStdString(large)}})))));
         const std::size_t empty = history().bytes();
