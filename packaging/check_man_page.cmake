@@ -59,13 +59,8 @@ if(GROFF)
   endif()
 endif()
 
-if(MANDOC)
-  execute_process(COMMAND "${MANDOC}" -T lint -W warning "${MAN_PAGE}"
-                  OUTPUT_VARIABLE lint ERROR_VARIABLE lint RESULT_VARIABLE rc)
-  if(NOT rc EQUAL 0 OR lint)
-    list(APPEND missing "a page mandoc -T lint finds nothing to warn about in (${rc}): ${lint}")
-  endif()
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/man_page_lint.cmake)
+tavimor_man_page_lint("${MANDOC}" "${MAN_PAGE}" missing)
 
 if(missing)
   list(JOIN missing "\n  " lines)
