@@ -449,6 +449,7 @@ database_rules derive_database_rules(std::string_view template_text) {
         rules.kept_bytes[0][byte] = kept;
         rules.kept_bytes[1][byte] = kept || c == ' ';
     }
+    rules.fast = make_rules_fast_path(rules);
     return rules;
 }
 
@@ -464,6 +465,11 @@ bool rule_warning::operator==(const rule_warning& other) const {
 }
 
 std::vector<rule_warning> database_rule_warnings(const InstrumentRecord& record, const database_rules& rules) {
+    if (plainly_breaks_no_rule(record, rules.fast)) return {};
+    return walked_rule_warnings(record, rules);
+}
+
+std::vector<rule_warning> walked_rule_warnings(const InstrumentRecord& record, const database_rules& rules) {
     using R = InstrumentRecord;
     using sources = std::array<record_value, 3>;
     warning_walk walk(record, rules);

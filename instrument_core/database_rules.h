@@ -25,6 +25,7 @@
 #include <string_view>
 #include <vector>
 
+#include "instrument_core/database_rules_fast.h"
 #include "instrument_core/record.h"
 
 namespace tavimor {
@@ -66,6 +67,8 @@ struct database_rules {
     // alphabet: identifier_bytes and the characters transliteration drops;
     // [1] also takes a blank, which some rules turn into a mark.
     std::array<std::array<bool, 256>, 2> kept_bytes{};
+    // The tables of the quick test database_rule_warnings makes first.
+    rules_fast_path fast;
 
     // The rule of the element at `path`; nullptr when the template has none.
     const element_rule* find(std::string_view path) const;
@@ -130,6 +133,11 @@ struct rule_warning {
 // without its first, or an empty value, raises none.
 std::vector<rule_warning> database_rule_warnings(const InstrumentRecord& record,
                                                  const database_rules& rules = built_in_database_rules());
+
+// The same warnings found by walking every value and identifier, without
+// the quick test that lets most records skip the walk.
+std::vector<rule_warning> walked_rule_warnings(const InstrumentRecord& record,
+                                               const database_rules& rules = built_in_database_rules());
 
 // The warning in words. `translate` turns each source text (the message's
 // pattern, the subject, a field's title) into the words shown: the form

@@ -3,12 +3,14 @@
 // the warnings records raise against them.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "instrument_core/database_rules.h"
 #include "instrument_core/filler.h"
+#include "instrument_core/record_json.h"
 #include "instrument_core/template.h"
 #include "records.h"
 
@@ -164,4 +166,41 @@ TEST(database_rules, warnings_name_their_element_and_field) {
     EXPECT_EQ(warnings[2].element, "publications/publication_uid");
     EXPECT_EQ(warnings[2].occurrence, 1u);
     EXPECT_EQ(warnings[2].value, &InstrumentRecord::pub_year_2);
+}
+
+// The quick test lets a record skip the walk only where the walk finds
+// nothing. Random records near the rules' edges: values from the lists,
+// blanks and marks in identifier values, characters beyond ASCII, lengths
+// about the limit, years that are not years, pairs without their first value.
+TEST(database_rules, fast_path_never_hides_a_warning) {
+    const database_rules& rules = built_in_database_rules();
+    const InstrumentRecord sample = sample_record();
+    EXPECT_TRUE(plainly_breaks_no_rule(sample, rules.fast));
+    std::vector<std::string> pool = {"",      "x",     "Ab cd", "R&D",  "a_b-c", "a/b",   "O'Neil", "\u00e9",
+                                     "a\tb",  "]]",    "2020",  "2020b", "20a1",  "20201", "sometimes",
+                                     std::string(256, 'x'), std::string(257, 'x'), std::string(230, 'x'),
+                                     std::string(129, 'x') + "\u00e9"};
+    for (const element_rule& rule : rules.elements) pool.insert(pool.end(), rule.items.begin(), rule.items.end());
+    const std::vector<const char*> identifier_fields = {
+        "name",      "technique", "lab_current_acronym", "lab_previous_1_acronym", "lab_previous_2_acronym",
+        "pub_name_1", "pub_year_1", "pub_name_2",        "pub_year_2",             "pub_name_3", "pub_year_3"};
+    std::mt19937 random(32);
+    const auto pick = [&](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(random); };
+    std::size_t quick = 0;
+    for (int round = 0; round < 20000; ++round) {
+        InstrumentRecord record = sample;
+        for (std::size_t change = 1 + pick(3); change > 0; --change) {
+            const record_field* field = pick(2) == 0 ? &record_fields[pick(record_fields.size())]
+                                                     : find_record_field(identifier_fields[pick(identifier_fields.size())]);
+            record.*(field->member) = pool[pick(pool.size())];
+        }
+        const std::vector<rule_warning> walked = walked_rule_warnings(record);
+        EXPECT_EQ(database_rule_warnings(record), walked);
+        if (plainly_breaks_no_rule(record, rules.fast)) {
+            ++quick;
+            EXPECT_TRUE(walked.empty()) << record_to_json(record) << "\n" << description(walked.front(), record);
+        }
+    }
+    // Values from the lists keep many records clean: the comparison above looked at both sides.
+    EXPECT_GT(quick, 1000u);
 }
