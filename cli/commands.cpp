@@ -36,6 +36,33 @@ void hold_closed_standard_streams() {
 }
 #endif
 
+// The first argument that looks like an option ("-x", "--name", "--name=v")
+// and names none of the command it is given to, or empty. CLI11 reports
+// such an argument after what is missing ("A subcommand is required"), or
+// as one "not expected"; the user is told its name instead.
+std::string unknown_option(CLI::App& app, int argc, char** argv) {
+    CLI::App* command = &app;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--") break;
+        if (arg.size() < 2 || arg[0] != '-') {
+            if (command == &app) {
+                const auto names_it = [&](CLI::App* sub) { return sub->check_name(arg); };
+                if (const auto found = app.get_subcommands(names_it); !found.empty()) command = found.front();
+            }
+            continue;
+        }
+        const bool long_name = arg[1] == '-';
+        const std::string name = long_name ? arg.substr(0, arg.find('=')) : arg.substr(0, 2);
+        const CLI::Option* option = command->get_option_no_throw(name);
+        if (!option) return name;
+        // A value given apart ("-o FILE", "--format csv") is not an option.
+        const bool value_attached = long_name ? name.size() < arg.size() : arg.size() > 2;
+        if (option->get_items_expected_max() > 0 && !value_attached) ++i;
+    }
+    return {};
+}
+
 int run_subcommand(int argc, char** argv) {
 #ifdef _WIN32
     // The runtime's argv is in the ANSI code page: take the arguments from the
@@ -88,6 +115,11 @@ int run_subcommand(int argc, char** argv) {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
         if (e.get_exit_code() == 0) return app.exit(e);
+        if (const std::string name = unknown_option(app, argc, argv); !name.empty()) {
+            print_error(std::string(program) + ": unknown option \"" + shown_text(name) + "\" (see " + program +
+                        " --help)");
+            return exit_bad_input;
+        }
         print_error(std::string(program) + ": " + e.what() + " (see " + program + " --help)");
         return exit_bad_input;
     }

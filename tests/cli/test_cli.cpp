@@ -269,6 +269,33 @@ TEST_F(cli, command_table_exit_codes_messages_and_no_output_file) {
     }
 }
 
+// An option no command has is named, before or after the subcommand, and
+// a value given to an option is never taken for one.
+TEST_F(cli, unknown_options_are_named_wherever_they_stand) {
+    const char* named_v = "tavimor-cli: unknown option \"-V\" (see tavimor-cli --help)\n";
+    const std::vector<command_case> cases{
+        {"short, alone", {"-V"}, "", 2, "", named_v, false},
+        {"long, alone", {"--verbose"}, "", 2, "",
+         "tavimor-cli: unknown option \"--verbose\" (see tavimor-cli --help)\n", false},
+        {"before the subcommand", {"-V", "validate", "good.json"}, "", 2, "", named_v, false},
+        {"after the subcommand", {"validate", "-V", "good.json"}, "", 2, "", named_v, false},
+        {"after the inputs", {"generate", "good.json", "--out-dir", "out", "-V"}, "", 2, "", named_v, false},
+        {"with a value attached", {"read", "doc.xml", "--colour=red"}, "", 2, "",
+         "tavimor-cli: unknown option \"--colour\" (see tavimor-cli --help)\n", false},
+        {"a required input still missing", {"fill", "-x"}, "", 2, "",
+         "tavimor-cli: unknown option \"-x\" (see tavimor-cli --help)\n", false},
+        {"a value that looks like an option", {"generate", "--out-dir", "-V", "good.json"}, "", 3, "",
+         "-V: cannot open folder: No such file or directory\n", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        const run_output result = run(c.args);
+        EXPECT_EQ(result.exit_code, c.exit_code);
+        EXPECT_EQ(result.out, c.out);
+        EXPECT_EQ(result.err, c.err);
+    }
+}
+
 TEST_F(cli, help_lists_every_subcommand_and_exits_0) {
     const run_output top = run({"--help"});
     EXPECT_EQ(top.exit_code, 0);
