@@ -102,10 +102,11 @@ public:
         return input.shown + ":" + (input.sheet.empty() ? "" : shown_text(input.sheet) + "!") + std::to_string(line);
     }
 
-    // A message about a record that does not fail it, after what is ready.
-    void warn(const std::string& message) {
+    // A message about the record at `line` that does not fail it, after
+    // what is ready.
+    void warn(const std::string& message, std::size_t line) {
         flush();
-        note(message);
+        say(message, line);
     }
 
     // Validates, fills and writes one record text found at `line`. The
@@ -143,10 +144,11 @@ public:
         ready_bytes_ = 0;
     }
 
-    // A failure of the input itself, after what is ready.
-    void fail(const std::string& message, int code) {
+    // A failure of the input itself, after what is ready; line 0 for the
+    // input as a whole.
+    void fail(const std::string& message, int code, std::size_t line = 0) {
         flush();
-        report_failure(message, code);
+        report_failure(message, code, line);
     }
 
     // Ends the batch: makes the new names durable and prints the summary.
@@ -253,9 +255,8 @@ private:
         }
     }
 
-    void report_failure(const std::string& message, int code) {
-        if (shown_progress_) print_error_text("\r\033[K");
-        print_error(message);
+    void report_failure(const std::string& message, int code, std::size_t line) {
+        say(message, line);
         ++failed_;
         worst_ = std::max(worst_, code);
         step();
@@ -266,25 +267,26 @@ private:
     // or, when asked, a file of that name exists.
     void write_ready(const ready_record& ready) {
         const std::size_t line = ready.line;
-        for (const std::string& warning : ready.warnings) note(warning);
-        if (ready.code != exit_ok) return report_failure(ready.message, ready.code);
+        for (const std::string& warning : ready.warnings) say(warning, line);
+        if (ready.code != exit_ok) return report_failure(ready.message, ready.code, line);
         try {
             const std::string& file_name = ready.file_name;
             if (const claimed_names::claimant_info earlier = names_.claimant(file_name))
-                return report_failure(where(line) + ": " + same_as(earlier, line), exit_file_system);
+                return report_failure(where(line) + ": " + same_as(earlier, line), exit_file_system, line);
             if (ready.shortened)
-                note(where(line) + ": instrument UID longer than the folder's name limit; file name shortened to " +
-                     shown_text(file_name, std::numeric_limits<std::size_t>::max()));
+                say(where(line) + ": instrument UID longer than the folder's name limit; file name shortened to " +
+                        shown_text(file_name, std::numeric_limits<std::size_t>::max()),
+                    line);
             const claimed_names::place place = place_of(line);
             if (skip_existing_ && folder_.holds_file(file_name)) return skip(file_name, place);
             const write_result written = write(ready);
             if (written.state == write_result::status::exists && skip_existing_) return skip(file_name, place);
-            if (!written.ok()) return report_failure(where(line) + ": " + written.error, exit_file_system);
+            if (!written.ok()) return report_failure(where(line) + ": " + written.error, exit_file_system, line);
             names_.claim(file_name, place);
             ++written_;
             step();
         } catch (const std::bad_alloc&) {
-            report_failure(not_made(where(line), "out of memory"), exit_no_document);
+            report_failure(not_made(where(line), "out of memory"), exit_no_document, line);
         }
     }
 
@@ -293,7 +295,7 @@ private:
     write_result write(const ready_record& ready) {
         if (!package_) return folder_.write(ready.file_name, ready.document, force_);
         for (const package_problem& problem : ready.plan.problems)
-            if (problem.warning()) note(where(ready.line) + ": warning: " + problem.detail);
+            if (problem.warning()) say(where(ready.line) + ": warning: " + problem.detail, ready.line);
         std::string error;
         write_result written = folder_.write_made(ready.file_name, package_producer(ready.plan, error), force_);
         if (!written.ok() && !error.empty())
@@ -314,10 +316,14 @@ private:
         return "same instrument UID as " + describe(earlier.by) + " (" + shown_text(uid) + "); not written";
     }
 
-    // A message about a record that does not fail it.
-    void note(const std::string& message) {
+    // Prints a message about the record at `line` of the current input (0:
+    // the input as a whole) below the progress line.
+    void say(const std::string& message, std::size_t line) {
         if (shown_progress_) print_error_text("\r\033[K");
-        print_error(message);
+        if (line == 0)
+            print_error(message);
+        else
+            print_error_at_line(message);
     }
 
     void skip(const std::string& file_name, claimed_names::place place) {
@@ -417,13 +423,13 @@ void generate_from_csv(batch& run, const std::string& input) {
             if (csv.stopped()) csv.finish();
             hand_on();
             if (interruption()) return;
-            return run.fail(run.where(csv.line()) + ": " + pieces.error(), exit_file_system);
+            return run.fail(run.where(csv.line()) + ": " + pieces.error(), exit_file_system, csv.line());
         case piece_reader::status::piece:
             try {
                 csv.feed(piece);
             } catch (const std::bad_alloc&) {
                 hand_on();
-                return run.fail(run.where(csv.line()) + ": out of memory; not read", exit_no_document);
+                return run.fail(run.where(csv.line()) + ": out of memory; not read", exit_no_document, csv.line());
             }
             break;
         }
@@ -445,12 +451,12 @@ void generate_from_lines(batch& run, const std::string& input) {
             return;
         case line_reader::status::failed:
             if (interruption()) return;
-            return run.fail(run.where(line) + ": " + lines.error(), exit_file_system);
+            return run.fail(run.where(line) + ": " + lines.error(), exit_file_system, line);
         case line_reader::status::too_long:
-            run.fail(run.where(line) + ": " + record_too_large, exit_bad_input);
+            run.fail(run.where(line) + ": " + record_too_large, exit_bad_input, line);
             continue;
         case line_reader::status::out_of_memory:
-            run.fail(run.where(line) + ": out of memory; not read", exit_no_document);
+            run.fail(run.where(line) + ": out of memory; not read", exit_no_document, line);
             continue;
         case line_reader::status::line:
             break;
@@ -474,7 +480,7 @@ void generate_from_xlsx(batch& run, const std::string& input, const std::string&
             run.name_sheet(sheet_name);
             named = true;
         }
-        for (const std::string& warning : row.warnings) run.warn(run.where(row.row) + ": " + warning);
+        for (const std::string& warning : row.warnings) run.warn(run.where(row.row) + ": " + warning, row.row);
         run.process(row.parsed, row.row);
     });
     if (!sheet && !interruption()) run.fail(shown_input(input) + ": " + sheet.error, exit_bad_input);

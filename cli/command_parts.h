@@ -26,8 +26,6 @@ class App;
 
 namespace tavimor::cli {
 
-inline constexpr const char* program = "tavimor-cli";
-
 // The file name of a document: the instrument UID without control or
 // bidirectional characters, shortened as the form shortens it to what the
 // folder takes, and the suffix.

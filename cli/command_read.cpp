@@ -63,7 +63,7 @@ int run_read_table(const std::vector<std::string>& documents, const single_optio
 // cell holds, is reported and left out.
 int run_read_workbook(const std::vector<std::string>& documents, const single_options& options) {
     if (options.output.empty() || options.output == "-") {
-        print_error(std::string(program) + ": read --format xlsx writes a workbook, which needs a file: -o FILE.xlsx");
+        print_error("read --format xlsx writes a workbook, which needs a file: -o FILE.xlsx");
         return exit_bad_input;
     }
     std::vector<InstrumentRecord> records;
@@ -100,8 +100,8 @@ int run_read_command(read_options& read) {
     if (read.format == "csv") return run_read_table(read.documents, read.output, separator_named(read.separator));
     if (read.format == "xlsx") return run_read_workbook(read.documents, read.output);
     if (read.documents.size() != 1) {
-        print_error(std::string(program) + ": read takes one document; --format csv or xlsx reads many (see " +
-                    program + " read --help)");
+        print_error(std::string("read takes one document; --format csv or xlsx reads many (see ") + program +
+                    " read --help)");
         return exit_bad_input;
     }
     read.output.input = read.documents.front();

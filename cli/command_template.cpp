@@ -28,8 +28,7 @@ int run_template(const template_options& options) {
     const InstrumentRecord example = worked_example_record();
     if (options.format == "xlsx") {
         if (options.output.output.empty() || options.output.output == "-") {
-            print_error(std::string(program) + ": template --format xlsx writes a workbook, which needs a file: "
-                                               "-o FILE.xlsx");
+            print_error("template --format xlsx writes a workbook, which needs a file: -o FILE.xlsx");
             return exit_bad_input;
         }
         const xlsx_write_result workbook = xlsx_template(example);

@@ -107,7 +107,7 @@ int run_subcommand(int argc, char** argv) {
     // A first word that is neither an option nor a subcommand is named.
     const auto names_it = [&](CLI::App* sub) { return sub->check_name(argv[1]); };
     if (argc > 1 && argv[1][0] != '-' && app.get_subcommands(names_it).empty()) {
-        print_error(std::string(program) + ": unknown subcommand \"" + shown_text(argv[1]) + "\" (see " + program +
+        print_error("unknown subcommand \"" + shown_text(argv[1]) + "\" (see " + program +
                     " --help)");
         return exit_bad_input;
     }
@@ -116,11 +116,11 @@ int run_subcommand(int argc, char** argv) {
     } catch (const CLI::ParseError& e) {
         if (e.get_exit_code() == 0) return app.exit(e);
         if (const std::string name = unknown_option(app, argc, argv); !name.empty()) {
-            print_error(std::string(program) + ": unknown option \"" + shown_text(name) + "\" (see " + program +
+            print_error("unknown option \"" + shown_text(name) + "\" (see " + program +
                         " --help)");
             return exit_bad_input;
         }
-        print_error(std::string(program) + ": " + e.what() + " (see " + program + " --help)");
+        print_error(std::string(e.what()) + " (see " + program + " --help)");
         return exit_bad_input;
     }
 
@@ -143,12 +143,12 @@ int run_cli(int argc, char** argv) {
     try {
         code = run_subcommand(argc, argv);
     } catch (const std::bad_alloc&) {
-        print_error(std::string(program) + ": out of memory");
+        print_error("out of memory");
     } catch (const std::exception& e) {
-        print_error(std::string(program) + ": internal error: " + e.what());
+        print_error(std::string("internal error: ") + e.what());
     }
     if (interruption() && code != interrupted_exit_code()) {
-        print_error(std::string(program) + ": " + interruption_text());
+        print_error(interruption_text());
         code = interrupted_exit_code();
     }
     // Messages that could not be shown never stopped the files; the exit

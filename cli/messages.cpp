@@ -53,13 +53,15 @@ void write_error(std::string_view text) {
 
 }  // namespace
 
-void print_error(std::string_view line) {
+void print_error_at_line(std::string_view line) {
     // One write for the line and its end, so that messages of runs sharing
     // standard error do not interleave within a line.
     std::string shown = shown_text(line, std::numeric_limits<std::size_t>::max());
     shown += '\n';
     write_error(shown);
 }
+
+void print_error(std::string_view line) { print_error_at_line(std::string(program) + ": " + std::string(line)); }
 
 void print_error_text(std::string_view text) { write_error(text); }
 

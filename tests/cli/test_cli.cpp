@@ -178,27 +178,27 @@ TEST_F(cli, command_table_exit_codes_messages_and_no_output_file) {
          "both fields. Focus on pub_name_1\n",
          "", false},
         {"missing input", {"fill", "missing.json"}, "", 3, "",
-         "missing.json: cannot read: No such file or directory\n", false},
-        {"folder as input", {"validate", "out"}, "", 3, "", "out: cannot read: Is a directory\n", false},
-        {"unknown key", {"validate", "unknown.json"}, "", 2, "", "unknown.json: unknown key \"nmae\"\n", false},
+         "tavimor-cli: missing.json: cannot read: No such file or directory\n", false},
+        {"folder as input", {"validate", "out"}, "", 3, "", "tavimor-cli: out: cannot read: Is a directory\n", false},
+        {"unknown key", {"validate", "unknown.json"}, "", 2, "", "tavimor-cli: unknown.json: unknown key \"nmae\"\n", false},
         {"wrong type", {"fill", "wrongtype.json"}, "", 2, "",
-         "wrongtype.json: value of \"pub_year_1\" must be a string or a whole number, not a number with a "
+         "tavimor-cli: wrongtype.json: value of \"pub_year_1\" must be a string or a whole number, not a number with a "
          "fraction\n",
          false},
         {"malformed", {"validate", "malformed.json"}, "", 2, "",
-         "malformed.json: malformed JSON at line 3, column 13: syntax error while parsing object - unexpected "
+         "tavimor-cli: malformed.json: malformed JSON at line 3, column 13: syntax error while parsing object - unexpected "
          "string literal; expected '}'\n",
          false},
         {"invalid UTF-8 on stdin", {"fill", "-"}, "{\"name\": \"\xC3(\"}", 2, "",
-         "<stdin>: malformed JSON at line 1, column 12: ", true},
+         "tavimor-cli: <stdin>: malformed JSON at line 1, column 12: ", true},
         {"generate into missing folder", {"generate", "good.json", "--out-dir", "nowhere"}, "", 3, "",
-         "nowhere: cannot open folder: No such file or directory\n", false},
+         "tavimor-cli: nowhere: cannot open folder: No such file or directory\n", false},
         {"generate below a file", {"generate", "good.json", "--out-dir", "a_file/out"}, "", 3, "",
-         "a_file/out: cannot open folder: Not a directory\n", false},
+         "tavimor-cli: a_file/out: cannot open folder: Not a directory\n", false},
         {"fill into missing folder", {"fill", "good.json", "-o", "nowhere/x.xml"}, "", 3, "",
-         "nowhere: cannot open folder: No such file or directory\n", false},
+         "tavimor-cli: nowhere: cannot open folder: No such file or directory\n", false},
         {"sample into missing folder", {"sample", "--dir", "nowhere"}, "", 3, "",
-         "nowhere: cannot open folder: No such file or directory\n", false},
+         "tavimor-cli: nowhere: cannot open folder: No such file or directory\n", false},
         {"no subcommand", {}, "", 2, "", "tavimor-cli: A subcommand is required (see tavimor-cli --help)\n",
          false},
         {"unknown option", {"validate", "good.json", "--jsn"}, "", 2, "", "tavimor-cli: ", true},
@@ -207,21 +207,21 @@ TEST_F(cli, command_table_exit_codes_messages_and_no_output_file) {
         {"read a document", {"read", "doc.xml"}, "", 0, golden_record.c_str(), "", false},
         {"read standard input", {"read", "-"}, golden_.c_str(), 0, golden_record.c_str(), "", false},
         {"read what a record cannot carry", {"read", "edited.xml"}, "", 1, golden_record.c_str(),
-         "edited.xml: /import/instrument/colour: element not in an instrument document; not kept\n", false},
+         "tavimor-cli: edited.xml: /import/instrument/colour: element not in an instrument document; not kept\n", false},
         {"read a foreign document", {"read", "foreign.xml"}, "", 2, "",
-         "foreign.xml: line 1, column 6: not an instrument document: the root element is <html> in no namespace, "
+         "tavimor-cli: foreign.xml: line 1, column 6: not an instrument document: the root element is <html> in no namespace, "
          "not <import> in the namespace \"http://korvel.example.org/schema/import\"\n",
          false},
         {"read a cut document", {"read", "cut.xml"}, "", 2, "",
-         "cut.xml: line 8, column 16: Comment not terminated\n", false},
+         "tavimor-cli: cut.xml: line 8, column 16: Comment not terminated\n", false},
         {"read UTF-16, nothing but the error said", {"read", "utf16.xml"}, "", 2, "",
-         "utf16.xml: in the encoding UTF-16; only UTF-8 documents are read\n", false},
+         "tavimor-cli: utf16.xml: in the encoding UTF-16; only UTF-8 documents are read\n", false},
         {"read a missing file", {"read", "missing.xml"}, "", 3, "",
-         "missing.xml: cannot read: No such file or directory\n", false},
+         "tavimor-cli: missing.xml: cannot read: No such file or directory\n", false},
         {"read without a document", {"read"}, "", 2, "", "tavimor-cli: ", true},
-        {"fill into a folder", {"fill", "good.json", "-o", "out"}, "", 3, "", "out: is a folder\n", false},
+        {"fill into a folder", {"fill", "good.json", "-o", "out"}, "", 3, "", "tavimor-cli: out: is a folder\n", false},
         {"fill into a folder, forced", {"fill", "good.json", "-o", "out/", "--force"}, "", 3, "",
-         "out/: is a folder\n", false},
+         "tavimor-cli: out/: is a folder\n", false},
         {"force and skip together", {"generate", "good.json", "--force", "--skip-existing"}, "", 2, "",
          "tavimor-cli: --force excludes --skip-existing (see tavimor-cli --help)\n", false},
         {"unknown subcommand named", {"bogus", "good.json"}, "", 2, "",
@@ -229,14 +229,14 @@ TEST_F(cli, command_table_exit_codes_messages_and_no_output_file) {
         {"malformed record as json", {"validate", "--json", "malformed.json"}, "", 2,
          "{\"ok\": 0, \"message\": \"malformed.json: malformed JSON at line 3, column 13: syntax error while "
          "parsing object - unexpected string literal; expected '}'\", \"key\": \"\"}\n",
-         "malformed.json: malformed JSON at line 3, column 13: syntax error while parsing object - unexpected "
+         "tavimor-cli: malformed.json: malformed JSON at line 3, column 13: syntax error while parsing object - unexpected "
          "string literal; expected '}'\n",
          false},
         {"missing record as json", {"validate", "--json", "missing.json"}, "", 3,
          "{\"ok\": 0, \"message\": \"missing.json: cannot read: No such file or directory\", \"key\": \"\"}\n",
-         "missing.json: cannot read: No such file or directory\n", false},
+         "tavimor-cli: missing.json: cannot read: No such file or directory\n", false},
         {"year too long for a number, in plain words", {"validate", "long_year.json"}, "", 2, "",
-         "long_year.json: malformed JSON at line 2, column 416: number too large; give a year this long as a "
+         "tavimor-cli: long_year.json: malformed JSON at line 2, column 416: number too large; give a year this long as a "
          "string\n",
          false},
         {"blank name is not given", {"validate", "blank_name.json"}, "", 1,
@@ -246,10 +246,10 @@ TEST_F(cli, command_table_exit_codes_messages_and_no_output_file) {
          "\"key\": \"lab_current_acronym\"}\n",
          "", false},
         {"bidirectional control escaped", {"validate", "bidi.json"}, "", 2, "",
-         "bidi.json: unknown key \"\\u202ex\"\n", false},
+         "tavimor-cli: bidi.json: unknown key \"\\u202ex\"\n", false},
         {"bidirectional control escaped in JSON", {"validate", "--json", "bidi.json"}, "", 2,
          "{\"ok\": 0, \"message\": \"bidi.json: unknown key \\\"\\u202ex\\\"\", \"key\": \"\"}\n",
-         "bidi.json: unknown key \"\\u202ex\"\n", false},
+         "tavimor-cli: bidi.json: unknown key \"\\u202ex\"\n", false},
     };
     const auto before = folder_contents(dir_);
     for (const auto& c : cases) {
@@ -285,7 +285,7 @@ TEST_F(cli, unknown_options_are_named_wherever_they_stand) {
         {"a required input still missing", {"fill", "-x"}, "", 2, "",
          "tavimor-cli: unknown option \"-x\" (see tavimor-cli --help)\n", false},
         {"a value that looks like an option", {"generate", "--out-dir", "-V", "good.json"}, "", 3, "",
-         "-V: cannot open folder: No such file or directory\n", false},
+         "tavimor-cli: -V: cannot open folder: No such file or directory\n", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.title);
@@ -338,7 +338,7 @@ TEST_F(cli, a_full_stdout_is_an_error_not_a_success) {
                                                  {"read", "doc.xml"}}) {
         const run_output result = run(args, full);
         EXPECT_EQ(result.exit_code, 3) << args[0];
-        EXPECT_EQ(result.err, "<stdout>: cannot write: No space left on device\n");
+        EXPECT_EQ(result.err, "tavimor-cli: <stdout>: cannot write: No space left on device\n");
     }
 }
 
@@ -372,7 +372,7 @@ TEST_F(cli, generate_batch_with_good_and_bad_records) {
               "batch.jsonl:4: malformed JSON at column 10: syntax error while parsing value - unexpected end "
               "of input; expected '[', '{', or a literal\n"
               "batch.jsonl:6: unknown key \"x\"\n"
-              "missing.json: cannot read: No such file or directory\n");
+              "tavimor-cli: missing.json: cannot read: No such file or directory\n");
     const std::string last = record_line("no newline at end");
     EXPECT_EQ(folder_contents(dir_ / "out"), (std::map<std::string, std::string>{
                                                   {file_name_of(first), document_of(first)},
@@ -442,8 +442,8 @@ TEST_F(cli, read_writes_the_record_to_a_file_replacing_it_only_with_force) {
     write_file(dir_ / "out" / "record.json", "precious");
     const run_output kept = run({"read", "edited.xml", "-o", "out/record.json"});
     EXPECT_EQ(kept.exit_code, 3);
-    EXPECT_EQ(kept.err, "edited.xml: /import/instrument/colour: element not in an instrument document; not kept\n"
-                        "out/record.json: already exists; use --force to replace it\n");
+    EXPECT_EQ(kept.err, "tavimor-cli: edited.xml: /import/instrument/colour: element not in an instrument document; "
+                        "not kept\ntavimor-cli: out/record.json: already exists; use --force to replace it\n");
     EXPECT_EQ(read_file(dir_ / "out" / "record.json"), "precious");
     EXPECT_EQ(run({"read", "edited.xml", "-o", "out/record.json", "--force"}).exit_code, 1);
     EXPECT_EQ(read_file(dir_ / "out" / "record.json"), record);
@@ -462,11 +462,11 @@ TEST_F(cli, read_lists_a_hundred_findings_of_a_kind_and_counts_the_rest) {
     EXPECT_EQ(read.out, record_to_json(read_instrument_document(golden_).record));
     std::string expected;
     for (int i = 1; i <= 100; ++i)
-        expected += "many.xml: /import/instrument/colour" + (i > 1 ? "[" + std::to_string(i) + "]" : std::string()) +
+        expected += "tavimor-cli: many.xml: /import/instrument/colour" + (i > 1 ? "[" + std::to_string(i) + "]" : std::string()) +
                     ": element not in an instrument document; not kept\n";
     expected +=
-        "many.xml: \u2026 and 2,400 more findings of this kind\n"
-        "many.xml: /import/instrument: comment \" mine \" that the template does not have; not kept\n";
+        "tavimor-cli: many.xml: \u2026 and 2,400 more findings of this kind\n"
+        "tavimor-cli: many.xml: /import/instrument: comment \" mine \" that the template does not have; not kept\n";
     EXPECT_EQ(read.err, expected);
 }
 
@@ -606,7 +606,7 @@ TEST_F(cli, generate_writes_each_file_name_once_per_run) {
     std::string duplicates;
     for (std::size_t line = 2; line <= names.size(); ++line)
         duplicates += "recs.jsonl:" + std::to_string(line) + ": same instrument UID as line 1 (" + uid + "); not written\n";
-    duplicates += "same.json: same instrument UID as recs.jsonl:1 (" + uid + "); not written\n";
+    duplicates += "tavimor-cli: same.json: same instrument UID as recs.jsonl:1 (" + uid + "); not written\n";
 
     for (bool force : {false, true}) {
         SCOPED_TRACE(force ? "--force over an older file" : "into an empty folder");
@@ -999,7 +999,7 @@ TEST_F(cli, out_of_memory_fails_the_record_and_the_batch_goes_on) {
     const run_output fill = run({"fill", "big.json"}, limited);
     EXPECT_EQ(fill.exit_code, 4);
     EXPECT_EQ(fill.out, "");
-    EXPECT_EQ(fill.err, "big.json: out of memory; not written\n");
+    EXPECT_EQ(fill.err, "tavimor-cli: big.json: out of memory; not written\n");
 }
 
 // A record past 64 MiB fails alone, at once, without being held; the batch
@@ -1016,7 +1016,7 @@ TEST_F(cli, record_larger_than_64_mib_fails_and_the_batch_goes_on) {
     const run_output batch = run({"generate", "long.jsonl", "a_file", "--out-dir", "out"});
     EXPECT_EQ(batch.exit_code, 2);
     EXPECT_EQ(batch.out, "1 written, 2 failed\n");
-    EXPECT_EQ(batch.err, "long.jsonl:1: record larger than 64 MiB\na_file: record larger than 64 MiB\n");
+    EXPECT_EQ(batch.err, "long.jsonl:1: record larger than 64 MiB\ntavimor-cli: a_file: record larger than 64 MiB\n");
     EXPECT_EQ(folder_contents(dir_ / "out"), (std::map<std::string, std::string>{{file_name_of(after), document_of(after)}}));
 
     // A record of exactly 64 MiB is taken whatever its line end; one byte
@@ -1049,7 +1049,7 @@ TEST_F(cli, record_larger_than_64_mib_fails_and_the_batch_goes_on) {
     const run_output read = run({"read", "a_file"});
     EXPECT_EQ(read.exit_code, 2);
     EXPECT_EQ(read.out, "");
-    EXPECT_EQ(read.err, "a_file: document larger than 64 MiB\n");
+    EXPECT_EQ(read.err, "tavimor-cli: a_file: document larger than 64 MiB\n");
 }
 
 // One size bound for what the tool writes and reads again: a document of
@@ -1081,7 +1081,7 @@ TEST_F(cli, nothing_past_the_size_bound_is_written_and_what_is_reads_back) {
         "document larger than 64 MiB (" + std::to_string(max_file_size + 1) + " bytes)" + read_back + "; not written";
     const run_output fill = run({"fill", "past.json", "-o", "out/past.xml"});
     EXPECT_EQ(fill.exit_code, 2);
-    EXPECT_EQ(fill.err, "past.json: " + too_large + "\n");
+    EXPECT_EQ(fill.err, "tavimor-cli: past.json: " + too_large + "\n");
     const run_output batch = run({"generate", "past.jsonl", "--out-dir", "out"});
     EXPECT_EQ(batch.exit_code, 2);
     EXPECT_EQ(batch.out, "1 written, 1 failed\n");
@@ -1095,12 +1095,12 @@ TEST_F(cli, nothing_past_the_size_bound_is_written_and_what_is_reads_back) {
     const run_output json = run({"read", "quotes.xml"});
     EXPECT_EQ(json.exit_code, 2);
     EXPECT_EQ(json.out, "");
-    EXPECT_EQ(json.err.substr(0, json.err.find('(')), "quotes.xml: record larger than 64 MiB ");
+    EXPECT_EQ(json.err.substr(0, json.err.find('(')), "tavimor-cli: quotes.xml: record larger than 64 MiB ");
     EXPECT_EQ(json.err.substr(json.err.find(')') + 1), read_back + "; not written\n");
     const run_output table = run({"read", "--format", "csv", "quotes.xml", "doc.xml"});
     EXPECT_EQ(table.exit_code, 2);
     EXPECT_EQ(table.out, csv_header(',') + csv_row_of(read_instrument_document(golden_).record, ','));
-    EXPECT_EQ(table.err.substr(0, table.err.find('(')), "quotes.xml: row larger than 64 MiB ");
+    EXPECT_EQ(table.err.substr(0, table.err.find('(')), "tavimor-cli: quotes.xml: row larger than 64 MiB ");
     EXPECT_EQ(table.err.substr(table.err.find(')') + 1), read_back + "; left out\n");
 }
 
@@ -1292,7 +1292,7 @@ TEST_F(cli, database_rule_warnings_on_stderr_and_strict_failures) {
     struct warning_case {
         const char* title;
         std::string extra;    // values beside the mandatory ones and the name "n"
-        std::string warning;  // after "<input>: warning: "; empty for none
+        std::string warning;  // after "tavimor-cli: <input>: warning: "; empty for none
         std::string key;      // the field --strict names
     };
     const std::vector<warning_case> cases{
@@ -1318,7 +1318,7 @@ TEST_F(cli, database_rule_warnings_on_stderr_and_strict_failures) {
         SCOPED_TRACE(c.title);
         const std::string record = record_line("n", c.extra);
         write_file(dir_ / "r.json", record);
-        const std::string warned = c.warning.empty() ? "" : "r.json: warning: " + c.warning + "\n";
+        const std::string warned = c.warning.empty() ? "" : "tavimor-cli: r.json: warning: " + c.warning + "\n";
 
         const run_output plain = run({"validate", "r.json"});
         EXPECT_EQ(plain.exit_code, 0);

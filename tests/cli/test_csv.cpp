@@ -430,7 +430,7 @@ TEST_F(cli_csv, csv_batches_and_tables_behave_as_json_lines) {
          "",
          2,
          "0 written, 1 failed\n",
-         "blank.csv: no header row naming the columns\n",
+         "tavimor-cli: blank.csv: no header row naming the columns\n",
          all},
         {"a sep= line is no header: its separator splits the rows below it",
          {"generate", "excel.csv", "--out-dir", "q"},
@@ -452,17 +452,18 @@ TEST_F(cli_csv, csv_batches_and_tables_behave_as_json_lines) {
          golden,
          3,
          header + row + row + row,
-         "foreign.xml: line 1, column 6: not an instrument document: the root element is <html> in no namespace, "
+         "tavimor-cli: foreign.xml: line 1, column 6: not an instrument document: the root element is <html> in no "
+         "namespace, "
          "not <import> in the namespace \"http://korvel.example.org/schema/import\"\n"
-         "edited.xml: /import/instrument/colour: element not in an instrument document; not kept\n"
-         "nowhere.xml: cannot read: No such file or directory\n",
+         "tavimor-cli: edited.xml: /import/instrument/colour: element not in an instrument document; not kept\n"
+         "tavimor-cli: nowhere.xml: cannot read: No such file or directory\n",
          all},
         {"findings only",
          {"read", "--format", "csv", "edited.xml", "--separator", "tab"},
          "",
          1,
          csv_header('\t') + csv_row_of(read_instrument_document(golden).record, '\t'),
-         "edited.xml: /import/instrument/colour: element not in an instrument document; not kept\n",
+         "tavimor-cli: edited.xml: /import/instrument/colour: element not in an instrument document; not kept\n",
          all},
         {"two documents need CSV",
          {"read", "doc.xml", "doc.xml"},

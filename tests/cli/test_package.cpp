@@ -83,7 +83,7 @@ struct package_case {
     std::vector<std::pair<std::string, std::string>> files;
     std::vector<std::string> extra;
     int exit_code;
-    std::string message;  // on standard error, after "in/record.json: "
+    std::string message;  // on standard error, after "tavimor-cli: in/record.json: "
     std::vector<std::pair<std::string, std::string>> members;
 };
 
@@ -135,7 +135,7 @@ TEST_F(package_cli, table_of_packages) {
         const run_output ran = run(args);
         EXPECT_EQ(ran.exit_code, c.exit_code) << ran.err;
         if (c.exit_code != 0) {
-            EXPECT_EQ(ran.err, "in/record.json: " + c.message + "\n");
+            EXPECT_EQ(ran.err, "tavimor-cli: in/record.json: " + c.message + "\n");
             EXPECT_FALSE(fs::exists(dir_ / "out.zip"));
             continue;
         }
@@ -157,7 +157,7 @@ TEST_F(package_cli, document_input_and_existing_zip) {
     put("kept.zip", "kept");
     const run_output kept = run({"package", "doc.xml", "-o", "kept.zip"});
     EXPECT_EQ(kept.exit_code, 3);
-    EXPECT_EQ(kept.err, "kept.zip: already exists; use --force to replace it\n");
+    EXPECT_EQ(kept.err, "tavimor-cli: kept.zip: already exists; use --force to replace it\n");
     EXPECT_EQ(read_file(dir_ / "kept.zip"), "kept");
     ASSERT_EQ(run({"package", "doc.xml", "-o", "kept.zip", "--force"}).exit_code, 0);
     check("kept.zip", "record.json", {{"manual.pdf", "manual.pdf"}});

@@ -117,8 +117,8 @@ TEST_F(cli_xlsx, a_value_no_cell_holds_leaves_its_document_out) {
     write_file(dir_ / "fine.xml", read_file(source_dir / "examples/worked_example.xml"));
     const run_output read = run({"read", "--format", "xlsx", "-o", "inventory.xlsx", "long.xml", "fine.xml"});
     EXPECT_EQ(read.exit_code, 2);
-    EXPECT_EQ(read.err, "long.xml: cell AO2 (comments): 32768 characters, more than the 32767 a spreadsheet cell "
-                        "holds; not cut; left out\n");
+    EXPECT_EQ(read.err, "tavimor-cli: long.xml: cell AO2 (comments): 32768 characters, more than the 32767 a "
+                        "spreadsheet cell holds; not cut; left out\n");
     const run_output generated = run({"generate", "inventory.xlsx", "--out-dir", "out"});
     EXPECT_EQ(generated.out, "1 written, 0 failed\n");
     EXPECT_EQ(read_file(dir_ / "out/INSTRU_VERTEX_70V_TRANSMISSION_GEOLAB.xml"),
@@ -200,9 +200,9 @@ TEST_F(cli_xlsx, refusals_say_why) {
     write_file(dir_ / "locked.xlsx", std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + std::string(504, '\0'));
     const std::vector<refusal_case> cases{
         {"macros", {"generate", "macros.xlsm"},
-         "macros.xlsm: a workbook with macros (.xlsm), which is not read; save it as an .xlsx workbook\n"},
+         "tavimor-cli: macros.xlsm: a workbook with macros (.xlsm), which is not read; save it as an .xlsx workbook\n"},
         {"encrypted", {"generate", "locked.xlsx"},
-         "locked.xlsx: an encrypted workbook, or one in the old .xls format (an OLE file, not a zip archive); save "
+         "tavimor-cli: locked.xlsx: an encrypted workbook, or one in the old .xls format (an OLE file, not a zip archive); save "
          "it as an .xlsx workbook without a password\n"},
         {"template to standard output", {"template", "--format", "xlsx"},
          "tavimor-cli: template --format xlsx writes a workbook, which needs a file: -o FILE.xlsx\n"},
