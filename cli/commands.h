@@ -33,6 +33,10 @@ enum exit_code : int {
     exit_bad_input = 2,       // bad command line, malformed JSON, unknown key, wrong type
     exit_file_system = 3,     // unreadable input, unwritable output, existing output kept, name taken in the run
     exit_no_document = 4,     // a document could not be made: out of memory, internal error
+    // Standard output's reader is gone (`... | head -c1`): the run ends
+    // quietly with the status a shell shows for a writer SIGPIPE killed
+    // (128 + 13), on every system, whether SIGPIPE was ignored or not.
+    exit_broken_pipe = 141,
 };
 
 // Parses the command line, runs the subcommand and returns the exit code.

@@ -67,6 +67,7 @@ void print_error_text(std::string_view text) { write_error(text); }
 
 int print_output(std::string_view text) {
     if (const int error = write_whole(stdout_fd, text)) {
+        if (error == EPIPE) return exit_broken_pipe;
         print_error(std::string("<stdout>: cannot write: ") + std::strerror(error));
         return exit_file_system;
     }

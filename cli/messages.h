@@ -31,7 +31,8 @@ void print_error_text(std::string_view text);
 
 // Writes text whole on standard output; a failed write is reported on
 // standard error as "tavimor-cli: <stdout>: cannot write: <reason>" and gives
-// exit_file_system, else exit_ok.
+// exit_file_system, else exit_ok. An output whose reader is gone (EPIPE) is
+// not an error to report: it gives exit_broken_pipe, nothing said.
 int print_output(std::string_view text);
 
 // True once a message could not be written: the files are written all the

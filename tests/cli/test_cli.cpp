@@ -835,14 +835,66 @@ TEST_F(cli, closed_pipe_for_messages_never_stops_the_files) {
     write_file(dir_ / "mixed.jsonl", record_line("") + record_line("a") + "{\n" + record_line("b"));
     run_options closed;
     closed.outputs_to_closed_pipe = true;
+    // The summary's reader is gone too: the status of a broken pipe.
     const run_output result = run({"generate", "mixed.jsonl", "--out-dir", "out"}, closed);
-    EXPECT_EQ(result.exit_code, 3);
+    EXPECT_EQ(result.exit_code, 141);
     EXPECT_EQ(folder_contents(dir_ / "out"),
               (std::map<std::string, std::string>{{file_name_of(record_line("a")), document_of(record_line("a"))},
                                                   {file_name_of(record_line("b")), document_of(record_line("b"))}}));
     // Nothing but a message lost still fails the run.
     EXPECT_EQ(run({"validate", "bidi.json"}, closed).exit_code, 2);
-    EXPECT_EQ(run({"generate", "good.json", "--out-dir", "out"}, closed).exit_code, 3);
+    EXPECT_EQ(run({"validate", "incomplete.json"}, closed).exit_code, 141);
+}
+
+// A reader of standard output that goes after one byte (`| head -c1`) ends
+// the command quietly with the status of a broken pipe, SIGPIPE ignored by
+// whoever started it or not; what goes into files is written whole.
+TEST_F(cli, closed_standard_output_ends_quietly_as_a_broken_pipe) {
+    write_file(dir_ / "big.json", "{" + std::string(mandatory_values) + R"(, "name": "big", "comments": ")" +
+                                      std::string(10 << 20, 'x') + "\"}");
+    std::vector<std::string> read_many{"read", "--format", "csv"};
+    for (int i = 0; i < 400; ++i) read_many.push_back("doc.xml");
+    struct pipe_case {
+        const char* title;
+        std::vector<std::string> args;
+    };
+    const std::vector<pipe_case> cases{
+        {"fill of a 10 MB value", {"fill", "big.json"}},
+        {"read of 400 documents as CSV", read_many},
+        {"generate's summary, after its files", {"generate", "big.json", "good.json", "--out-dir", "out"}},
+    };
+    for (const bool parent_ignores : {false, true}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.title) + (parent_ignores ? ", SIGPIPE ignored" : ""));
+            fs::remove_all(dir_ / "out");
+            fs::create_directory(dir_ / "out");
+            int output[2];
+            ASSERT_EQ(::pipe2(output, O_CLOEXEC), 0);
+            run_options options;
+            options.folder = dir_;
+            options.stdout_fd = output[1];
+            struct sigaction before {};
+            struct sigaction wanted {};
+            wanted.sa_handler = parent_ignores ? SIG_IGN : SIG_DFL;
+            ::sigaction(SIGPIPE, &wanted, &before);
+            const running_tool tool = start_tool(c.args, options);
+            ::sigaction(SIGPIPE, &before, nullptr);
+            ::close(output[1]);
+            char first = 0;
+            // generate prints nothing before its summary: the reader is gone at once.
+            if (c.args[0] != "generate") {
+                EXPECT_EQ(::read(output[0], &first, 1), 1);
+            }
+            ::close(output[0]);
+            const run_output result = wait_tool(tool);
+            EXPECT_EQ(result.exit_code, 141);
+            EXPECT_EQ(result.err, "");
+        }
+        EXPECT_EQ(folder_contents(dir_ / "out"),
+                  (std::map<std::string, std::string>{{file_name_of(read_file(dir_ / "big.json")),
+                                                       document_of(read_file(dir_ / "big.json"))},
+                                                      {file_name_of(good_), document_of(good_)}}));
+    }
 }
 
 // SIGINT, SIGTERM and SIGHUP end a run after the file it writes: the summary
