@@ -6,10 +6,12 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <new>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cli/claimed_names.h"
@@ -27,11 +29,18 @@
 namespace tavimor::cli {
 namespace {
 
+// Whether standard error is a terminal that takes the progress line's
+// control sequences: not one that TERM calls "dumb" (an editor's shell
+// buffer), nor on POSIX one without a TERM at all.
+bool progress_shown() {
+    const char* term = std::getenv("TERM");
+    if (term && std::string_view(term) == "dumb") return false;
 #ifdef _WIN32
-bool stderr_is_terminal() { return ::_isatty(::_fileno(stderr)) != 0; }
+    return ::_isatty(::_fileno(stderr)) != 0;
 #else
-bool stderr_is_terminal() { return ::isatty(STDERR_FILENO) == 1; }
+    return term && *term && ::isatty(STDERR_FILENO) == 1;
 #endif
+}
 
 // What tells one input file from another whatever path names it (device and
 // file number; on Windows the volume's serial number and the file's index);
@@ -492,7 +501,7 @@ int run_generate(const generate_options& options) {
         print_error(folder.error());
         return exit_file_system;
     }
-    batch run(folder, options, stderr_is_terminal());
+    batch run(folder, options, progress_shown());
     for (const std::string& input : options.inputs) {
         if (interruption()) break;
         run.begin_input(input);

@@ -570,15 +570,28 @@ TEST_F(cli, read_only_folder_is_left_unchanged) {
     }
 }
 
+// The progress line is the one text with terminal control sequences: it
+// is shown only on a terminal that takes them, past 300 records.
 TEST_F(cli, progress_only_on_a_terminal_and_past_300_records) {
     struct progress_case {
         std::size_t records;
         bool terminal;
+        const char* term;  // nullptr: TERM unset
         bool shows_progress;
     };
-    const progress_case cases[] = {{300, true, false}, {301, true, true}, {301, false, false}};
+    const progress_case cases[] = {
+        {300, true, "xterm", false}, {301, true, "xterm", true},  {301, false, "xterm", false},
+        {301, true, "dumb", false},  {301, true, nullptr, false}, {301, true, "", false},
+    };
+    const char* const term = std::getenv("TERM");
+    const std::string kept_term = term ? term : "";
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::to_string(c.records) + (c.terminal ? " on a terminal" : " into a file"));
+        SCOPED_TRACE(std::to_string(c.records) + (c.terminal ? " on a terminal" : " into a file") + ", TERM " +
+                     (c.term ? c.term : "unset"));
+        if (c.term)
+            ::setenv("TERM", c.term, 1);
+        else
+            ::unsetenv("TERM");
         run_options options;
         options.stderr_terminal = c.terminal;
         // Records that fail validation count as done and keep the test fast.
@@ -587,7 +600,12 @@ TEST_F(cli, progress_only_on_a_terminal_and_past_300_records) {
         EXPECT_EQ(result.exit_code, 1);
         EXPECT_EQ(result.out, "0 written, " + std::to_string(c.records) + " failed\n");
         EXPECT_EQ(result.err.find("records done") != std::string::npos, c.shows_progress);
+        EXPECT_EQ(result.err.find('\033') != std::string::npos, c.shows_progress);
     }
+    if (term)
+        ::setenv("TERM", kept_term.c_str(), 1);
+    else
+        ::unsetenv("TERM");
 }
 
 // Names that make the same file name: the first record is written, every
