@@ -87,12 +87,12 @@ public:
           suffix_(options.package ? package_suffix : document_suffix) {}
 
     // Starts an input; the records that follow come from it.
-    void begin_input(const std::string& input) {
+    void begin_input(const batch_input& input) {
         flush();
         next_place_ += lines_in_input_;
         lines_in_input_ = 1;
-        inputs_.push_back({next_place_, shown_input(input), is_json_lines(input) || is_csv_input(input),
-                           file_identity(input), input, {}});
+        inputs_.push_back({next_place_, shown_input(input.name), input.kind != input_kind::record,
+                           file_identity(input.name), input.name, {}});
     }
 
     // Names the sheet the current input's records come from; their lines
@@ -502,14 +502,15 @@ int run_generate(const generate_options& options) {
         return exit_file_system;
     }
     batch run(folder, options, progress_shown());
-    for (const std::string& input : options.inputs) {
+    for (const batch_input& given : options.inputs) {
         if (interruption()) break;
-        run.begin_input(input);
-        if (is_csv_input(input) || (input == "-" && options.stdin_format == "csv")) {
+        run.begin_input(given);
+        const std::string& input = given.name;
+        if (given.kind == input_kind::csv) {
             generate_from_csv(run, input);
             continue;
         }
-        if (is_xlsx_input(input) || (input == "-" && options.stdin_format == "xlsx")) {
+        if (given.kind == input_kind::xlsx) {
             try {
                 const input_text content = read_whole_input(input, record_limit, "workbook larger than 64 MiB");
                 if (content)
@@ -521,7 +522,7 @@ int run_generate(const generate_options& options) {
             }
             continue;
         }
-        if (is_json_lines(input)) {
+        if (given.kind == input_kind::json_lines) {
             generate_from_lines(run, input);
             continue;
         }

@@ -11,16 +11,23 @@
 #include <string>
 #include <vector>
 
+#include "cli/record_input.h"
+
 namespace tavimor::cli {
 
+// An input of the batch and how it is read.
+struct batch_input {
+    std::string name;
+    input_kind kind;
+};
+
 struct generate_options {
-    std::vector<std::string> inputs;
+    std::vector<batch_input> inputs;
     std::string out_dir = ".";
     bool force = false;
     bool skip_existing = false;
     // A record whose values the database may refuse is not written.
     bool strict = false;
-    std::string stdin_format = "json";  // json: JSON Lines, csv or xlsx
     // Write each record's import package, "<instrument UID>.zip", instead
     // of its document; its PDFs are looked for in files_folder (when given)
     // and beside the record's input.

@@ -137,10 +137,6 @@ void append_cell(std::string& out, std::string_view cell, char separator) {
 
 }  // namespace
 
-bool is_csv_input(std::string_view input) {
-    return ends_with_ignoring_case(input, ".csv") || ends_with_ignoring_case(input, ".tsv");
-}
-
 struct csv_record_reader::state {
     state() {
         // Strict: a quote in an unquoted cell, text after a closing quote and

@@ -30,9 +30,6 @@
 
 namespace tavimor::cli {
 
-// True for names ending in ".csv" or ".tsv", in any case.
-bool is_csv_input(std::string_view input);
-
 // The separators a CSV may use, as --separator names them and as they are
 // written; the first is the default.
 struct csv_separator {

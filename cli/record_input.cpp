@@ -62,7 +62,20 @@ bool ends_with_ignoring_case(std::string_view name, std::string_view suffix) {
     return true;
 }
 
-bool is_json_lines(const std::string& input) { return input == "-" || ends_with_ignoring_case(input, ".jsonl"); }
+input_kind input_kind_of(std::string_view input) {
+    if (input == "-") return input_kind::json_lines;
+    for (const input_format& format : input_formats)
+        if (ends_with_ignoring_case(input, format.suffix) ||
+            (!format.other_suffix.empty() && ends_with_ignoring_case(input, format.other_suffix)))
+            return format.kind;
+    return input_kind::record;
+}
+
+const input_format* input_format_named(std::string_view name) {
+    for (const input_format& format : input_formats)
+        if (format.name == name) return &format;
+    return nullptr;
+}
 
 input_text read_whole_input(const std::string& input, std::size_t limit, const char* too_large) {
     using status = input_text::status;

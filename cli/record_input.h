@@ -25,8 +25,33 @@ std::string shown_input(const std::string& input);
 // True when name ends in suffix, ASCII letters compared in any case.
 bool ends_with_ignoring_case(std::string_view name, std::string_view suffix);
 
-// True for "-" and for names ending in ".jsonl" in any case.
-bool is_json_lines(const std::string& input);
+// How a record input is read: one JSON record, JSON Lines, a table or a
+// workbook's first sheet.
+enum class input_kind { record, json_lines, csv, xlsx };
+
+// The formats an input may be given in, as --format names them, and the
+// suffix (in any case) that gives an input its format where no --format
+// does. A new format is one row here and its reader in the batch.
+struct input_format {
+    std::string_view name;
+    input_kind kind;
+    std::string_view suffix;
+    std::string_view other_suffix = {};
+};
+inline constexpr input_format input_formats[] = {
+    {"json", input_kind::record, ".json"},
+    {"jsonl", input_kind::json_lines, ".jsonl"},
+    {"csv", input_kind::csv, ".csv"},
+    {"tsv", input_kind::csv, ".tsv"},  // the table's separator is found from its header, as for csv
+    {"xlsx", input_kind::xlsx, ".xlsx", ".xlsm"},  // .xlsm: refused by the reader, which says why
+};
+
+// The format of an input given without --format: by its suffix; "-"
+// (standard input) is JSON Lines, any other name one JSON record.
+input_kind input_kind_of(std::string_view input);
+
+// The format --format names, or nullptr.
+const input_format* input_format_named(std::string_view name);
 
 // The whole content of one input; error names the input and the reason.
 struct input_text {

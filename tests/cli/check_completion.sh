@@ -33,7 +33,7 @@ generate| gen
 --help --version| --
 --files --force --format| generate --f
 --files --force| package --f
-csv json xlsx| generate --format 
+csv json jsonl tsv xlsx| generate --format 
 , ; tab| read --separator 
 tab| read --separator t
 record.json records.jsonl| validate rec

@@ -505,6 +505,64 @@ TEST_F(cli_csv, csv_batches_and_tables_behave_as_json_lines) {
     EXPECT_EQ(read_file(dir_ / "out/inventory.csv"), header + row);
 }
 
+// --format says how every later input on the command line is read, whatever
+// its name; an input before any --format is read by its suffix.
+TEST_F(cli_csv, format_applies_to_every_input_after_it) {
+    const std::string header = "lab_current_acronym,instrument_type,technique,technique_name,name\n";
+    write_file(dir_ / "a.txt", header + "L,T,transmission,n,A\n");
+    write_file(dir_ / "b.txt", header + "L,T,transmission,n,B\n");
+    write_file(dir_ / "c.txt", "{\n  \"lab_current_acronym\": \"L\", \"instrument_type\": \"T\",\n"
+                               "  \"technique\": \"transmission\", \"technique_name\": \"n\", \"name\": \"C\"\n}\n");
+    write_file(dir_ / "de.txt", "{\"lab_current_acronym\": \"L\", \"instrument_type\": \"T\", \"technique\": \"transmission\", "
+                                "\"technique_name\": \"n\", \"name\": \"D\"}\n"
+                                "{\"lab_current_acronym\": \"L\", \"instrument_type\": \"T\", \"technique\": \"transmission\", "
+                                "\"technique_name\": \"n\", \"name\": \"E\"}\n");
+    write_file(dir_ / "f.csv", header + "L,T,transmission,n,F\n");
+    write_file(dir_ / "g.tsv", "name\ttechnique\ttechnique_name\tinstrument_type\tlab_current_acronym\nG\ttransmission\tn\tT\tL\n");
+    const std::string c_text = read_file(dir_ / "c.txt");
+    const std::vector<command_case> cases{
+        {"csv for a name without its suffix", {"generate", "--format", "csv", "a.txt"}, "", 0,
+         "1 written, 0 failed\n", "", {"INSTRU_A_TRANSMISSION_L.xml"}},
+        {"a name without a suffix is one JSON record", {"generate", "a.txt"}, "", 2, "0 written, 1 failed\n",
+         "tavimor-cli: a.txt: malformed JSON at line 1, column 1: syntax error while parsing value - invalid "
+         "literal; last read: 'l'\n",
+         {}},
+        {"every later input, not the next alone", {"generate", "--format", "csv", "a.txt", "b.txt"}, "", 0,
+         "2 written, 0 failed\n", "", {"INSTRU_A_TRANSMISSION_L.xml", "INSTRU_B_TRANSMISSION_L.xml"}},
+        {"a later --format takes over",
+         {"generate", "--format", "jsonl", "de.txt", "--format", "json", "c.txt", "--format=csv", "b.txt"}, "", 0,
+         "4 written, 0 failed\n", "", {"INSTRU_B_TRANSMISSION_L.xml", "INSTRU_C_TRANSMISSION_L.xml", "INSTRU_D_TRANSMISSION_L.xml", "INSTRU_E_TRANSMISSION_L.xml"}},
+        {"suffixes before the first --format", {"generate", "f.csv", "g.tsv", "--format", "csv", "a.txt"}, "", 0,
+         "3 written, 0 failed\n", "", {"INSTRU_A_TRANSMISSION_L.xml", "INSTRU_F_TRANSMISSION_L.xml", "INSTRU_G_TRANSMISSION_L.xml"}},
+        {"--format over a suffix", {"generate", "--format", "tsv", "f.csv", "g.tsv"}, "", 0,
+         "2 written, 0 failed\n", "", {"INSTRU_F_TRANSMISSION_L.xml", "INSTRU_G_TRANSMISSION_L.xml"}},
+        {"standard input as one JSON record", {"generate", "--format", "json", "-"}, c_text, 0,
+         "1 written, 0 failed\n", "", {"INSTRU_C_TRANSMISSION_L.xml"}},
+        {"standard input as JSON Lines without --format", {"generate", "-"}, read_file(dir_ / "de.txt"), 0,
+         "2 written, 0 failed\n", "", {"INSTRU_D_TRANSMISSION_L.xml", "INSTRU_E_TRANSMISSION_L.xml"}},
+        {"a --format after the last input applies to none", {"generate", "f.csv", "--format", "csv"}, "", 2, "",
+         "tavimor-cli: --format csv comes after the last input; give it before the inputs it is for (see "
+         "tavimor-cli generate --help)\n",
+         {}},
+    };
+    int round = 0;
+    for (const command_case& c : cases) {
+        SCOPED_TRACE(c.title);
+        const std::string folder = "o" + std::to_string(round++);
+        fs::create_directory(dir_ / folder);
+        std::vector<std::string> args = c.args;
+        args.insert(args.begin() + 1, {"--out-dir", folder});
+        const run_output result = run(args, c.stdin_text);
+        EXPECT_EQ(result.exit_code, c.exit_code) << result.err;
+        EXPECT_EQ(result.out, c.out);
+        EXPECT_EQ(result.err, c.err);
+        std::vector<std::string> written;
+        for (const auto& entry : fs::directory_iterator(dir_ / folder)) written.push_back(entry.path().filename());
+        std::sort(written.begin(), written.end());
+        EXPECT_EQ(written, c.written);
+    }
+}
+
 // Rows ended by CR alone are read one by one: a file of them larger than
 // the record limit is no one record too large, and each row is named by its
 // own line.
