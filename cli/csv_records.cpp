@@ -267,6 +267,15 @@ struct csv_record_reader::state {
     void start() {
         separator_known = true;
         std::string_view text = pending;
+        // libcsv splits bytes: UTF-16 text would come out as cells of stray
+        // NUL bytes, so it is refused as a whole, with the way out.
+        for (const std::string_view mark : {std::string_view("\xFF\xFE"), std::string_view("\xFE\xFF")})
+            if (text.substr(0, mark.size()) == mark) {
+                stopped = true;
+                utf16 = true;
+                std::string().swap(pending);
+                return;
+            }
         if (text.substr(0, byte_order_mark.size()) == byte_order_mark) text.remove_prefix(byte_order_mark.size());
         const std::string_view first = text.substr(0, text.find_first_of("\r\n"));
         if (const char named_separator = separator_line(first)) {
@@ -293,7 +302,9 @@ struct csv_record_reader::state {
         if (!separator_known) start();
         if (!stopped && csv_fini(&parser, on_cell, on_row_end, this) != 0)
             fail("the quote opened on line " + std::to_string(line) + " is never closed");
-        if (stopped) {
+        if (utf16) {
+            rows.push_back({0, {{}, "UTF-16; save the file as UTF-8"}});
+        } else if (stopped) {
             const std::size_t last = std::max(failure_line, lines.last_line());
             const std::string not_read = last == failure_line
                                              ? "line " + std::to_string(last) + " was not read"
@@ -310,6 +321,7 @@ struct csv_record_reader::state {
     std::string pending;
     bool separator_known = false;
     bool stopped = false;
+    bool utf16 = false;  // the input starts with a UTF-16 byte order mark
     bool finished = false;
     bool header_read = false;
     record_columns columns;           // the header's named columns

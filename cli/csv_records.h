@@ -7,7 +7,9 @@
 // header lacks being the empty text. The separator is the one a first line
 // "sep=;" names (as one spreadsheet program writes it; any one ASCII
 // character but a quote), or else the one found from the header row (',', ';' or tab);
-// a UTF-8 byte order mark, CRLF, LF and CR line ends, mixed too, and RFC 4180
+// an input that starts with a UTF-16 byte order mark (either order) is
+// refused as a whole, since libcsv splits bytes and every cell would hold
+// stray NULs; a UTF-8 byte order mark, CRLF, LF and CR line ends, mixed too, and RFC 4180
 // quoting (separators, quotes and line breaks inside quoted cells) are
 // accepted, and cells are kept exactly as written, blanks included. libcsv
 // splits the cells; this file finds the separator, puts each cell in its

@@ -140,6 +140,12 @@ TEST(csv_reader, dialects_and_errors_give_rows_at_their_first_line) {
         {"empty input", "", {"0 ! no header row naming the columns"}},
         {"blank lines alone", "\r\n\n\r", {"0 ! no header row naming the columns"}},
         {"a sep= line alone", "sep=;\n\n", {"0 ! no header row naming the columns"}},
+        // A spreadsheet's "Unicode text" export: refused as a whole, never
+        // split into rows of stray bytes.
+        {"UTF-16, little-endian", std::string("\xFF\xFEn\0a\0m\0e\0\r\0\n\0A\0\r\0\n\0", 20),
+         {"0 ! UTF-16; save the file as UTF-8"}},
+        {"UTF-16, big-endian", std::string("\xFE\xFF\0n\0a\0m\0e\0\n\0A\0\n", 16),
+         {"0 ! UTF-16; save the file as UTF-8"}},
         {"unknown column", "name,nmae\nA,B\n", {"1 ! unknown column \"nmae\"; lines 1-2 were not read"}},
         {"repeated column",
          "\n\nname;technique;name\nA;t;B\n",
@@ -371,6 +377,7 @@ TEST_F(cli_csv, csv_batches_and_tables_behave_as_json_lines) {
         write_file(dir_ / "open_quote.csv", open_quote);
     }
     write_file(dir_ / "blank.csv", "\n\n");
+    write_file(dir_ / "utf16.csv", std::string("\xFF\xFEn\0a\0m\0e\0\r\0\n\0A\0\r\0\n\0", 20));
     write_file(dir_ / "excel.csv", "sep=|\r\nlab_current_acronym|instrument_type|technique|technique_name|name\r\n"
                                    "L|T|t|n, m; o|X\r\n");
     fs::create_directory(dir_ / "q");
@@ -431,6 +438,13 @@ TEST_F(cli_csv, csv_batches_and_tables_behave_as_json_lines) {
          2,
          "0 written, 1 failed\n",
          "tavimor-cli: blank.csv: no header row naming the columns\n",
+         all},
+        {"a UTF-16 file, named as a whole",
+         {"generate", "utf16.csv", "--out-dir", "q"},
+         "",
+         2,
+         "0 written, 1 failed\n",
+         "tavimor-cli: utf16.csv: UTF-16; save the file as UTF-8\n",
          all},
         {"a sep= line is no header: its separator splits the rows below it",
          {"generate", "excel.csv", "--out-dir", "q"},
