@@ -18,6 +18,7 @@
 #include "cli/command_parts.h"
 #include "cli/csv_records.h"
 #include "cli/interruption.h"
+#include "cli/spreadsheet_cells.h"
 #include "instrument_core/filler.h"
 #include "instrument_core/record_json.h"
 #include "instrument_core/size_bound.h"
@@ -132,10 +133,19 @@ public:
         made_ready(ready);
     }
 
-    // Validates, fills and writes one record read at `line`, or reports why
-    // it could not be read.
+    // Validates, fills and writes one record read at `line` of a table, or
+    // reports why it could not be read; first warns of each of its cells
+    // that looks like a spreadsheet changed it.
     void process(record_parse_result& parsed, std::size_t line) {
         ready_record& ready = next_ready(line);
+        try {
+            if (parsed)
+                for (const cell_warning& warning : spreadsheet_damage(parsed.record))
+                    ready.warnings.push_back(where(line) + ": warning: column " + std::string(warning.key) + ": " +
+                                             warning.text);
+        } catch (const std::bad_alloc&) {
+            ready.warnings.clear();  // a warning is no reason to fail the record
+        }
         prepare(ready, parsed);
         made_ready(ready);
     }
@@ -197,7 +207,7 @@ private:
         bool shortened = false;   // the name was shortened to the folder's limit
         std::string document;
         package_plan plan;        // with --package: the document and its files
-        std::vector<std::string> warnings;  // the database's rules it breaks, said before it is written
+        std::vector<std::string> warnings;  // its damaged cells and the database's rules it breaks, said first
 
         void fails(std::string why, int failure) {
             message = std::move(why);
@@ -239,8 +249,11 @@ private:
             const InstrumentRecord& record = parsed.record;
             const validation_result result = validate_for_writing(record);
             if (!result) return ready.fails(where(line) + ": " + report_line(result), exit_invalid_record);
-            ready.warnings = rule_warning_lines(where(line), record).lines;
-            if (strict_ && !ready.warnings.empty())
+            // The database's rules, after the cells' warnings; only theirs
+            // fail a record under --strict.
+            const std::vector<std::string> rules = rule_warning_lines(where(line), record).lines;
+            ready.warnings.insert(ready.warnings.end(), rules.begin(), rules.end());
+            if (strict_ && !rules.empty())
                 return ready.fails(where(line) + ": " + strict_failure, exit_invalid_record);
             const std::string uid = instrument_uid(record.name, record.technique, record.lab_current_acronym);
             document_name named = document_file_name(uid, folder_.name_limit(), suffix_);

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <utility>
+#include <vector>
 
 #include "cli/csv_records.h"
 #include "instrument_core/database_rules.h"
@@ -111,10 +112,25 @@ int write_output(const single_options& options, std::string_view bytes) {
     return print_output(bytes);
 }
 
-void add_csv_options(CLI::App& command, std::string& format, std::string& separator, const char* format_help) {
+void add_csv_options(CLI::App& command, std::string& format, std::string& separator, std::string& quote,
+                     const char* format_help) {
     command.add_option("--format", format, format_help)->check(CLI::IsMember({"json", "csv", "xlsx"}));
     command.add_option("--separator", separator, "Separator of the CSV: , (the default), ; or tab")
         ->check(CLI::IsMember({",", ";", "tab"}));
+    std::vector<std::string> quote_names;
+    for (const csv_quote_mode& mode : csv_quote_modes) quote_names.emplace_back(mode.name);
+    command
+        .add_option("--quote", quote,
+                    "Quoting of the CSV: all (every cell, the default), minimal (only where a cell must be), or "
+                    "formula-safe (every cell, and a ' before one a spreadsheet takes for a formula: this "
+                    "changes those values)")
+        ->check(CLI::IsMember(quote_names));
+}
+
+csv_quoting quoting_named(const std::string& name) {
+    for (const csv_quote_mode& mode : csv_quote_modes)
+        if (mode.name == name) return mode.quoting;
+    return csv_quoting::all;
 }
 
 char separator_named(const std::string& name) {

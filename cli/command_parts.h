@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "cli/commands.h"
+#include "cli/csv_records.h"
 #include "cli/messages.h"
 #include "cli/record_input.h"
 #include "instrument_core/atomic_write.h"
@@ -117,10 +118,14 @@ struct single_options {
 // Writes bytes where the options say; returns the exit code to end with.
 int write_output(const single_options& options, std::string_view bytes);
 
-// A command's --format (json, csv or xlsx) and --separator options.
-void add_csv_options(CLI::App& command, std::string& format, std::string& separator, const char* format_help);
+// A command's --format (json, csv or xlsx), --separator and --quote options.
+void add_csv_options(CLI::App& command, std::string& format, std::string& separator, std::string& quote,
+                     const char* format_help);
 
 // Character of a --separator name (checked by the command line).
 char separator_named(const std::string& name);
+
+// The quoting a --quote name gives (checked by the command line).
+csv_quoting quoting_named(const std::string& name);
 
 }  // namespace tavimor::cli

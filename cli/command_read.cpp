@@ -11,6 +11,7 @@
 
 #include "cli/command_parts.h"
 #include "cli/csv_records.h"
+#include "cli/spreadsheet_cells.h"
 #include "instrument_core/reader.h"
 #include "instrument_core/record_json.h"
 #include "instrument_core/size_bound.h"
@@ -35,17 +36,33 @@ int run_read(const single_options& options) {
     return code;
 }
 
+// Warns of each value of a document's record that a spreadsheet would take
+// for a formula and run on opening the table: a document may come from
+// anywhere.
+void warn_of_formulas(const std::string& input, const InstrumentRecord& record, csv_quoting quoting) {
+    for (const record_field& field : record_fields) {
+        const std::string_view start = formula_start(record.*(field.member));
+        if (start.empty()) continue;
+        print_error(shown_input(input) + ": warning: column " + std::string(field.name) + ": starts with \"" +
+                    shown_text(start) + "\", which a spreadsheet takes for a formula" +
+                    (quoting == csv_quoting::formula_safe ? "; written after a '"
+                                                          : " (--quote formula-safe writes a ' before it)"));
+    }
+}
+
 // Many documents as one CSV table, a row for each document read, in the
 // order given; a document that cannot be read is reported and left out.
-int run_read_table(const std::vector<std::string>& documents, const single_options& options, char separator) {
-    std::string table = csv_header(separator);
+int run_read_table(const std::vector<std::string>& documents, const single_options& options, char separator,
+                   csv_quoting quoting) {
+    std::string table = csv_header(separator, quoting);
     int worst = exit_ok;
     for (const std::string& input : documents) {
         InstrumentRecord record;
         int code = read_document(input, record);
         if (code <= exit_not_carried) {
+            warn_of_formulas(input, record, quoting);
             // A row generate would refuse is left out, as a document not read is.
-            const std::string row = csv_row_of(record, separator);
+            const std::string row = csv_row_of(record, separator, quoting);
             if (fits_read_bound(row.size())) {
                 table += row;
             } else {
@@ -94,10 +111,13 @@ struct read_options {
     std::vector<std::string> documents;
     std::string format = "json";
     std::string separator = ",";
+    std::string quote = "all";
 };
 
 int run_read_command(read_options& read) {
-    if (read.format == "csv") return run_read_table(read.documents, read.output, separator_named(read.separator));
+    if (read.format == "csv")
+        return run_read_table(read.documents, read.output, separator_named(read.separator),
+                              quoting_named(read.quote));
     if (read.format == "xlsx") return run_read_workbook(read.documents, read.output);
     if (read.documents.size() != 1) {
         print_error(std::string("read takes one document; --format csv or xlsx reads many (see ") + program +
@@ -122,7 +142,7 @@ subcommand add_read_command(CLI::App& app) {
     read_cmd->add_option("-o,--output", read->output.output,
                          "Write the record or table to FILE instead of standard output");
     read_cmd->add_flag("--force", read->output.force, "Replace FILE if it exists");
-    add_csv_options(*read_cmd, read->format, read->separator,
+    add_csv_options(*read_cmd, read->format, read->separator, read->quote,
                     "json (one document's record, the default), csv (a header row and a row per document) or "
                     "xlsx (the same as a workbook of text cells; needs -o)");
     return {read_cmd, [read] { return run_read_command(*read); }};

@@ -19,6 +19,7 @@ namespace {
 struct template_options {
     std::string format = "json";
     std::string separator = ",";
+    std::string quote = "all";
     single_options output;
 };
 
@@ -39,8 +40,10 @@ int run_template(const template_options& options) {
         return write_output(options.output, workbook.bytes);
     }
     const char separator = separator_named(options.separator);
-    const std::string text =
-        options.format == "csv" ? csv_header(separator) + csv_row_of(example, separator) : record_to_json(example);
+    const csv_quoting quoting = quoting_named(options.quote);
+    const std::string text = options.format == "csv"
+                                 ? csv_header(separator, quoting) + csv_row_of(example, separator, quoting)
+                                 : record_to_json(example);
     return write_output(options.output, text);
 }
 
@@ -51,7 +54,7 @@ subcommand add_template_command(CLI::App& app) {
     CLI::App* template_cmd = app.add_subcommand(
         "template", "Print the worked example as a record to start from, as a CSV header and row, or as a spreadsheet "
         "template");
-    add_csv_options(*template_cmd, options->format, options->separator,
+    add_csv_options(*template_cmd, options->format, options->separator, options->quote,
                     "json (the default), csv, or xlsx (a workbook with the form's lists, colours and help; needs -o)");
     template_cmd->add_option("-o,--output", options->output.output, "Write to FILE instead of standard output");
     template_cmd->add_flag("--force", options->output.force, "Replace FILE if it exists");

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "cli/record_input.h"
+#include "cli/spreadsheet_cells.h"
 #include "instrument_core/record_columns.h"
 #include "instrument_core/shown_text.h"
 
@@ -119,15 +120,18 @@ struct line_count {
     std::size_t last_line() const { return ends + (open ? 1 : 0); }
 };
 
-// Cells that hold the separator, a quote or a line break are quoted, their
-// quotes doubled.
-void append_cell(std::string& out, std::string_view cell, char separator) {
+// A quoted cell has its quotes doubled. With minimal quoting, only cells
+// that hold the separator, a quote or a line break are quoted; formula-safe
+// quoting puts a ' before a cell a spreadsheet takes for a formula.
+void append_cell(std::string& out, std::string_view cell, char separator, csv_quoting quoting) {
     const char specials[] = {separator, '"', '\r', '\n'};
-    if (cell.find_first_of(std::string_view(specials, sizeof specials)) == std::string_view::npos) {
+    if (quoting == csv_quoting::minimal &&
+        cell.find_first_of(std::string_view(specials, sizeof specials)) == std::string_view::npos) {
         out += cell;
         return;
     }
     out += '"';
+    if (quoting == csv_quoting::formula_safe && !formula_start(cell).empty()) out += '\'';
     for (const char c : cell) {
         if (c == '"') out += '"';
         out += c;
@@ -367,20 +371,20 @@ std::size_t csv_record_reader::line() const { return state_->row_line; }
 
 std::vector<csv_row>& csv_record_reader::rows() { return state_->rows; }
 
-std::string csv_header(char separator) {
+std::string csv_header(char separator, csv_quoting quoting) {
     std::string out;
     for (const record_field& field : record_fields) {
-        if (!out.empty()) out += separator;
-        out += field.name;
+        if (&field != record_fields.data()) out += separator;
+        append_cell(out, field.name, separator, quoting);
     }
     return out + "\r\n";
 }
 
-std::string csv_row_of(const InstrumentRecord& record, char separator) {
+std::string csv_row_of(const InstrumentRecord& record, char separator, csv_quoting quoting) {
     std::string out;
     for (const record_field& field : record_fields) {
         if (&field != record_fields.data()) out += separator;
-        append_cell(out, record.*(field.member), separator);
+        append_cell(out, record.*(field.member), separator, quoting);
     }
     return out + "\r\n";
 }

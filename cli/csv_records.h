@@ -18,7 +18,11 @@
 // millions of empty names costs no more than a short one.
 //
 // Writing (csv_header, csv_row): the 41 keys in record order, then one row
-// per record, a cell quoted only where it must be, rows ended by CRLF.
+// per record, rows ended by CRLF. Every cell is quoted by default, so that
+// a spreadsheet told to take quoted cells as text changes none; "minimal"
+// quotes a cell only where it must be, and "formula-safe" also puts a '
+// before a cell a spreadsheet would take for a formula (which changes the
+// value: the table then no longer reads back to the same documents).
 #pragma once
 
 #include <cstddef>
@@ -39,6 +43,16 @@ struct csv_separator {
     char character;
 };
 inline constexpr csv_separator csv_separators[] = {{",", ','}, {";", ';'}, {"tab", '\t'}};
+
+// How a table's cells are quoted, as --quote names it; the first is the
+// default.
+enum class csv_quoting { all, minimal, formula_safe };
+struct csv_quote_mode {
+    std::string_view name;
+    csv_quoting quoting;
+};
+inline constexpr csv_quote_mode csv_quote_modes[] = {
+    {"all", csv_quoting::all}, {"minimal", csv_quoting::minimal}, {"formula-safe", csv_quoting::formula_safe}};
 
 // One row of a CSV input: a record, or why the row gives none.
 struct csv_row {
@@ -85,10 +99,10 @@ private:
 };
 
 // The header row: the 41 keys in record order.
-std::string csv_header(char separator);
+std::string csv_header(char separator, csv_quoting quoting = csv_quoting::all);
 
 // One record as a row under csv_header.
-std::string csv_row_of(const InstrumentRecord& record, char separator);
+std::string csv_row_of(const InstrumentRecord& record, char separator, csv_quoting quoting = csv_quoting::all);
 
 // The worked example of the documentation, the record `template` prints.
 InstrumentRecord worked_example_record();
