@@ -9,9 +9,11 @@
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QScrollBar>
-#include <QSyntaxHighlighter>
 #include <QTextCharFormat>
+#include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -64,49 +66,58 @@ QTextCharFormat look_of(const QColor& colour, bool bold = false, const QColor& b
 
 // XML colouring, line by line: tags, attributes and their values, comments
 // and CDATA sections (which may span lines), and, marked for review, every
-// identifier the filler built with its " %%% TO VERIFY " comment.
-class xml_highlighter : public QSyntaxHighlighter {
+// identifier the filler built with its " %%% TO VERIFY " comment. A line is
+// coloured from the state the line before it ends in; without `formats` only
+// that state is worked out.
+class xml_colouring {
 public:
-    explicit xml_highlighter(QTextDocument* document) : QSyntaxHighlighter(document) {}
+    enum block_state { plain = 0, in_comment = 1, in_cdata = 2 };
 
-protected:
-    void highlightBlock(const QString& text) override {
+    // The state `text` ends in after a line ending in `previous`; its colours
+    // into `formats` when given, as runs of one look each.
+    int colour(const QString& text, int previous, QVector<QTextLayout::FormatRange>* formats) {
+        looks_.clear();
+        if (formats != nullptr) looks_.resize(std::size_t(text.size()), none);
+        state_ = plain;
         int from = 0;
-        if (previousBlockState() == in_comment) from = close(text, 0, QStringLiteral("-->"), in_comment, comment_);
-        else if (previousBlockState() == in_cdata) from = close(text, 0, QStringLiteral("]]>"), in_cdata, cdata_);
-        if (from < 0) return;
-        setCurrentBlockState(plain);
-        while (from < text.size()) {
+        if (previous == in_comment) from = close(text, 0, QStringLiteral("-->"), in_comment, comment);
+        else if (previous == in_cdata) from = close(text, 0, QStringLiteral("]]>"), in_cdata, cdata);
+        while (from >= 0 && from < text.size()) {
             const int open = text.indexOf(QLatin1Char('<'), from);
             if (open < 0) break;
             if (text.midRef(open, 4) == QLatin1String("<!--")) {
-                from = close(text, open, QStringLiteral("-->"), in_comment, comment_);
-                if (from < 0) return;
-                if (text.midRef(open, from - open).contains(review_)) mark_identifier(text, open);
+                from = close(text, open, QStringLiteral("-->"), in_comment, comment);
+                if (from >= 0 && text.midRef(open, from - open).contains(review_)) mark_identifier(text, open);
             } else if (text.midRef(open, 9) == QLatin1String("<![CDATA[")) {
-                from = close(text, open, QStringLiteral("]]>"), in_cdata, cdata_);
-                if (from < 0) return;
+                from = close(text, open, QStringLiteral("]]>"), in_cdata, cdata);
             } else {
                 from = tag(text, open);
             }
         }
+        if (formats != nullptr) runs(*formats);
+        return state_;
     }
 
 private:
-    enum block_state { plain = 0, in_comment = 1, in_cdata = 2 };
+    // The looks, as indexes into looks_of_; `none` leaves the view's own.
+    enum look : std::uint8_t { none, tag_look, attribute, value, comment, cdata, identifier, review_comment };
+
+    void set(int start, int count, look chosen) {
+        if (looks_.empty()) return;
+        std::fill_n(looks_.begin() + start, count, chosen);
+    }
 
     // Formats from `start` up to and including `end_mark`; returns the index
     // after it, or -1 when the construct goes on in the next line.
-    int close(const QString& text, int start, const QString& end_mark, block_state state,
-              const QTextCharFormat& look) {
+    int close(const QString& text, int start, const QString& end_mark, block_state state, look chosen) {
         const int end = text.indexOf(end_mark, start);
         if (end < 0) {
-            setFormat(start, text.size() - start, look);
-            setCurrentBlockState(state);
+            set(start, text.size() - start, chosen);
+            state_ = state;
             return -1;
         }
         const int after = end + end_mark.size();
-        setFormat(start, after - start, look);
+        set(start, after - start, chosen);
         return after;
     }
 
@@ -114,25 +125,36 @@ private:
     int tag(const QString& text, int open) {
         int end = text.indexOf(QLatin1Char('>'), open);
         end = end < 0 ? text.size() : end + 1;
-        setFormat(open, end - open, tag_);
-        // Most tags have no attribute: no pattern to run then.
-        if (!text.midRef(open, end - open).contains(QLatin1Char('='))) return end;
+        set(open, end - open, tag_look);
+        // Most tags have no attribute, and a state needs none: no pattern to run then.
+        if (looks_.empty() || !text.midRef(open, end - open).contains(QLatin1Char('='))) return end;
         auto attributes = attribute_pattern().globalMatch(text.mid(open, end - open));
         while (attributes.hasNext()) {
             const QRegularExpressionMatch found = attributes.next();
-            setFormat(open + found.capturedStart(1), found.capturedLength(1), attribute_);
-            setFormat(open + found.capturedStart(2), found.capturedLength(2), value_);
+            set(open + found.capturedStart(1), found.capturedLength(1), attribute);
+            set(open + found.capturedStart(2), found.capturedLength(2), value);
         }
         return end;
     }
 
     // The identifier in front of a review comment at `comment`, back to the
     // tag that opens its element, and the comment itself.
-    void mark_identifier(const QString& text, int comment) {
-        const int start = text.lastIndexOf(QLatin1Char('>'), comment) + 1;
-        if (start > 0) setFormat(start, comment - start, identifier_);
-        const int end = text.indexOf(QStringLiteral("-->"), comment);
-        setFormat(comment, (end < 0 ? text.size() : end + 3) - comment, review_comment_);
+    void mark_identifier(const QString& text, int at) {
+        const int start = text.lastIndexOf(QLatin1Char('>'), at) + 1;
+        if (start > 0) set(start, at - start, identifier);
+        const int end = text.indexOf(QStringLiteral("-->"), at);
+        set(at, (end < 0 ? text.size() : end + 3) - at, review_comment);
+    }
+
+    // The looks as ranges of characters, each run of one look one range.
+    void runs(QVector<QTextLayout::FormatRange>& formats) const {
+        formats.clear();
+        for (std::size_t at = 0; at < looks_.size();) {
+            const look chosen = looks_[at];
+            const std::size_t start = at;
+            while (at < looks_.size() && looks_[at] == chosen) ++at;
+            if (chosen != none) formats.push_back({int(start), int(at - start), looks_of_[chosen]});
+        }
     }
 
     static const QRegularExpression& attribute_pattern() {
@@ -141,13 +163,18 @@ private:
     }
 
     const QString review_ = QString::fromUtf8(tavimor::review_comment.data(), int(tavimor::review_comment.size()));
-    const QTextCharFormat tag_ = look_of(QColor(20, 60, 160));
-    const QTextCharFormat attribute_ = look_of(QColor(140, 40, 130));
-    const QTextCharFormat value_ = look_of(QColor(160, 70, 0));
-    const QTextCharFormat comment_ = look_of(QColor(95, 105, 95));
-    const QTextCharFormat cdata_ = look_of(QColor(0, 110, 110));
-    const QTextCharFormat identifier_ = look_of(QColor(120, 0, 0), true, identifier_background);
-    const QTextCharFormat review_comment_ = look_of(QColor(150, 60, 0), true, identifier_background);
+    const QTextCharFormat looks_of_[8] = {
+        QTextCharFormat(),
+        look_of(QColor(20, 60, 160)),
+        look_of(QColor(140, 40, 130)),
+        look_of(QColor(160, 70, 0)),
+        look_of(QColor(95, 105, 95)),
+        look_of(QColor(0, 110, 110)),
+        look_of(QColor(120, 0, 0), true, identifier_background),
+        look_of(QColor(150, 60, 0), true, identifier_background),
+    };
+    std::vector<look> looks_;
+    int state_ = plain;
 };
 
 // The element that holds the bytes a fill wrote for a value, in the
@@ -366,6 +393,129 @@ bool draws_one_width(const QFont& font) {
 
 } // namespace
 
+// The XML colours of the lines on screen and of a margin around them. Lines
+// are coloured just before the view paints them; lines that leave the margin
+// lose their colours again. Colouring the whole document would lay out every
+// line of it, tens of bytes per character, where the view lays out only what
+// it shows.
+class preview_colours : public QObject {
+public:
+    explicit preview_colours(QPlainTextEdit* view) : QObject(view), view_(view) {
+        view_->viewport()->installEventFilter(this);
+        connect(view_->document(), &QTextDocument::contentsChange, this, &preview_colours::changed);
+    }
+
+    // Lines [block, block + removed] of the text are to be replaced by
+    // [block, block + added]: the states from there on are to be worked out
+    // again, and the coloured lines after them move.
+    void edited(int block, int removed, int added) {
+        states_known_ = std::min(states_known_, block);
+        std::vector<int> moved;
+        for (const int at : coloured_)
+            if (at <= block) moved.push_back(at);
+            else if (at > block + removed) moved.push_back(at + added - removed);
+        coloured_ = std::move(moved);
+    }
+
+    // Colours the lines on screen and the margin, and takes the colours off
+    // those outside it.
+    void colour() {
+        QTextDocument* document = view_->document();
+        const int first = std::max(0, view_->cursorForPosition(QPoint(0, 0)).blockNumber() - margin);
+        const int last = std::min(document->blockCount() - 1,
+                                  view_->cursorForPosition(QPoint(0, view_->viewport()->height())).blockNumber() + margin);
+        std::vector<int> kept;
+        for (const int at : coloured_) {
+            if (at >= first && at <= last) continue;
+            const QTextBlock gone = document->findBlockByNumber(at);
+            if (!gone.isValid() || gone.layout()->formats().isEmpty()) continue;
+            gone.layout()->setFormats({});
+            dirty(gone);
+        }
+        for (QTextBlock block = document->findBlockByNumber(first); block.isValid() && block.blockNumber() <= last;
+             block = block.next()) {
+            colour(block);
+            kept.push_back(block.blockNumber());
+        }
+        coloured_ = std::move(kept);
+        flush();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && watched == view_->viewport()) colour();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    // Lines coloured beyond those on screen, each way: a page or two of scrolling.
+    static constexpr int margin = 100;
+
+    // Lines that changed among those coloured are coloured again before the
+    // view lays them out, so that an edit lays out its lines once.
+    void changed(int from, int, int added) {
+        QTextDocument* document = view_->document();
+        const QTextBlock end = document->findBlock(from + added);
+        for (QTextBlock block = document->findBlock(from); block.isValid(); block = block.next()) {
+            // Lines new to the text are coloured when they come on screen.
+            if (std::binary_search(coloured_.begin(), coloured_.end(), block.blockNumber())) colour(block);
+            if (block == end) break;
+        }
+        flush();
+    }
+
+    // The state the line before `block` ends in, worked out from the last known.
+    int state_before(const QTextBlock& block) {
+        const int number = block.blockNumber();
+        if (states_known_ < number) {
+            QTextBlock at = view_->document()->findBlockByNumber(states_known_);
+            int state = at.previous().isValid() ? at.previous().userState() : xml_colouring::plain;
+            for (; at.isValid() && at.blockNumber() < number; at = at.next()) {
+                state = colouring_.colour(at.text(), state, nullptr);
+                at.setUserState(state);
+            }
+            states_known_ = number;
+        }
+        return block.previous().isValid() ? block.previous().userState() : xml_colouring::plain;
+    }
+
+    void colour(QTextBlock block) {
+        const int number = block.blockNumber();
+        const int state = colouring_.colour(block.text(), state_before(block), &formats_);
+        if (block.userState() != state) {
+            block.setUserState(state);
+            // The lines after this one start in another state now.
+            states_known_ = std::min(states_known_, number + 1);
+        }
+        if (states_known_ == number) states_known_ = number + 1;
+        if (formats_ == block.layout()->formats()) return;
+        block.layout()->setFormats(formats_);
+        dirty(block);
+    }
+
+    void dirty(const QTextBlock& block) {
+        dirty_from_ = dirty_from_ < 0 ? block.position() : std::min(dirty_from_, block.position());
+        dirty_to_ = std::max(dirty_to_, block.position() + block.length());
+    }
+
+    // One span for all the lines that changed colours: a span of several
+    // lines is laid out again as the view paints them.
+    void flush() {
+        if (dirty_from_ >= 0) view_->document()->markContentsDirty(dirty_from_, dirty_to_ - dirty_from_);
+        dirty_from_ = dirty_to_ = -1;
+    }
+
+    QPlainTextEdit* view_;
+    xml_colouring colouring_;
+    QVector<QTextLayout::FormatRange> formats_;
+    // The numbers of the lines that have colours, in order.
+    std::vector<int> coloured_;
+    // The lines before this one hold, as their user state, the state they end in.
+    int states_known_ = 0;
+    int dirty_from_ = -1;
+    int dirty_to_ = -1;
+};
+
 preview_panel::preview_panel(form_state& model, QWidget* parent)
     : QWidget(parent), model_(model), banner_(new QLabel(this)), view_(new QPlainTextEdit(this)),
       legend_(new QLabel(this)) {
@@ -394,7 +544,7 @@ preview_panel::preview_panel(form_state& model, QWidget* parent)
     colours.setColor(QPalette::Base, Qt::white);
     colours.setColor(QPalette::Text, Qt::black);
     view_->setPalette(colours);
-    new xml_highlighter(view_->document());
+    colours_ = new preview_colours(view_);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -528,6 +678,9 @@ void preview_panel::show_facts() {
     for (auto change = changes.rbegin(); change != changes.rend(); ++change) {
         // In an edit block of its own, the cursor does not lay out the line
         // to remember its column: the view lays out what it paints.
+        colours_->edited(view_->document()->findBlock(change->start).blockNumber(),
+                         int(shown_.midRef(change->start, change->length).count(QLatin1Char('\n'))),
+                         int(change->text.count(QLatin1Char('\n'))));
         edit.beginEditBlock();
         edit.setPosition(change->start);
         edit.setPosition(change->start + change->length, QTextCursor::KeepAnchor);
@@ -581,7 +734,9 @@ void preview_panel::mark_value(bool scroll) {
         const std::pair<int, int> wanted = std::size_t(i) < refused.size() ? refused[std::size_t(i)] : std::make_pair(start, end);
         same = shown[i].cursor.selectionStart() == wanted.first && shown[i].cursor.selectionEnd() == wanted.second;
     }
-    if (same && !scroll) return;
+    // The lines on screen are coloured now, not only when painted: a change
+    // of the text or of the place is seen in the colours at once.
+    if (same && !scroll) return colours_->colour();
     // The elements the database may refuse, underlined as a spelling
     // checker marks a word; then the focused field's element.
     QList<QTextEdit::ExtraSelection> marks;
@@ -613,6 +768,7 @@ void preview_panel::mark_value(bool scroll) {
         }
     }
     view_->setExtraSelections(marks);
+    colours_->colour();
 }
 
 std::vector<std::pair<int, int>> preview_panel::refused_marks() const {

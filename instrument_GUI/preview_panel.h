@@ -36,6 +36,7 @@
 class QLabel;
 class QPlainTextEdit;
 class form_state;
+class preview_colours;
 
 class preview_panel : public QWidget {
     Q_OBJECT
@@ -93,6 +94,8 @@ private:
     QLabel* banner_;
     QPlainTextEdit* view_;
     QLabel* legend_;
+    // The XML colours of the lines on screen.
+    preview_colours* colours_;
     // The text shown, and the document it shows as the filler wrote it.
     QString shown_;
     std::string shown_document_;

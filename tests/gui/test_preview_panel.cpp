@@ -360,6 +360,45 @@ private slots:
         QVERIFY(legend->wordWrap());
     }
 
+    // Lines are coloured as they come on screen, from the state the lines
+    // above them end in (here inside a CDATA section of thousands of lines
+    // never shown), and lose their colours once far off screen.
+    void colours_follow_the_view() {
+        QString value = QStringLiteral("<");
+        for (int i = 0; i < 3000; ++i) value += QStringLiteral("\nline %1").arg(i);
+        window->show_record(with(form_records::mandatory_record(), {{"comments", value}}));
+        QTRY_VERIFY(preview()->shown_text().contains("line 2999"));
+        QPlainTextEdit* view = preview()->view();
+        QTextDocument* document = view->document();
+        const QTextBlock open = document->findBlock(preview()->shown_text().indexOf("<![CDATA["));
+        const QTextBlock close = document->findBlock(preview()->shown_text().indexOf("]]>"));
+        QVERIFY(close.blockNumber() - open.blockNumber() > 2900);
+        const auto look_at = [](const QTextBlock& block, int at) {
+            for (const QTextLayout::FormatRange& range : block.layout()->formats())
+                if (range.start <= at && at < range.start + range.length) return range.format;
+            return QTextCharFormat();
+        };
+        const auto scroll_to = [&](const QTextBlock& block) {
+            QTextCursor cursor(block);
+            view->setTextCursor(cursor);
+            view->centerCursor();
+            QCoreApplication::processEvents();
+            QVERIFY(view->cursorRect(cursor).intersects(view->viewport()->rect()));
+        };
+        scroll_to(open);
+        const QTextCharFormat cdata = look_at(open, open.text().indexOf("<![CDATA["));
+        QVERIFY(cdata.hasProperty(QTextFormat::ForegroundBrush));
+        const QTextCharFormat tag = look_at(open, open.text().indexOf("<comments"));
+        QVERIFY(tag.hasProperty(QTextFormat::ForegroundBrush) && tag != cdata);
+        scroll_to(close);
+        QCOMPARE(look_at(close, 0), cdata);
+        QCOMPARE(look_at(close.previous(), 0), cdata);
+        QCOMPARE(look_at(close, close.text().indexOf("</comments>")), tag);
+        QVERIFY(open.layout()->formats().isEmpty());
+        scroll_to(open);
+        QCOMPARE(look_at(open, open.text().indexOf("<![CDATA[")), cdata);
+    }
+
     // View > Wrap lines wraps the preview's long lines, and the choice is
     // kept for the next window.
     void wrap_lines_is_remembered() {
