@@ -136,4 +136,21 @@ inline bool is_ascii(std::string_view text) {
     return true;
 }
 
+// Characters of UTF-8 text, counted as database_rules.cpp's characters_in
+// counts them (every byte that is not a continuation byte 10xxxxxx), eight
+// bytes at a time. Held to it by database_rules.character_counts_agree.
+inline std::size_t utf8_characters(std::string_view text) {
+    constexpr std::uint64_t top_bits = 0x8080808080808080ULL;
+    std::size_t continuation = 0;
+    std::size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, text.data() + i, 8);
+        // Top bit set and the next bit clear: a continuation byte.
+        continuation += static_cast<std::size_t>(__builtin_popcountll(word & ~(word << 1) & top_bits));
+    }
+    for (; i < text.size(); ++i) continuation += (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80;
+    return text.size() - continuation;
+}
+
 }  // namespace tavimor::byte_scan

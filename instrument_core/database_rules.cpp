@@ -11,6 +11,7 @@
 #include <memory>
 #include <utility>
 
+#include "instrument_core/byte_scan.h"
 #include "instrument_core/document_places.h"
 #include "instrument_core/libxml2_support.h"
 #include "instrument_core/shown_text.h"
@@ -120,11 +121,14 @@ void collect(const xmlNode* parent, const std::string& prefix, std::vector<eleme
     }
 }
 
-// Characters of UTF-8 text (a byte that is not UTF-8 counts as one).
-std::size_t characters_in(std::string_view text) {
+// True when UTF-8 text holds more than `limit` characters; stops counting
+// there, so a value of megabytes costs what its first characters cost.
+bool more_characters_than(std::string_view text, std::size_t limit) {
+    if (text.size() <= limit) return false;
     std::size_t count = 0;
-    for (const char c : text) count += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-    return count;
+    for (const char c : text)
+        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80 && ++count > limit) return true;
+    return false;
 }
 
 // The next character of UTF-8 text at `at`, as its bytes; advances `at`.
@@ -238,14 +242,13 @@ public:
 
 private:
     bool too_long(std::string_view text, const element_rule& rule) const {
-        // A text of at most text_limit bytes holds at most as many characters.
-        return !rule.blob && rules_.text_limit != 0 && text.size() > rules_.text_limit &&
-               characters_in(text) > rules_.text_limit;
+        return !rule.blob && rules_.text_limit != 0 && more_characters_than(text, rules_.text_limit);
     }
 
     rule_warning length_warning(rule_warning warning, std::string_view text) const {
         warning.rule = broken_rule::length;
-        warning.characters = characters_in(text);
+        // A value may be megabytes long: counted eight bytes at a time.
+        warning.characters = byte_scan::utf8_characters(text);
         warning.limit = rules_.text_limit;
         return warning;
     }
@@ -407,6 +410,12 @@ constexpr std::size_t lab_current_comment_index = index_of(&InstrumentRecord::la
 constexpr std::size_t comments_index = index_of(&InstrumentRecord::comments);
 
 }  // namespace
+
+std::size_t characters_in(std::string_view text) {
+    std::size_t count = 0;
+    for (const char c : text) count += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    return count;
+}
 
 const element_rule* database_rules::find(std::string_view path) const {
     for (const element_rule& rule : elements)
