@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QInputDialog>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QStatusBar>
@@ -27,6 +28,8 @@
 #include "instrument_core/record_json.h"
 #include "instrument_core/size_bound.h"
 #include "instrument_core/text_rules.h"
+#include "instrument_core/xlsx_reader.h"
+#include "instrument_core/xlsx_template.h"
 
 namespace {
 
@@ -53,6 +56,8 @@ QString shown_path(const QString& path) { return QDir::toNativeSeparators(path);
 // What a file is: its suffix says, else the first character after a
 // byte-order mark and white space ('<' a document, '{' a draft).
 std::optional<form_file_kind> kind_of(const QString& path, std::string_view bytes) {
+    if (tavimor::is_xlsx_input(path.toStdString()) || tavimor::looks_like_workbook(bytes))
+        return form_file_kind::workbook;
     const QString suffix = QFileInfo(path).suffix();
     if (suffix.compare(QLatin1String("xml"), Qt::CaseInsensitive) == 0) return form_file_kind::document;
     if (suffix.compare(QLatin1String("json"), Qt::CaseInsensitive) == 0) return form_file_kind::draft;
@@ -135,20 +140,47 @@ QString draft_refusal(const QString& path, const std::string& bytes) {
     return {};
 }
 
+// True for a name ending in ".xlsx", in any case: Save draft writes a workbook.
+bool is_workbook_name(const QString& path) {
+    return path.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive);
+}
+
+// The bytes of a draft of `typed` at `path`: a one-row workbook for a name
+// ending in ".xlsx", else JSON. Returns why none is written, "<path>: <reason>".
+QString draft_bytes(const QString& path, const tavimor::InstrumentRecord& typed, std::string& bytes) {
+    if (is_workbook_name(path)) {
+        tavimor::InstrumentRecord record = typed;
+        for (const tavimor::record_value year : untouched_years(typed)) (record.*year).clear();
+        // A row without a value is no record: such a workbook could not be opened again.
+        const auto has_value = [&record](const tavimor::record_field& field) { return !(record.*field.member).empty(); };
+        if (std::none_of(tavimor::record_fields.begin(), tavimor::record_fields.end(), has_value))
+            return shown_path(path) + QLatin1String(": ") +
+                   QCoreApplication::translate("MainWindow", "the form is empty, and a workbook holds no empty record");
+        tavimor::xlsx_write_result workbook = tavimor::xlsx_inventory({record});
+        if (!workbook) return shown_path(path) + QLatin1String(": ") + QString::fromStdString(workbook.error);
+        bytes = std::move(workbook.bytes);
+    } else {
+        bytes = draft_json(typed);
+    }
+    return draft_refusal(path, bytes);
+}
+
 // Writes the form as a draft at `path` (or, should that file be read-only,
 // under another name the user gives) and makes it the form's draft.
 bool write_draft(QMainWindow* window, form_state& model, const QString& chosen) {
     model.flush();
     constexpr const char* failed = QT_TRANSLATE_NOOP("MainWindow", "The draft could not be saved!");
-    const std::string bytes = draft_json(model.facts()->form.typed);
-    if (const QString refusal = draft_refusal(chosen, bytes); !refusal.isEmpty()) {
+    const bool workbook = is_workbook_name(chosen);
+    std::string bytes;
+    if (const QString refusal = draft_bytes(chosen, model.facts()->form.typed, bytes); !refusal.isEmpty()) {
         show_error(window, tr_mw(failed) + QLatin1Char('\n') + refusal);
         return false;
     }
     const QString path = save_asking(window, draft_dialog, chosen, bytes, failed);
     if (path.isEmpty()) return false;
     const QString absolute = QFileInfo(path).absoluteFilePath();
-    model.set_file({absolute, absolute, false});
+    // A workbook is no draft that Save draft writes again: it asks for a name.
+    model.set_file({absolute, workbook ? QString() : absolute, false});
     note_own_file(model, absolute);
     window->statusBar()->showMessage(
         QCoreApplication::translate("MainWindow", "Draft saved: %1").arg(shown_path(absolute)), 5000);
@@ -178,6 +210,31 @@ form_file_result read_form_file(const QString& path) {
 
     form_file_result result;
     result.kind = *kind;
+    if (result.kind == form_file_kind::workbook) {
+        tavimor::xlsx_read_result workbook = tavimor::read_xlsx_records(text);
+        if (!workbook) return failed(QString::fromStdString(workbook.error));
+        for (tavimor::xlsx_row& row : workbook.rows) {
+            // A row the reader refuses refuses the workbook, as tavimor-cli
+            // would not generate from it either.
+            if (!row.parsed) {
+                return failed(QStringLiteral("%1!%2: %3")
+                                  .arg(QString::fromStdString(workbook.sheet), QString::number(row.row),
+                                       QString::fromStdString(row.parsed.error)));
+            }
+            for (const std::string& warning : row.warnings)
+                result.findings << QString::fromStdString(workbook.sheet) + QLatin1Char('!') +
+                                       QString::number(row.row) + QLatin1String(": ") +
+                                       QString::fromStdString(warning);
+            result.rows.push_back({row.row, std::move(row.parsed.record)});
+        }
+        if (result.rows.empty())
+            return failed(QCoreApplication::translate("MainWindow", "the workbook holds no record row"));
+        if (result.rows.size() == 1) {
+            result.record = std::move(result.rows.front().record);
+            result.rows.clear();
+        }
+        return result;
+    }
     if (result.kind == form_file_kind::draft) {
         // Keys the form does not know are listed, as unknown elements of a document are.
         tavimor::record_draft_result draft = tavimor::parse_record_draft(text);
@@ -241,8 +298,8 @@ std::string draft_json(const tavimor::InstrumentRecord& typed) {
 }
 
 QString save_draft_file(const QString& path, const tavimor::InstrumentRecord& record) {
-    const std::string bytes = draft_json(record);
-    if (QString refusal = draft_refusal(path, bytes); !refusal.isEmpty()) return refusal;
+    std::string bytes;
+    if (QString refusal = draft_bytes(path, record, bytes); !refusal.isEmpty()) return refusal;
     return save_document(path, bytes);
 }
 
@@ -278,7 +335,7 @@ bool open_file(QMainWindow* window, form_state& model) {
     // The file is chosen first, so that the question can name it.
     const QString path = QFileDialog::getOpenFileName(
         window, QCoreApplication::translate("MainWindow", "Open File"), QFileInfo(model.file().shown_path).path(),
-        QCoreApplication::translate("MainWindow", "Instrument documents and drafts (*.xml *.json);;All files (*)"));
+        QCoreApplication::translate("MainWindow", "Instrument documents, drafts and workbooks (*.xml *.json *.xlsx);;All files (*)"));
     return !path.isEmpty() && open_path_asking(window, model, path);
 }
 
@@ -292,10 +349,25 @@ bool open_path_asking(QMainWindow* window, form_state& model, const QString& pat
 }
 
 bool open_path(QMainWindow* window, form_state& model, const QString& path) {
-    const form_file_result file = read_form_file(path);
+    form_file_result file = read_form_file(path);
     if (!file) {
         show_cannot_open(window, file.description());
         return false;
+    }
+    if (!file.rows.empty()) {
+        // Several records: the user picks one row; Cancel keeps the form.
+        QStringList items;
+        for (const workbook_row& row : file.rows)
+            items << QCoreApplication::translate("MainWindow", "Row %1: %2")
+                         .arg(QString::number(row.row), QString::fromStdString(row.record.name));
+        bool chosen = false;
+        const QString item = QInputDialog::getItem(
+            window, QCoreApplication::translate("MainWindow", "Choose a Row"),
+            QCoreApplication::translate("MainWindow", "%1 holds %2 records. Which one should the form show?")
+                .arg(QFileInfo(path).fileName(), QString::number(file.rows.size())),
+            items, 0, false, &chosen);
+        if (!chosen) return false;
+        file.record = std::move(file.rows[std::size_t(items.indexOf(item))].record);
     }
     const QString absolute = QFileInfo(path).absoluteFilePath();
     QStringList findings = file.findings;

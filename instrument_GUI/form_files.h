@@ -31,6 +31,13 @@ class QWidget;
 enum class form_file_kind {
     document,  // an instrument document, XML
     draft,     // a record as JSON
+    workbook,  // records as rows of a spreadsheet (.xlsx)
+};
+
+// One record row of a workbook: its row number on the sheet and its record.
+struct workbook_row {
+    std::size_t row = 0;
+    tavimor::InstrumentRecord record;
 };
 
 // A file read for the form: its record and the reader's findings, or why it could not be read.
@@ -45,6 +52,9 @@ struct form_file_result {
     // A draft whose bytes are those Tavimor writes for its record: the
     // form's draft_json or tavimor-cli's record_to_json, unchanged since.
     bool written_by_tavimor = false;
+    // A workbook of several record rows: each of them, for the user to
+    // choose one; `record` is then empty.
+    std::vector<workbook_row> rows;
     // "<path>: <reason>", with the line and column where the reader names them; empty when read.
     QString error;
 
@@ -53,8 +63,11 @@ struct form_file_result {
     QString description() const { return error; }
 };
 
-// Reads an instrument document or a draft. A name ending in ".xml" or ".json"
-// says which it is; otherwise the first character does ('<' or '{'). JSON of
+// Reads an instrument document, a draft or a workbook. A name ending in
+// ".xml", ".json" or ".xlsx" (any case) says which it is; otherwise the bytes
+// do (a zip archive, '<' or '{'). A workbook is read by the core's reader,
+// as tavimor-cli reads it: one record row gives the record, several give
+// `rows`, none or a row the reader refuses give the error. JSON of
 // another kind (the core's holds_a_record: no key of the record, or mostly
 // keys it does not know) is refused like a malformed draft.
 form_file_result read_form_file(const QString& path);

@@ -77,15 +77,17 @@ QString with_suffix(const QString& path, std::string_view suffix) {
 QString with_document_suffix(const QString& path) { return with_suffix(path, tavimor::document_suffix); }
 
 QString with_draft_suffix(const QString& path) {
-    return path.endsWith(QLatin1String(".json"), Qt::CaseInsensitive) ? path
-                                                                      : path + suffix_text(tavimor::draft_suffix);
+    return path.endsWith(QLatin1String(".json"), Qt::CaseInsensitive) ||
+                   path.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive)
+               ? path
+               : path + suffix_text(tavimor::draft_suffix);
 }
 
 const save_dialog document_dialog = {QT_TRANSLATE_NOOP("MainWindow", "Save File"),
                                      QT_TRANSLATE_NOOP("MainWindow", "Text Files (*.xml)"), with_document_suffix,
                                      form_question_kind::replace_document};
 const save_dialog draft_dialog = {QT_TRANSLATE_NOOP("MainWindow", "Save Draft"),
-                                  QT_TRANSLATE_NOOP("MainWindow", "Drafts (*.tavimor.json *.json)"), with_draft_suffix,
+                                  QT_TRANSLATE_NOOP("MainWindow", "Drafts (*.tavimor.json *.json);;Workbook (*.xlsx)"), with_draft_suffix,
                                   form_question_kind::replace_draft};
 
 QString wrappable_path(const QString& path) {

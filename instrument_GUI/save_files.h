@@ -36,8 +36,9 @@ QString with_suffix(const QString& path, std::string_view suffix);
 // with_suffix(path, the document suffix).
 QString with_document_suffix(const QString& path);
 
-// `path` with the draft suffix added unless it already ends in ".json" (in
-// any case), so that a draft the user names plain JSON keeps that name.
+// `path` with the draft suffix added unless it already ends in ".json" or
+// ".xlsx" (in any case), so that a draft the user names plain JSON, or a
+// workbook, keeps that name.
 QString with_draft_suffix(const QString& path);
 
 // Generate's dialog and Save draft's.

@@ -1349,10 +1349,6 @@ Do you want to replace it?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Instrument documents and drafts (*.xml *.json);;All files (*)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>The file could not be opened!</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1534,10 +1530,6 @@ Do you want to replace it?</source>
     </message>
     <message>
         <source>the file would be %1 bytes, larger than %2 MiB, the most the form and tavimor-cli open again</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Drafts (*.tavimor.json *.json)</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -1963,6 +1955,34 @@ Replace it with the form&apos;s draft?</source>
     </message>
     <message>
         <source>%1 was not written by Tavimor; replace it with a draft?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the form is empty, and a workbook holds no empty record</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the workbook holds no record row</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Instrument documents, drafts and workbooks (*.xml *.json *.xlsx);;All files (*)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Row %1: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Choose a Row</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 holds %2 records. Which one should the form show?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Drafts (*.tavimor.json *.json);;Workbook (*.xlsx)</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QInputDialog>
 #include <QMap>
 #include <QLabel>
 #include <QLineEdit>
@@ -50,6 +51,7 @@
 #include "instrument_core/record_json.h"
 #include "instrument_core/size_bound.h"
 #include "instrument_core/template.h"
+#include "instrument_core/xlsx_template.h"
 #include "own_home.h"
 #include "tests/core/records.h"
 
@@ -196,6 +198,40 @@ InstrumentRecord valid_record() {
                                                                  {"source_wavelength", "MIR"},
                                                                  {"spectral_analyzer_1", "KBr/Ge beamsplitter"},
                                                                  {"detector_1", "DTGS-KBr"}});
+}
+
+// Answers the row question of a workbook: picks the item `chosen`, or
+// cancels when it is empty; notes the question's text.
+class row_answer : public QObject {
+public:
+    explicit row_answer(QString chosen) : chosen(std::move(chosen)) {
+        connect(&timer, &QTimer::timeout, this, [this] {
+            auto* dialog = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+            if (dialog == nullptr || !dialog->isVisible() || dialog->property("answered").toBool()) return;
+            dialog->setProperty("answered", true);
+            seen << dialog->labelText() << dialog->comboBoxItems();
+            if (this->chosen.isEmpty()) return dialog->reject();
+            dialog->setTextValue(this->chosen);
+            dialog->accept();
+        });
+        timer.start(5);
+    }
+    QStringList seen;
+
+private:
+    QString chosen;
+    QTimer timer;
+};
+
+// A workbook of the records, as tavimor-cli writes an inventory.
+QByteArray workbook_of(const std::vector<InstrumentRecord>& records) {
+    const tavimor::xlsx_write_result workbook = tavimor::xlsx_inventory(records);
+    if (!workbook) qFatal("%s", workbook.error.c_str());
+    return QByteArray::fromStdString(workbook.bytes);
+}
+
+InstrumentRecord named_record(const char* name) {
+    return form_records::with(valid_record(), {{"name", name}});
 }
 
 } // namespace
@@ -1152,6 +1188,80 @@ private slots:
         QVERIFY(QFile::remove(path("draft.tavimor.json")));
         QCOMPARE(answered({}, [this] { QVERIFY(window->save_draft()); }), QStringList());
         QCOMPARE(file_bytes(path("draft.tavimor.json")), saved);
+    }
+
+    // A workbook opens like a draft: one record row is shown, of several the
+    // user picks one; a workbook without a record, or one the reader refuses,
+    // leaves the form as it was. Save draft then asks for a name.
+    void workbooks_open_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("chosen");   // the row picked; empty: Cancel
+        QTest::addColumn<QStringList>("asked");  // the row question and its rows
+        QTest::addColumn<QString>("shown");    // the name the form shows after
+        QTest::addColumn<QString>("error");    // the reason given, after "<path>: "
+        const QByteArray three = workbook_of({named_record("Alpha"), named_record("Beta"), named_record("Gamma")});
+        const QStringList rows = {"rows.XLSX holds 3 records. Which one should the form show?",
+                                  "Row 2: Alpha", "Row 3: Beta", "Row 4: Gamma"};
+        QTest::newRow("one row") << workbook_of({named_record("Alpha")}) << "" << QStringList() << "Alpha" << "";
+        QTest::newRow("three rows, the second picked") << three << "Row 3: Beta" << rows << "Beta" << "";
+        QTest::newRow("three rows, cancelled") << three << "" << rows << "Before" << "";
+        QTest::newRow("no record row") << workbook_of({}) << "" << QStringList() << "Before"
+                                       << "the workbook holds no record row";
+        QTest::newRow("refused") << QByteArray("PK\x03\x04 no archive") << "" << QStringList() << "Before"
+                                 << "*";
+    }
+    void workbooks_open() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, chosen);
+        QFETCH(QStringList, asked);
+        QFETCH(QString, shown);
+        QFETCH(QString, error);
+        QVERIFY(window->show_record(named_record("Before")).empty());
+        QVERIFY(write_file(path("rows.XLSX"), bytes));
+        {
+            row_answer user(chosen);
+            QCOMPARE(window->open_path(path("rows.XLSX")), shown != "Before");
+            QCOMPARE(user.seen, asked);
+        }
+        QCOMPARE(QString::fromStdString(window->snapshot().typed.name), shown);
+        const QStringList boxes = take_boxes(window.get());
+        if (error.isEmpty()) {
+            QCOMPARE(boxes, QStringList());
+        } else {
+            // The reader's own reason for a refused workbook, whatever its words.
+            const QString start = cannot_open + QDir::toNativeSeparators(path("rows.XLSX")) + ": ";
+            QCOMPARE(boxes.size(), 1);
+            QVERIFY2(boxes[0].startsWith(start) && boxes[0].size() > start.size(), qPrintable(boxes[0]));
+            if (error != "*") QCOMPARE(boxes[0], start + error);
+        }
+        if (shown != "Before") {
+            QCOMPARE(window->file_state().draft_path, QString());
+            QCOMPARE(answered({dialog_answers::cancel_file()}, [this] { QVERIFY(!window->save_draft()); }).size(), 1);
+        }
+    }
+
+    // Saved as a workbook and opened again, the form holds the same record.
+    void workbooks_round_trip_data() { drafts_round_trip_data(); }
+    void workbooks_round_trip() {
+        QFETCH(InstrumentRecord, record);
+        QVERIFY(window->show_record(record).empty());
+        const bool empty = form_records::differences(record, empty_form()).isEmpty();
+        QCOMPARE(answered({dialog_answers::file("sheet.xlsx")}, [&] { QCOMPARE(window->save_draft_as(), !empty); }).size(), 1);
+        if (empty) {
+            // A workbook row without a value is no record: nothing is written that could not be opened.
+            QCOMPARE(take_boxes(window.get()),
+                     QStringList("Error!: The draft could not be saved!\n" + QDir::toNativeSeparators(path("sheet.xlsx")) +
+                                 ": the form is empty, and a workbook holds no empty record"));
+            QVERIFY(!QFile::exists(path("sheet.xlsx")));
+            return;
+        }
+        QVERIFY(file_bytes(path("sheet.xlsx")).startsWith("PK\x03\x04"));
+        QCOMPARE(window->file_state().draft_path, QString());
+
+        QVERIFY(window->new_form());
+        QVERIFY(window->open_path(path("sheet.xlsx")));
+        QCOMPARE(take_boxes(window.get()), QStringList());
+        QCOMPARE(form_records::differences(window->snapshot().typed, record), QStringList());
     }
 
     // Save draft as: the name it suggests, the suffix it adds, the file it will not replace unasked.
