@@ -86,7 +86,7 @@ constexpr file_action file_actions[] = {
     {QT_TRANSLATE_NOOP("MainWindow", "&New"), QT_TRANSLATE_NOOP("MainWindow", "Start again from an empty form"),
      {Qt::CTRL | Qt::Key_N}, &TavimorMainW::new_form},
     {QT_TRANSLATE_NOOP("MainWindow", "&Open..."),
-     QT_TRANSLATE_NOOP("MainWindow", "Open an instrument document (.xml) or a draft (.json)"), {Qt::CTRL | Qt::Key_O},
+     QT_TRANSLATE_NOOP("MainWindow", "Open an instrument document (.xml), a draft (.json) or a workbook (.xlsx)"), {Qt::CTRL | Qt::Key_O},
      &TavimorMainW::open_file},
     {QT_TRANSLATE_NOOP("MainWindow", "&Save draft"),
      QT_TRANSLATE_NOOP("MainWindow", "Save the form as it is, complete or not, to finish it later"),

@@ -1281,10 +1281,6 @@ Do you want to replace it?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Open an instrument document (.xml) or a draft (.json)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>&amp;Save draft</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1983,6 +1979,10 @@ Replace it with the form&apos;s draft?</source>
     </message>
     <message>
         <source>Drafts (*.tavimor.json *.json);;Workbook (*.xlsx)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open an instrument document (.xml), a draft (.json) or a workbook (.xlsx)</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
