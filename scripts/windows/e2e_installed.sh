@@ -49,12 +49,25 @@ winpath() { printf 'Z:%s' "${1//\//\\}"; }
 # display never shows windows later).
 "$wine" wineboot -i >/dev/null 2>&1
 /usr/lib/wine/wineserver -w
+# Prints the id of the first visible window whose title matches $1, waiting up to $2 seconds
+# (60); status 1 when none came. A search walks every window of the display, and a window
+# destroyed during the walk (a dialog closing, a tooltip) ends it with an X error and no
+# result, as `search --sync` then does too: such a walk is taken again.
+find_window() {
+  local id="" deadline=$((SECONDS + ${2:-60}))
+  while [[ -z $id ]] && ((SECONDS < deadline)); do
+    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1) || true
+    [[ -n $id ]] || sleep 0.2
+  done
+  [[ -n $id ]] && echo "$id"
+}
+
 if [[ -n ${TAVIMOR_SHOTS_DIR:-} ]]; then
   # The installer's page where the user chooses for whom to install, pictured and left.
   mkdir -p "$TAVIMOR_SHOTS_DIR"
   "$wine" "$setup" >/dev/null 2>&1 &
   setup_pid=$!
-  if page=$(timeout 60 xdotool search --sync --onlyvisible --name 'Setup$' 2>/dev/null | head -n 1); then
+  if page=$(find_window 'Setup$' 60); then
     xdotool windowfocus --sync "$page" 2>/dev/null || true
     sleep 1
     xdotool key Return
@@ -95,7 +108,7 @@ check "the portable folder's tavimor-cli.exe fills the worked example" \
 # Waits (bounded) for a visible window whose title matches, gives it the keyboard, prints its id.
 wait_window() {
   local id
-  id=$(timeout "${2:-60}" xdotool search --sync --onlyvisible --name "$1" | head -n 1) || return 1
+  id=$(find_window "$1" "${2:-60}") || return 1
   xdotool windowfocus --sync "$id" 2>/dev/null || true
   echo "$id"
 }
@@ -116,7 +129,7 @@ xdotool windowfocus --sync "$main" 2>/dev/null || true
 xdotool key --delay 60 ctrl+g
 saved=""
 for _ in $(seq 1 20); do
-  id=$(timeout 30 xdotool search --sync --onlyvisible --name '^(Save File|Info|Message|Error!)$' 2>/dev/null | head -n 1) || break
+  id=$(find_window '^(Save File|Info|Message|Error!)$' 30) || break
   title=$(xdotool getwindowname "$id")
   xdotool windowfocus --sync "$id" 2>/dev/null || true
   sleep 0.5
