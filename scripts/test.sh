@@ -13,6 +13,7 @@ extra=()
 if [[ ${1:-} == --sanitize ]]; then
   build_dir="$root/build-asan"
   extra=(-DTAVIMOR_SANITIZE=address,undefined -DTAVIMOR_BUILD_BENCH=OFF)
+  export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 fi
 bash "$root/scripts/build.sh" "$build_dir" "${extra[@]}"
 # The package check runs before CTest, so that CTest's summary stays the last line.

@@ -534,6 +534,10 @@ TEST_F(cli, files_are_written_where_unnamed_ones_cannot_be_named) {
     const std::string second = record_line("Alpha II");
     write_file(dir_ / "recs.jsonl", first + second);
     ::setenv("LD_PRELOAD", TAVIMOR_FAILING_WRITES, 1);
+    // A sanitizer's run-time wants to come first; here it comes second.
+    const char* asan_before = std::getenv("ASAN_OPTIONS");
+    const std::string asan_kept = asan_before != nullptr ? asan_before : "";
+    ::setenv("ASAN_OPTIONS", (asan_kept.empty() ? "" : asan_kept + ":").append("verify_asan_link_order=0").c_str(), 1);
     ::setenv("TAVIMOR_FAIL_WRITES", "link:EPERM", 1);
     ::setenv("TAVIMOR_FAIL_WRITES_UNDER", fs::canonical(dir_ / "out").c_str(), 1);
     for (bool force : {false, true}) {
@@ -552,6 +556,8 @@ TEST_F(cli, files_are_written_where_unnamed_ones_cannot_be_named) {
     ::unsetenv("LD_PRELOAD");
     ::unsetenv("TAVIMOR_FAIL_WRITES");
     ::unsetenv("TAVIMOR_FAIL_WRITES_UNDER");
+    if (asan_before != nullptr) ::setenv("ASAN_OPTIONS", asan_kept.c_str(), 1);
+    else ::unsetenv("ASAN_OPTIONS");
 #endif
 }
 
