@@ -49,18 +49,8 @@ winpath() { printf 'Z:%s' "${1//\//\\}"; }
 # display never shows windows later).
 "$wine" wineboot -i >/dev/null 2>&1
 /usr/lib/wine/wineserver -w
-# Prints the id of the first visible window whose title matches $1, waiting up to $2 seconds
-# (60); status 1 when none came. A search walks every window of the display, and a window
-# destroyed during the walk (a dialog closing, a tooltip) ends it with an X error and no
-# result, as `search --sync` then does too: such a walk is taken again.
-find_window() {
-  local id="" deadline=$((SECONDS + ${2:-60}))
-  while [[ -z $id ]] && ((SECONDS < deadline)); do
-    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1) || true
-    [[ -n $id ]] || sleep 0.2
-  done
-  [[ -n $id ]] && echo "$id"
-}
+# find_window PATTERN SECONDS: the display scripts' window search.
+source "$root/scripts/form_window.sh"
 
 if [[ -n ${TAVIMOR_SHOTS_DIR:-} ]]; then
   # The installer's page where the user chooses for whom to install, pictured and left.
