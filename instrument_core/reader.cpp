@@ -22,6 +22,7 @@
 
 #include "instrument_core/document_places.h"
 #include "instrument_core/filler.h"
+#include "instrument_core/prepared_bytes.h"
 #include "instrument_core/template.h"
 #include "instrument_core/text_rules.h"
 
@@ -39,11 +40,11 @@ std::string_view view(const xmlChar* text, std::size_t length) {
     return {reinterpret_cast<const char*>(text), length};
 }
 
-bool starts_with(std::string_view text, std::string_view prefix) {
-    return text.substr(0, prefix.size()) == prefix;
-}
-
-bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+using reading::is_blank;
+using reading::max_names;
+using reading::prepared_bytes;
+using reading::starts_with;
+using reading::template_comments;
 
 bool is_xml_blank(std::string_view text) { return std::all_of(text.begin(), text.end(), is_blank); }
 
@@ -120,28 +121,9 @@ struct template_facts {
         std::string value;
     };
 
-    struct comment {
-        std::string text;
-        std::size_t characters;  // as the parser counts columns
-        std::size_t order;       // its place among the template's comments
-    };
-
-    std::vector<comment> comments;  // ordered by size, then text
-    std::vector<std::size_t> in_template_order;  // indices into comments
+    template_comments comments;
     std::vector<attribute> root_attributes;
     std::array<std::string, fixed_elements.size()> fixed_texts;
-
-    // Comments compare by size first: most differ there, without reading their text.
-    static bool size_then_text(std::string_view a, std::string_view b) {
-        return a.size() != b.size() ? a.size() < b.size() : a < b;
-    }
-
-    // The template's comment with this text, or nullptr.
-    const comment* find_comment(std::string_view text) const {
-        auto found = std::lower_bound(comments.begin(), comments.end(), text,
-                                      [](const comment& a, std::string_view b) { return size_then_text(a.text, b); });
-        return found != comments.end() && found->text == text ? &*found : nullptr;
-    }
 
     const attribute* root_attribute(std::string_view ns, std::string_view name) const {
         for (const attribute& a : root_attributes)
@@ -156,7 +138,7 @@ void collect_facts(xmlNodePtr first, template_facts& facts) {
             const std::string_view text = view(node->content);
             std::size_t characters = 0;
             for (char c : text) characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80;  // lead bytes
-            facts.comments.push_back({std::string(text), characters, facts.comments.size()});
+            facts.comments.sorted.push_back({std::string(text), characters, facts.comments.sorted.size()});
         }
         if (node->type != XML_ELEMENT_NODE) continue;
         for (std::size_t i = 0; i < fixed_elements.size(); ++i) {
@@ -181,12 +163,13 @@ template_facts read_template_facts() {
             {std::string(a->ns != nullptr ? view(a->ns->href) : ""), std::string(view(a->name)),
              std::string(view(value.get()))});
     }
-    std::sort(facts.comments.begin(), facts.comments.end(),
-              [](const template_facts::comment& a, const template_facts::comment& b) {
-                  return template_facts::size_then_text(a.text, b.text);
+    template_comments& comments = facts.comments;
+    std::sort(comments.sorted.begin(), comments.sorted.end(),
+              [](const template_comments::comment& a, const template_comments::comment& b) {
+                  return template_comments::size_then_text(a.text, b.text);
               });
-    facts.in_template_order.resize(facts.comments.size());
-    for (std::size_t i = 0; i < facts.comments.size(); ++i) facts.in_template_order[facts.comments[i].order] = i;
+    comments.in_template_order.resize(comments.sorted.size());
+    for (std::size_t i = 0; i < comments.sorted.size(); ++i) comments.in_template_order[comments.sorted[i].order] = i;
     return facts;
 }
 
@@ -194,364 +177,6 @@ const template_facts& facts() {
     static const template_facts instance = read_template_facts();
     return instance;
 }
-
-// The limits that keep libxml2's own work linear in the size of a document.
-// It checks each attribute of an element against the ones before it, looks a
-// prefix up through every namespace declaration in scope, and keeps names in
-// a dictionary whose table stops growing at a few thousand, so these counts
-// are bounded; and the nesting is, as libxml2 bounds it itself when not told
-// to read huge documents. An instrument document stays far below each. The
-// first three are checked on the bytes before parsing, the names while
-// parsing.
-constexpr std::size_t max_depth = 256;
-constexpr std::size_t max_attributes = 256;  // in one start tag, namespace declarations included
-constexpr std::size_t max_namespaces = 256;  // declarations in scope
-constexpr std::size_t max_names = 4096;      // different names of elements, attributes, prefixes and namespaces
-
-// What a start tag holds, as far as the limits need it. Malformed tags are
-// counted as well as they go: the parser reports what is wrong with them.
-struct start_tag {
-    std::size_t attributes = 0;
-    std::size_t namespaces = 0;
-    bool empty = false;  // <x/>
-};
-
-// Where a name starting at i ends.
-std::size_t name_end(std::string_view bytes, std::size_t i) {
-    while (i < bytes.size() && !is_blank(bytes[i]) && bytes[i] != '=' && bytes[i] != '/' && bytes[i] != '>' &&
-           bytes[i] != '<')
-        ++i;
-    return i;
-}
-
-start_tag scan_start_tag(std::string_view bytes, std::size_t at) {
-    start_tag tag;
-    std::size_t i = name_end(bytes, at + 1);
-    while (i < bytes.size() && bytes[i] != '<') {  // a tag never holds "<": scanning stops at the next mark
-        if (is_blank(bytes[i])) {
-            ++i;
-        } else if (bytes[i] == '>') {
-            break;
-        } else if (bytes[i] == '/') {
-            tag.empty = i + 1 < bytes.size() && bytes[i + 1] == '>';
-            if (tag.empty) break;
-            ++i;
-        } else if (bytes[i] == '=') {
-            i = bytes.find_first_not_of(" \t\r\n", i + 1);
-            if (i == std::string_view::npos) break;
-            if (bytes[i] == '"' || bytes[i] == '\'') {
-                const char quote[] = {bytes[i], '<', '\0'};
-                i = bytes.find_first_of(quote, i + 1);
-                if (i == std::string_view::npos) break;
-                i += bytes[i] != '<';
-            }
-        } else {  // an attribute's name
-            const std::size_t begin = i;
-            i = name_end(bytes, i);
-            const std::string_view name = bytes.substr(begin, i - begin);
-            ++tag.attributes;
-            tag.namespaces += name == "xmlns" || starts_with(name, "xmlns:");
-        }
-    }
-    return tag;
-}
-
-// Line ends, counted apart: a line feed, a carriage return before one, a
-// carriage return alone.
-struct line_ends {
-    std::size_t lf = 0;
-    std::size_t crlf = 0;
-    std::size_t cr = 0;
-
-    explicit line_ends(std::string_view text) {
-        for (std::size_t i = 0; i < text.size(); ++i) {
-            if (text[i] == '\n') {
-                ++lf;
-            } else if (text[i] == '\r') {
-                const bool pair = i + 1 < text.size() && text[i + 1] == '\n';
-                ++(pair ? crlf : cr);
-                i += pair;
-            }
-        }
-    }
-    line_ends& operator-=(const line_ends& other) {
-        lf -= other.lf, crlf -= other.crlf, cr -= other.cr;
-        return *this;
-    }
-};
-
-// How a CDATA section holding a carriage return is read.
-enum class cdata_line_ends {
-    as_written,  // the value's own carriage returns
-    converted,   // every line end of the document was made CR LF: each CR LF is read as the LF it was
-    unsure,      // the document mixes line ends: read as written, with a finding
-};
-
-// A CDATA section at least this large is taken from the bytes: the parser
-// holds a section whole before it reports it, and the reader's copy is made
-// once the parser has freed its own. Few sections are so large, so the
-// reader keeps little to find them.
-constexpr std::size_t large_section = std::size_t{64} << 10;
-
-// One pass over the bytes before parsing, for what the parser alone does not
-// give:
-// - The content of a CDATA section with a carriage return in it. Every XML
-//   parser turns a carriage return into a line feed, in CDATA sections too;
-//   a section holds its content unescaped, so it is taken from the bytes.
-//   When every line end outside the sections is CR LF and no section holds a
-//   line feed alone, the document's line ends were converted after it was
-//   written, and the sections' CR LF are read as the LF they were.
-// - Which comments are the template's own. They are skipped, and the parser
-//   gets a placeholder instead, which it reads many times faster than text
-//   with non-ASCII letters (the template's comments are well-formed wherever
-//   they stand). Every line and column the parser reports stays the same: a
-//   comment that ends its line, as the filler writes them, becomes an empty
-//   comment; any other one as many blanks as it has characters.
-// - Where the bytes stop being a document the reader takes: at a NUL byte,
-//   which XML does not allow and after which libxml2 reads nothing, or at the
-//   first start tag past one of the limits above. The parser gets the bytes
-//   up to there only.
-// Comments and processing instructions are passed over whole, since either
-// may quote "<![CDATA[" or "<!--".
-class prepared_bytes {
-public:
-    explicit prepared_bytes(std::string_view all) : bytes_(all) {
-        const std::string_view bytes = all.substr(0, stop_ = std::min(all.find('\0'), all.size()));
-        if (stop_ < all.size()) stop_reason_ = "a NUL byte, which XML does not allow";  // not well-formed
-        const bool carriage_returns = bytes.find('\r') != std::string_view::npos;
-        line_ends outside(carriage_returns ? bytes : std::string_view());
-        std::size_t cdata_lf = 0;       // line feeds alone inside CDATA sections
-        std::vector<std::size_t> scope;  // namespace declarations in scope, per open element
-        std::size_t comment = 0;
-        std::size_t cdata = 0;
-        for (std::size_t at = bytes.find('<'); at != std::string_view::npos; at = bytes.find('<', at)) {
-            const std::string_view rest = bytes.substr(at);
-            if (rest.size() >= 2 && rest[1] == '/') {  // an end tag
-                if (!scope.empty()) scope.pop_back();
-                at += 2;
-                continue;
-            }
-            if (rest.size() >= 2 && rest[1] != '!' && rest[1] != '?') {  // a start tag
-                const start_tag tag = scan_start_tag(bytes, at);
-                const std::size_t in_scope = (scope.empty() ? 0 : scope.back()) + tag.namespaces;
-                if (scope.size() >= max_depth) {
-                    stop_at(at, "elements nested more than " + std::to_string(max_depth) + " deep");
-                    break;
-                }
-                if (tag.attributes > max_attributes) {
-                    stop_at(at, "more than " + std::to_string(max_attributes) + " attributes in one element");
-                    break;
-                }
-                if (in_scope > max_namespaces) {
-                    stop_at(at, "more than " + std::to_string(max_namespaces) + " namespace declarations in scope");
-                    break;
-                }
-                if (!tag.empty) scope.push_back(in_scope);
-                ++at;
-                continue;
-            }
-            std::string_view open = "<";
-            std::string_view close;
-            if (starts_with(rest, "<!--")) {
-                open = "<!--", close = "-->";
-            } else if (starts_with(rest, "<?")) {
-                open = "<?", close = "?>";
-            } else if (starts_with(rest, "<![CDATA[")) {
-                open = "<![CDATA[", close = "]]>";
-            } else {
-                ++at;
-                continue;
-            }
-            const std::size_t begin = at + open.size();
-            const std::size_t end = bytes.find(close, begin);
-            if (end == std::string_view::npos) break;
-            const std::string_view content = bytes.substr(begin, end - begin);
-            const template_facts::comment* known = open == "<!--" ? template_comment(content) : nullptr;
-            if (known != nullptr) {
-                placeholders_.push_back(
-                    {begin, end, ends_its_line(bytes.substr(end + close.size())) ? 0 : known->characters});
-                template_comments_.push_back(comment);
-            }
-            if (open == "<![CDATA[") {
-                const bool with_cr = carriage_returns && content.find('\r') != std::string_view::npos;
-                if (carriage_returns) {
-                    const line_ends inside(content);
-                    outside -= inside;
-                    cdata_lf += inside.lf;
-                }
-                if (with_cr || content.size() >= large_section) sections_.push_back({cdata, content});
-            }
-            comment += open == "<!--";
-            cdata += open == "<![CDATA[";
-            at = end + close.size();
-        }
-        if (outside.crlf + outside.cr > 0)
-            line_ends_ = outside.crlf > 0 && outside.lf + outside.cr + cdata_lf == 0 ? cdata_line_ends::converted
-                                                                                   : cdata_line_ends::unsure;
-    }
-
-    // True when the parser gets no byte at all.
-    bool nothing_to_parse() const { return stop_ == 0; }
-
-    // The next bytes to parse, at most `size` of them into `out`; 0 at the
-    // end. The parser reads the bytes up to stop() this way, a few thousand
-    // at a time, with the template's comments as placeholders, so that
-    // neither it nor the reader holds another copy of the document.
-    std::size_t read_for_parser(char* out, std::size_t size) {
-        std::size_t given = 0;
-        while (given < size && fed_ < stop_) {
-            if (next_placeholder_ < placeholders_.size() && fed_ == placeholders_[next_placeholder_].begin) {
-                placeholder& p = placeholders_[next_placeholder_];
-                const std::size_t blanks = std::min(p.blanks, size - given);
-                std::fill_n(out + given, blanks, ' ');
-                given += blanks;
-                p.blanks -= blanks;
-                if (p.blanks > 0) break;
-                fed_ = p.end;
-                ++next_placeholder_;
-                continue;
-            }
-            const std::size_t until =
-                next_placeholder_ < placeholders_.size() ? placeholders_[next_placeholder_].begin : stop_;
-            const std::size_t n = std::min(until - fed_, size - given);
-            std::copy_n(bytes_.data() + fed_, n, out + given);
-            given += n;
-            fed_ += n;
-        }
-        return given;
-    }
-
-    // True when the parser got every byte it reads.
-    bool all_read() const { return fed_ == stop_; }
-
-    // Why the parser gets only the bytes before stop(); empty when it gets them all.
-    const std::string& stop_reason() const { return stop_reason_; }
-    document_read_status stop_status() const { return stop_status_; }
-
-    // The line and column of stop(), as the parser counts them.
-    std::pair<int, int> stop_place() const {
-        const std::string_view before = bytes_.substr(0, stop_);
-        int line = 1;
-        std::size_t line_start = 0;
-        for (std::size_t i = 0; i < before.size(); ++i) {
-            if (before[i] == '\n' || (before[i] == '\r' && (i + 1 == before.size() || before[i + 1] != '\n'))) {
-                ++line;
-                line_start = i + 1;
-            }
-        }
-        int column = 1;
-        for (std::size_t i = line_start; i < before.size(); ++i)
-            column += (static_cast<unsigned char>(before[i]) & 0xC0) != 0x80;  // lead bytes
-        return {line, column};
-    }
-
-    // True when the next comment the parser reports is one of the template's.
-    bool next_comment_is_the_templates() {
-        const std::size_t ordinal = comments_reported_++;
-        if (next_template_comment_ == template_comments_.size() ||
-            template_comments_[next_template_comment_] != ordinal)
-            return false;
-        ++next_template_comment_;
-        return true;
-    }
-
-    // The content of the next CDATA section the parser reports, given as
-    // parsed: from the bytes when they hold a carriage return or the section
-    // is large, else as parsed. unsure is set when such a carriage return may
-    // be the value's own or a converted line end; in_bytes when the content
-    // returned lies in the bytes, and so outlives the parser's copy.
-    std::string_view next_cdata(std::string_view parsed, bool& unsure, bool& in_bytes) {
-        unsure = false;
-        in_bytes = false;
-        const std::size_t ordinal = cdata_reported_++;
-        if (next_section_ == sections_.size() || sections_[next_section_].ordinal != ordinal) return parsed;
-        const std::string_view raw = sections_[next_section_++].content;
-        if (!normalises_to(raw, parsed)) return parsed;
-        in_bytes = true;
-        if (raw.find('\r') == std::string_view::npos) return raw;
-        unsure = line_ends_ == cdata_line_ends::unsure;
-        if (line_ends_ != cdata_line_ends::converted || raw.find("\r\n") == std::string_view::npos) return raw;
-        in_bytes = false;
-        converted_.clear();
-        for (std::size_t i = 0; i < raw.size(); ++i)
-            if (raw[i] != '\r' || i + 1 == raw.size() || raw[i + 1] != '\n') converted_ += raw[i];
-        return converted_;
-    }
-
-private:
-    void stop_at(std::size_t at, std::string reason) {
-        stop_ = at;
-        stop_reason_ = std::move(reason);
-        stop_status_ = document_read_status::beyond_limits;
-    }
-
-    // The template's comment with this text, or nullptr. A document mostly
-    // holds the template's comments in the template's order, so the one after
-    // the last found is tried first.
-    const template_facts::comment* template_comment(std::string_view text) {
-        const template_facts& known = facts();
-        if (next_in_order_ < known.in_template_order.size()) {
-            const template_facts::comment& expected = known.comments[known.in_template_order[next_in_order_]];
-            if (expected.text == text) {
-                ++next_in_order_;
-                return &expected;
-            }
-        }
-        const template_facts::comment* found = known.find_comment(text);
-        if (found != nullptr) next_in_order_ = found->order + 1;
-        return found;
-    }
-
-    // True when only blanks stand before the next line feed.
-    static bool ends_its_line(std::string_view after) {
-        const std::size_t end = after.find_first_not_of(" \t\r");
-        return end != std::string_view::npos && after[end] == '\n';
-    }
-
-    // True when the parser's line-end handling turns raw into parsed.
-    static bool normalises_to(std::string_view raw, std::string_view parsed) {
-        std::size_t j = 0;
-        for (std::size_t i = 0; i < raw.size(); ++i, ++j) {
-            char c = raw[i];
-            if (c == '\r') {
-                c = '\n';
-                if (i + 1 < raw.size() && raw[i + 1] == '\n') ++i;
-            }
-            if (j == parsed.size() || parsed[j] != c) return false;
-        }
-        return j == parsed.size();
-    }
-
-    struct section {
-        std::size_t ordinal;
-        std::string_view content;
-    };
-
-    // A template comment's content, bytes_[begin, end), as the parser gets
-    // it: that many blanks (none when it ends its line).
-    struct placeholder {
-        std::size_t begin;
-        std::size_t end;
-        std::size_t blanks;
-    };
-
-    std::string_view bytes_;
-    std::size_t stop_ = 0;                       // the parser gets bytes_ up to here
-    std::string stop_reason_;
-    document_read_status stop_status_ = document_read_status::not_well_formed;
-    cdata_line_ends line_ends_ = cdata_line_ends::as_written;
-    std::size_t next_in_order_ = 0;              // the template's comment expected next
-    std::vector<placeholder> placeholders_;      // the template's comments, in document order
-    std::size_t fed_ = 0;                        // the parser got bytes_ up to here
-    std::size_t next_placeholder_ = 0;
-    std::vector<std::size_t> template_comments_;  // their ordinals among the comments
-    std::vector<section> sections_;              // the CDATA sections holding a carriage return, or large
-    std::string converted_;                      // the last section read with its CR LF made LF
-    std::size_t comments_reported_ = 0;
-    std::size_t next_template_comment_ = 0;
-    std::size_t cdata_reported_ = 0;
-    std::size_t next_section_ = 0;
-};
 
 // The author and year a publication uid holds, and the uid they give again.
 struct publication_parts {
@@ -807,7 +432,7 @@ struct open_block {
 // Reads one document with libxml2's SAX2 interface into a document_read_result.
 class document_reader {
 public:
-    document_reader(std::string_view bytes, document_read_result& result) : result_(result), bytes_(bytes) {
+    document_reader(std::string_view bytes, document_read_result& result) : result_(result), bytes_(bytes, facts().comments) {
         stack_.reserve(16);
         sibling_counts_.reserve(64);
         stack_.push_back({{place::document}, {}, 1, 0});
@@ -1189,7 +814,7 @@ private:
 
     void comment(std::string_view text) {
         if (bytes_.next_comment_is_the_templates() || stack_.back().where.kind == place::skipped ||
-            text == review_comment || facts().find_comment(text) != nullptr)
+            text == review_comment || facts().comments.find(text) != nullptr)
             return;
         find(finding_kind::comment, "comment " + quoted(text) + " that the template does not have; not kept");
     }
