@@ -24,6 +24,7 @@
 #include "instrument_core/validation.h"
 #include "documents.h"
 #include "records.h"
+#include "xml_reader.h"
 
 using namespace tavimor;
 using strings = std::vector<std::string>;
@@ -121,19 +122,7 @@ document_read_result round_trip(const InstrumentRecord& r) {
     return result;
 }
 
-// Where libxml2 puts the first error of these bytes, parsing them as they are.
-std::pair<int, int> first_error_place(std::string_view bytes) {
-    std::pair<int, int> place{0, 0};
-    std::unique_ptr<xmlParserCtxt, decltype(&xmlFreeParserCtxt)> parser(xmlNewParserCtxt(), &xmlFreeParserCtxt);
-    parser->sax->serror = [](void* user, xmlErrorPtr error) {
-        auto* first = static_cast<std::pair<int, int>*>(static_cast<xmlParserCtxtPtr>(user)->_private);
-        if (error->level >= XML_ERR_ERROR && first->first == 0) *first = {error->line, error->int2};
-    };
-    parser->_private = &place;
-    xmlFreeDoc(xmlCtxtReadMemory(parser.get(), bytes.data(), static_cast<int>(bytes.size()), nullptr, nullptr,
-                                 XML_PARSE_NONET));
-    return place;
-}
+using test_xml::first_error_place;
 
 // True when a message names a libxml2 function, type or option
 // ("xmlParseCharRef: ...", "use XML_PARSE_HUGE option").

@@ -6,8 +6,10 @@
 #include <libxml/tree.h>
 
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace test_xml {
@@ -59,5 +61,21 @@ inline std::string attribute(xmlNodePtr element, const char* name, const char* n
 }
 
 inline xmlNodePtr instrument(xmlDocPtr doc) { return child(xmlDocGetRootElement(doc), "instrument"); }
+
+// Where libxml2 puts the first error of these bytes, parsing them as they
+// are with these options; {0, 0} when it finds none.
+inline std::pair<int, int> first_error_place(std::string_view bytes, int options = XML_PARSE_NONET) {
+    std::pair<int, int> place{0, 0};
+    std::unique_ptr<xmlParserCtxt, decltype(&xmlFreeParserCtxt)> parser(xmlNewParserCtxt(), &xmlFreeParserCtxt);
+    if (!parser) throw std::bad_alloc();
+    parser->sax->serror = [](void* user, xmlErrorPtr error) {
+        auto* first = static_cast<std::pair<int, int>*>(static_cast<xmlParserCtxtPtr>(user)->_private);
+        if (error->level >= XML_ERR_ERROR && first->first == 0) *first = {error->line, error->int2};
+    };
+    parser->_private = &place;
+    xmlFreeDoc(xmlCtxtReadMemory(parser.get(), bytes.data(), static_cast<int>(bytes.size()), nullptr, nullptr,
+                                 options));
+    return place;
+}
 
 }  // namespace test_xml
