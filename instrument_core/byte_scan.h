@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: The Tavimor developers
 // SPDX-License-Identifier: MIT
-// Fast path: finds what a byte-by-byte walk over its class table finds (test_text_rules.cpp, fuzz_filler).
+// Fast path: finds what text_rules.cpp's class tables find byte by byte (test_text_rules.cpp, test_database_rules.cpp, fuzz_filler).
 //
 // The byte scans behind the text rules (text_rules.cpp): the usual value is
 // printable ASCII with few bytes a rule must look at, so they look at

@@ -1,5 +1,9 @@
 // SPDX-FileCopyrightText: The Tavimor developers
 // SPDX-License-Identifier: MIT
+// Fast path: calls clean only what walked_rule_warnings (database_rules.cpp) finds clean (test_database_rules.cpp).
+//
+// The quick check in front of the rules' full walk: one pass over the values
+// with the tables make_rules_fast_path made once (database_rules_fast.h).
 #include "instrument_core/database_rules_fast.h"
 
 #include <algorithm>

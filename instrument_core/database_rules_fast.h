@@ -1,8 +1,10 @@
 // SPDX-FileCopyrightText: The Tavimor developers
 // SPDX-License-Identifier: MIT
-// Fast path: where it says a record is clean, walked_rule_warnings
-// (database_rules.cpp) finds no warning in it (test_database_rules.cpp,
-// database_rules.fast_path_never_hides_a_warning).
+// Fast path: calls clean only what walked_rule_warnings (database_rules.cpp) finds clean (test_database_rules.cpp).
+//
+// database_rules.fast_path_never_hides_a_warning holds it there: over 20,000
+// random records, wherever this says a record is clean, the walk finds no
+// warning in it.
 //
 // Nearly every record a batch validates breaks no rule of the database, so
 // validate asks this first: one pass over the values with tables made once

@@ -435,11 +435,6 @@ std::string package_document_name(const InstrumentRecord& record) {
     return shortened_file_name(file_name_safe(uid), longest_member_name, document_suffix);
 }
 
-std::string package_file_name(const InstrumentRecord& record, std::size_t name_limit) {
-    const std::string uid = instrument_uid(record.name, record.technique, record.lab_current_acronym);
-    return shortened_file_name(file_name_safe(uid), name_limit, package_suffix);
-}
-
 std::vector<std::string> package_warnings(const InstrumentRecord& record) {
     std::vector<std::string> lines;
     for (const rule_warning& warning : database_rule_warnings(record)) lines.push_back(description(warning, record));

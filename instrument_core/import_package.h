@@ -157,10 +157,6 @@ struct package_plan {
 // as a file name every system holds, with ".xml".
 std::string package_document_name(const InstrumentRecord& record);
 
-// The name of the record's package: its instrument UID, as above, with
-// ".zip", shortened to name_limit bytes.
-std::string package_file_name(const InstrumentRecord& record, std::size_t name_limit = default_name_limit);
-
 // The database's rules that the record's values break, one line each: the
 // package lists them as warnings and is built all the same.
 std::vector<std::string> package_warnings(const InstrumentRecord& record);
