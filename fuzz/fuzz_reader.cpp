@@ -22,13 +22,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace tavimor;
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     const document_read_result first = read_instrument_document(bytes);
-    const std::pair<int, int> libxml2_place =
-        test_xml::first_error_place(bytes, XML_PARSE_NONET | XML_PARSE_IGNORE_ENC | XML_PARSE_HUGE);
     const bool parsed_whole = !bytes.empty() && bytes.find('\0') == std::string_view::npos;
-    if (parsed_whole && first.status == document_read_status::not_well_formed &&
-        std::make_pair(first.line, first.column) != libxml2_place)
-        std::abort();
-    if (first && libxml2_place != std::make_pair(0, 0)) std::abort();
+    if (parsed_whole && (first || first.status == document_read_status::not_well_formed)) {
+        using place = std::pair<decltype(first.line), decltype(first.column)>;
+        const place libxml2_place(
+            test_xml::first_error_place(bytes, XML_PARSE_NONET | XML_PARSE_IGNORE_ENC | XML_PARSE_HUGE));
+        if (libxml2_place != (first ? place() : place(first.line, first.column))) std::abort();
+    }
     if (!first) {
         if (first.error.empty() || !first.findings.empty()) std::abort();
         return 0;
