@@ -18,6 +18,7 @@
 #include <string>
 
 #include "bench/form_bench.h"
+#include "instrument_GUI/line_window.h"
 #include "instrument_GUI/main_window.h"
 
 class bench_form_long_line : public QObject {
@@ -69,7 +70,7 @@ private slots:
         field("name")->setFocus();
         field("name")->insert(value);
         settle();
-        QCOMPARE(field("name")->text().size(), 1 << 20);
+        QCOMPARE(line_value(field("name")).size(), 1 << 20);
     }
     void cleanupTestCase() { window.reset(); }
 
@@ -83,7 +84,7 @@ private slots:
         bare.setMaxLength(field("name")->maxLength());
         bare.show();
         QVERIFY(QTest::qWaitForWindowExposed(&bare));
-        bare.setText(field("name")->text());
+        bare.setText(line_value(field("name")));
         QCOMPARE(bare.text().size(), 1 << 20);
         bare_ms = keystrokes(&bare);
         form_bench::report_ms(bare_ms);
@@ -107,7 +108,7 @@ private slots:
             worst_ms = median;
             worst_case = QString::fromLatin1(QTest::currentDataTag());
         }
-        QCOMPARE(field("name")->text().size(), 1 << 20);
+        QCOMPARE(line_value(field("name")).size(), 1 << 20);
         form_bench::report_ms(median);
     }
 };

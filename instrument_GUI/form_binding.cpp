@@ -18,6 +18,7 @@
 #include "instrument_GUI/field_names.h"
 #include "instrument_GUI/form_access.h"
 #include "instrument_GUI/line_edit_clickable.h"
+#include "instrument_GUI/line_window.h"
 #include "instrument_GUI/value_text_box.h"
 
 std::size_t byte_after_units(std::string_view text, std::size_t from, std::size_t units) {
@@ -189,7 +190,7 @@ void form_binding::refresh(form_snapshot& form, const tavimor::InstrumentRecord*
         }
         QString typed;
         switch (field.kind) {
-        case field_kind::line_edit: typed = field.line->text(); break;
+        case field_kind::line_edit: typed = line_value(field.line); break;
         case field_kind::text_edit: break;
         case field_kind::spin_box: typed = QString::number(field.year->value()); break;
         case field_kind::combo_box: {
@@ -199,7 +200,7 @@ void form_binding::refresh(form_snapshot& form, const tavimor::InstrumentRecord*
                 form.lists[i] = list_choice::placeholder;
             } else if (index == field.other_index) {
                 form.lists[i] = list_choice::other;
-                typed = field.other->text();
+                typed = line_value(field.other);
             } else {
                 form.lists[i] = list_choice::entry;
                 typed = field.list->itemData(index).toString();
@@ -222,8 +223,8 @@ std::vector<show_finding> form_binding::show_record(const tavimor::InstrumentRec
         auto why = show_finding::reason::changed_by_field;
         switch (field.kind) {
         case field_kind::line_edit:
-            field.line->setText(value);
-            shown = field.line->text();
+            set_line_value(field.line, value);
+            shown = line_value(field.line);
             break;
         case field_kind::text_edit: {
             field.text->set_value(record.*field.value);
@@ -256,9 +257,9 @@ std::vector<show_finding> form_binding::show_record(const tavimor::InstrumentRec
             if (index < 0) index = field.other != nullptr ? field.other_index : 0;
             // A changed index greys or colours the Other field through its slot.
             field.list->setCurrentIndex(index);
-            if (field.other != nullptr) field.other->setText(index == field.other_index ? value : QString());
+            if (field.other != nullptr) set_line_value(field.other, index == field.other_index ? value : QString());
             if (index == field.other_index) {
-                shown = field.other->text();
+                shown = line_value(field.other);
             } else if (index == 0 && !value.isEmpty()) {
                 shown.clear();
                 why = show_finding::reason::not_an_entry;

@@ -23,6 +23,7 @@
 #include "instrument_GUI/form_binding.h"
 #include "instrument_GUI/value_text_box.h"
 #include "instrument_GUI/line_edit_clickable.h"
+#include "instrument_GUI/line_window.h"
 
 namespace {
 
@@ -133,7 +134,7 @@ void form_history::connect_slot(std::size_t index) {
     };
     switch (field.type) {
     case slot::kind::line:
-        field.known = field.line->text();
+        field.known = line_value(field.line);
         connect(field.line, &QLineEdit::textChanged, this, mark);
         break;
     case slot::kind::list:
@@ -178,7 +179,7 @@ std::optional<form_history::change> form_history::change_of(slot& field, const f
     change made;
     switch (field.type) {
     case slot::kind::line: {
-        const QString now = field.line->text();
+        const QString now = line_value(field.line);
         const auto [prefix, suffix] = shared_ends(now, field.known);
         if (prefix == now.size() && now.size() == field.known.size()) return std::nullopt;
         made.position = prefix;
@@ -239,7 +240,7 @@ bool form_history::unchanged(const change& done) const {
         return done.other_index == current_index(field);
     if (done.length == 0 && done.other.empty()) return true;
     if (done.length > longest_trimmed || done.other.size() > std::size_t(longest_trimmed)) return false;
-    const QString now = field.type == slot::kind::line ? field.line->text().mid(done.position, done.length)
+    const QString now = field.type == slot::kind::line ? line_value(field.line).mid(done.position, done.length)
                                                        : field.text->value_text(done.position, done.length);
     return now == QString::fromStdString(done.other);
 }
@@ -262,7 +263,7 @@ void form_history::take_batch() {
             std::optional<change> made = change_of(field, *base);
             if (!made) continue;
             made->slot = index;
-            if (field.line != nullptr) made->caret = field.line->cursorPosition();
+            if (field.line != nullptr) made->caret = line_cursor(field.line);
             if (field.text != nullptr) made->caret = field.text->value_position(field.text->textCursor().position());
             if (!unchanged(*made)) changes.push_back(std::move(*made));
         }
@@ -432,7 +433,7 @@ bool form_history::swap(step& done, std::size_t target) {
             const QString other = QString::fromStdString(made.other);
             switch (field.type) {
             case slot::kind::line: {
-                const QString now = field.line->text();
+                const QString now = line_value(field.line);
                 if (made.position + made.length > now.size()) return false;
                 lines.push_back({field.line, now.left(made.position) + other + now.mid(made.position + made.length)});
                 made.other = now.mid(made.position, made.length).toStdString();
@@ -467,7 +468,7 @@ bool form_history::swap(step& done, std::size_t target) {
         if (field->type == slot::kind::list) field->list->setCurrentIndex(index);
         else field->year->setValue(index);
     }
-    for (const line_target& target_line : lines) target_line.line->setText(target_line.text);
+    for (const line_target& target_line : lines) set_line_value(target_line.line, target_line.text);
     // As the box writes a paste, its own undo beginning again from here, as after Open.
     for (const box_target& target_box : boxes)
         target_box.box->replace_value(target_box.position, target_box.length, target_box.text);
@@ -478,7 +479,7 @@ bool form_history::swap(step& done, std::size_t target) {
         model_.set_file(std::move(file));
     }
     for (slot& field : slots_) {
-        if (field.type == slot::kind::line) field.known = field.line->text();
+        if (field.type == slot::kind::line) field.known = line_value(field.line);
         else if (field.type != slot::kind::text) field.known_index = current_index(field);
         // A box changed here is read as the snapshot holds it next time.
         else field.snapshot_units = -1, field.anchor_units = 0, field.anchor_bytes = 0;

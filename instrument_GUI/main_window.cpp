@@ -17,6 +17,7 @@
 #include "instrument_GUI/keyboard_paths.h"
 #include "instrument_GUI/package_export.h"
 #include "instrument_GUI/line_edit_clickable.h"
+#include "instrument_GUI/line_window.h"
 #include "instrument_GUI/message_boxes.h"
 #include "instrument_GUI/recent_files.h"
 #include "instrument_GUI/recovery_draft.h"
@@ -259,10 +260,14 @@ void TavimorMainW::build_fields() {
     ui->fill_btn->setAutoDefault(true);
     binding = form_binding(*ui, other_fields);
     // A single-line field takes any length, as a text box does: Qt's default
-    // limit of 32767 characters would cut a longer paste without a word.
+    // limit of 32767 characters would cut a longer paste without a word. A
+    // long value is shown a piece at a time, so typing stays quick.
     for (const bound_field& field : binding.fields()) {
-        if (field.line != nullptr) field.line->setMaxLength(std::numeric_limits<int>::max());
-        if (field.other != nullptr) field.other->setMaxLength(std::numeric_limits<int>::max());
+        for (QLineEdit* line : {field.line, static_cast<QLineEdit*>(field.other)}) {
+            if (line == nullptr) continue;
+            line->setMaxLength(std::numeric_limits<int>::max());
+            new line_window(line);
+        }
     }
 }
 
@@ -598,7 +603,7 @@ void TavimorMainW::other_field_typed(std::size_t which) {
     // Text typed, pasted or dropped into a gray Other field is kept: its
     // list shows "Other..." from the first character on.
     const other_binding& other = others[which];
-    if (other.list->currentIndex() != other.other_index && !other.field->text().isEmpty())
+    if (other.list->currentIndex() != other.other_index && !line_value(other.field).isEmpty())
         other.list->setCurrentIndex(other.other_index);
 }
 
