@@ -40,19 +40,6 @@ bool is_one_of(int pressed, const int (&keys)[n]) {
     return std::find(std::begin(keys), std::end(keys), pressed) != std::end(keys);
 }
 
-// The units `now` and `was` share at their start and, after that, at their
-// end; a character of two units is never cut.
-std::pair<int, int> shared_ends(const QString& now, const QString& was) {
-    const int shortest = std::min(now.size(), was.size());
-    int prefix = 0;
-    while (prefix < shortest && now.at(prefix) == was.at(prefix)) ++prefix;
-    if (prefix > 0 && now.at(prefix - 1).isHighSurrogate()) --prefix;
-    int suffix = 0;
-    while (suffix < shortest - prefix && now.at(now.size() - 1 - suffix) == was.at(was.size() - 1 - suffix)) ++suffix;
-    if (suffix > 0 && now.at(now.size() - suffix).isLowSurrogate()) --suffix;
-    return {prefix, suffix};
-}
-
 } // namespace
 
 std::size_t form_history::step::bytes() const {

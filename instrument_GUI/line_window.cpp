@@ -2,29 +2,24 @@
 // SPDX-License-Identifier: MIT
 #include "instrument_GUI/line_window.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPoint>
 #include <QSignalBlocker>
 
 #include <algorithm>
+#include <cstdlib>
+#include <iterator>
 #include <optional>
 #include <utility>
 
 namespace {
-
-// The units `now` and `was` share at their start and, after that, at their end.
-std::pair<int, int> shared_ends(const QString& now, const QString& was) {
-    const int shortest = std::min(now.size(), was.size());
-    int prefix = 0;
-    while (prefix < shortest && now.at(prefix) == was.at(prefix)) ++prefix;
-    int suffix = 0;
-    while (suffix < shortest - prefix && now.at(now.size() - 1 - suffix) == was.at(was.size() - 1 - suffix)) ++suffix;
-    return {prefix, suffix};
-}
 
 // Keys that go to the start or the end of the value, and whether they select.
 struct line_end_key {
@@ -47,6 +42,28 @@ constexpr QKeySequence::StandardKey removing_keys[] = {
     QKeySequence::DeleteEndOfWord, QKeySequence::DeleteEndOfLine, QKeySequence::DeleteCompleteLine,
 };
 
+// The keys and the entries of the line edit's menu that act on the whole value.
+struct whole_key {
+    QKeySequence::StandardKey key;
+    line_window::whole_action action;
+};
+constexpr whole_key whole_keys[] = {
+    {QKeySequence::Copy, line_window::whole_action::copy},
+    {QKeySequence::Cut, line_window::whole_action::cut},
+    {QKeySequence::Paste, line_window::whole_action::paste},
+    {QKeySequence::SelectAll, line_window::whole_action::select_all},
+};
+// Named by the text the line edit's menu gives them (in Qt's own translation context).
+struct whole_entry {
+    const char* text;
+    line_window::whole_action action;
+};
+constexpr whole_entry whole_entries[] = {
+    {"Cu&t", line_window::whole_action::cut},       {"&Copy", line_window::whole_action::copy},
+    {"&Paste", line_window::whole_action::paste},   {"Delete", line_window::whole_action::remove},
+    {"Select All", line_window::whole_action::select_all},
+};
+
 // Selects from `anchor` to `cursor` in the line edit's text.
 void select(QLineEdit* line, int anchor, int cursor) {
     if (anchor == cursor) line->setCursorPosition(cursor);
@@ -54,6 +71,17 @@ void select(QLineEdit* line, int anchor, int cursor) {
 }
 
 } // namespace
+
+std::pair<int, int> shared_ends(const QString& now, const QString& was) {
+    const int shortest = std::min(now.size(), was.size());
+    int prefix = 0;
+    while (prefix < shortest && now.at(prefix) == was.at(prefix)) ++prefix;
+    if (prefix > 0 && now.at(prefix - 1).isHighSurrogate()) --prefix;
+    int suffix = 0;
+    while (suffix < shortest - prefix && now.at(now.size() - 1 - suffix) == was.at(was.size() - 1 - suffix)) ++suffix;
+    if (suffix > 0 && now.at(now.size() - suffix).isLowSurrogate()) --suffix;
+    return {prefix, suffix};
+}
 
 line_window::line_window(QLineEdit* line) : QObject(line), line_(line) {
     setObjectName(QStringLiteral("line_window"));
@@ -151,6 +179,15 @@ void line_window::follow() {
         return;
     }
     if (extended_ && from == start_ + line_->cursorPosition()) extended_ = false;
+    QClipboard* clipboard = QApplication::clipboard();
+    if (extended_ && clipboard->supportsSelection() && line_->echoMode() == QLineEdit::Normal)
+        clipboard->setText(selected_value(), QClipboard::Selection);
+    // A triple click selects the whole value, as it selects a whole short one.
+    if (std::exchange(pressed_, false) && line_->selectionStart() == 0 && line_->selectedText().size() == shown_.size() &&
+        shown_.size() < whole_.size()) {
+        act(whole_action::select_all);
+        return;
+    }
     const int in_piece = at - start_;
     const bool near_start = start_ > 0 && in_piece < edge_units;
     const bool near_end = start_ + shown_.size() < whole_.size() && in_piece > shown_.size() - edge_units;
@@ -198,6 +235,8 @@ void line_window::show_piece(int cursor, int anchor, bool value_changed) {
     shown_anchor_ = from;
     select(line_, from, at);
     setting_ = false;
+    // The line edit offers only the piece as the selection of X11.
+    schedule_follow();
 }
 
 void line_window::replace_selection(const QString& text) {
@@ -214,12 +253,54 @@ void line_window::replace_selection(const QString& text) {
     follow();
 }
 
+QString line_window::selected_value() const {
+    const int at = cursor();
+    const int from = anchor();
+    return windowed_ ? whole_.mid(std::min(at, from), std::abs(at - from)) : line_->selectedText();
+}
+
+bool line_window::can(whole_action action) const {
+    const bool editable = !line_->isReadOnly();
+    const bool selected = cursor() != anchor();
+    switch (action) {
+    case whole_action::copy: return selected && line_->echoMode() == QLineEdit::Normal;
+    case whole_action::cut: return editable && selected && line_->echoMode() == QLineEdit::Normal;
+    case whole_action::paste: return editable && !QApplication::clipboard()->text().isEmpty();
+    case whole_action::remove: return editable && selected;
+    case whole_action::select_all: return std::abs(cursor() - anchor()) < value().size();
+    }
+    return false;
+}
+
+void line_window::act(whole_action action) {
+    if (!can(action)) return;
+    if (!windowed_) {
+        switch (action) {
+        case whole_action::copy: line_->copy(); break;
+        case whole_action::cut: line_->cut(); break;
+        case whole_action::paste: line_->paste(); break;
+        case whole_action::remove: line_->del(); break;
+        case whole_action::select_all: line_->selectAll(); break;
+        }
+        return;
+    }
+    switch (action) {
+    case whole_action::copy: QApplication::clipboard()->setText(selected_value()); break;
+    case whole_action::cut:
+        QApplication::clipboard()->setText(selected_value());
+        replace_selection(QString());
+        break;
+    case whole_action::paste: replace_selection(QApplication::clipboard()->text()); break;
+    case whole_action::remove: replace_selection(QString()); break;
+    case whole_action::select_all: show_piece(whole_.size(), 0, false); break;
+    }
+}
+
 bool line_window::key(QEvent* event) {
     auto* pressed = static_cast<QKeyEvent*>(event);
-    const bool editable = !line_->isReadOnly();
     if (!windowed_) {
         // A paste that makes the value long is taken in whole, never laid out.
-        if (!editable || !pressed->matches(QKeySequence::Paste)) return false;
+        if (line_->isReadOnly() || !pressed->matches(QKeySequence::Paste)) return false;
         const QString pasted = QApplication::clipboard()->text();
         if (line_->text().size() - line_->selectedText().size() + pasted.size() <= large_value_units) return false;
         whole_ = line_->text();
@@ -236,26 +317,13 @@ bool line_window::key(QEvent* event) {
         show_piece(to, end.select ? anchor() : to, false);
         return true;
     }
-    if (pressed->matches(QKeySequence::SelectAll)) {
-        show_piece(whole_.size(), 0, false);
-        return true;
-    }
-    const int at = cursor();
-    const int from = anchor();
-    const QString selected = whole_.mid(std::min(at, from), std::abs(at - from));
-    const bool cut = pressed->matches(QKeySequence::Cut);
-    if (pressed->matches(QKeySequence::Copy) || cut) {
-        if (!selected.isEmpty() && line_->echoMode() == QLineEdit::Normal) QApplication::clipboard()->setText(selected);
-        if (cut && editable && !selected.isEmpty()) replace_selection(QString());
-        return true;
-    }
-    if (!editable) return false;
-    if (pressed->matches(QKeySequence::Paste)) {
-        replace_selection(QApplication::clipboard()->text());
+    for (const whole_key& bound : whole_keys) {
+        if (!pressed->matches(bound.key)) continue;
+        act(bound.action);
         return true;
     }
     // A selection reaching past the piece is removed whole.
-    if (!extended_ || selected.size() <= line_->selectedText().size()) return false;
+    if (line_->isReadOnly() || !extended_ || anchor() != anchor_) return false;
     const bool removing = std::any_of(std::begin(removing_keys), std::end(removing_keys),
                                       [pressed](QKeySequence::StandardKey key) { return pressed->matches(key); });
     const bool typing = !pressed->text().isEmpty() && pressed->text().at(0).isPrint() &&
@@ -263,6 +331,25 @@ bool line_window::key(QEvent* event) {
     if (!removing && !typing) return false;
     replace_selection(typing ? pressed->text() : QString());
     return true;
+}
+
+void line_window::context_menu(QContextMenuEvent* event) {
+    // The line edit's own menu, its entries that touch the selection or
+    // the clipboard acting on the whole value.
+    QMenu* menu = line_->createStandardContextMenu();
+    for (QAction* action : menu->actions()) {
+        const QString text = action->text().section(QLatin1Char('\t'), 0, 0);
+        const auto bound = std::find_if(std::begin(whole_entries), std::end(whole_entries), [&text](const whole_entry& entry) {
+            return text == QCoreApplication::translate("QLineEdit", entry.text);
+        });
+        if (bound == std::end(whole_entries)) continue;
+        // Its own receivers are the line edit and the line edit's inner control.
+        QObject::disconnect(action, &QAction::triggered, nullptr, nullptr);
+        action->setEnabled(can(bound->action));
+        connect(action, &QAction::triggered, this, [this, chosen = bound->action] { act(chosen); });
+    }
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
 }
 
 bool line_window::eventFilter(QObject* watched, QEvent* event) {
@@ -298,6 +385,13 @@ bool line_window::eventFilter(QObject* watched, QEvent* event) {
             extended_ = false;
         }
         return false;
+    case QEvent::MouseButtonPress:
+        pressed_ = true;
+        return false;
+    case QEvent::ContextMenu:
+        if (!windowed_) return false;
+        context_menu(static_cast<QContextMenuEvent*>(event));
+        return true;
     default: return false;
     }
 }

@@ -18,6 +18,9 @@
 #include <QObject>
 #include <QString>
 
+#include <utility>
+
+class QContextMenuEvent;
 class QEvent;
 class QLineEdit;
 
@@ -31,6 +34,9 @@ public:
     // The length of the piece shown, and how near its end the cursor may come.
     static constexpr int window_units = 1 << 13;
     static constexpr int edge_units = 1 << 10;
+
+    // What the keys and the line edit's menu do to the whole value.
+    enum class whole_action { copy, cut, paste, remove, select_all };
 
     // Attaches a window to `line`, as its child.
     explicit line_window(QLineEdit* line);
@@ -50,6 +56,11 @@ public:
     bool windowed() const { return windowed_; }
     // Where the piece shown starts in the value.
     int window_start() const { return start_; }
+    // The selected part of the value.
+    QString selected_value() const;
+    // True when `action` would do something now; does it.
+    bool can(whole_action action) const;
+    void act(whole_action action);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -69,6 +80,8 @@ private:
     void replace_selection(const QString& text);
     // Handles a key the piece alone would get wrong; false to let the line edit have it.
     bool key(QEvent* event);
+    // Shows the line edit's menu, acting on the whole value.
+    void context_menu(QContextMenuEvent* event);
 
     QLineEdit* line_;
     QString whole_;
@@ -86,7 +99,13 @@ private:
     // Set by textEdited, which comes just before textChanged for an edit of the user.
     bool edited_ = false;
     bool follow_pending_ = false;
+    // A mouse press came since the last follow().
+    bool pressed_ = false;
 };
+
+// The units `now` and `was` share at their start and, after that, at their
+// end; a character of two units is never cut.
+std::pair<int, int> shared_ends(const QString& now, const QString& was);
 
 // The whole value of a single-line field, with or without a window.
 QString line_value(const QLineEdit* line);

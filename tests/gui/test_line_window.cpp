@@ -7,7 +7,9 @@
 // a long name edited reaches the saved draft and the document whole.
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -48,6 +50,24 @@ void keys(QLineEdit& line, Qt::Key key, int times = 1, Qt::KeyboardModifiers mod
 void keys(QLineEdit& line, QKeySequence::StandardKey key) {
     const QKeySequence sequence(key);
     QTest::keySequence(&line, sequence);
+    QCoreApplication::processEvents();
+}
+
+// Chooses the entry of the field's own menu whose text is `name`.
+void menu_entry(QLineEdit& line, const char* name) {
+    QContextMenuEvent opened(QContextMenuEvent::Keyboard, QPoint(5, 5), line.mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(&line, &opened);
+    QMenu* menu = nullptr;
+    for (QWidget* shown : QApplication::topLevelWidgets())
+        if (auto* found = qobject_cast<QMenu*>(shown); found != nullptr && found->isVisible()) menu = found;
+    QVERIFY(menu != nullptr);
+    QAction* chosen = nullptr;
+    for (QAction* entry : menu->actions())
+        if (entry->text().section('\t', 0, 0) == QCoreApplication::translate("QLineEdit", name)) chosen = entry;
+    QVERIFY2(chosen != nullptr, name);
+    QVERIFY2(chosen->isEnabled(), name);
+    chosen->trigger();
+    menu->close();
     QCoreApplication::processEvents();
 }
 
@@ -149,6 +169,33 @@ const edit_case edit_cases[] = {
      },
      long_value.left(10), long_value.mid(10)},
     {"set by the line edit's own setText", long_value, [](QLineEdit& l, line_window&) { l.setText("zz"); }, "zz", {}},
+    {"select-all and copy from the field's menu", long_value,
+     [](QLineEdit& l, line_window&) {
+         menu_entry(l, "Select All");
+         menu_entry(l, "&Copy");
+     },
+     long_value, long_value},
+    {"cut from the field's menu past the piece", long_value,
+     [](QLineEdit& l, line_window& w) {
+         w.select_value(middle - 6000, middle);
+         menu_entry(l, "Cu&t");
+     },
+     long_value.left(middle - 6000) + long_value.mid(middle), long_value.mid(middle - 6000, 6000)},
+    {"deleted from the field's menu past the piece", long_value,
+     [](QLineEdit& l, line_window& w) {
+         w.select_value(middle + 6000, middle);
+         menu_entry(l, "Delete");
+     },
+     long_value.left(middle) + long_value.mid(middle + 6000), {}},
+    {"a triple click, then typed over", long_value,
+     [](QLineEdit& l, line_window&) {
+         const QPoint at(20, l.height() / 2);
+         QTest::mouseDClick(&l, Qt::LeftButton, Qt::NoModifier, at);
+         QTest::mouseClick(&l, Qt::LeftButton, Qt::NoModifier, at);
+         QCoreApplication::processEvents();
+         QTest::keyClicks(&l, "T");
+     },
+     "T", {}},
     {"a short value typed into", "abc", [](QLineEdit& l, line_window&) { keys(l, Qt::Key_End), QTest::keyClicks(&l, "de"); },
      "abcde", {}},
     {"a short value, select-all and cut", "abc",
