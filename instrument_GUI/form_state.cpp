@@ -11,11 +11,12 @@
 
 #include "instrument_core/template.h"
 
-form_facts facts_of(form_snapshot form) {
+form_facts facts_of(form_snapshot form, tavimor::rule_warning_memo* memo) {
     form_facts facts;
     facts.stops = failed_checks(form);
     facts.questions = questions_for(form);
-    facts.warnings = tavimor::database_rule_warnings(form.record);
+    facts.warnings = memo != nullptr ? tavimor::database_rule_warnings(form.record, *memo)
+                                     : tavimor::database_rule_warnings(form.record);
     facts.notes = form_notes(form);
     facts.gaps = form_gaps(form);
     facts.form = std::move(form);
@@ -79,7 +80,7 @@ void form_state::update(const tavimor::InstrumentRecord* shown) {
     }
     facts_.reset();
     binding_.refresh(form, shown);
-    facts_ = std::make_shared<form_facts>(facts_of(std::move(form)));
+    facts_ = std::make_shared<form_facts>(facts_of(std::move(form), &warning_memo_));
     emit updated();
 }
 

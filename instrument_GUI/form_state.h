@@ -44,6 +44,7 @@
 
 #include "instrument_GUI/form_binding.h"
 #include "instrument_GUI/form_checks.h"
+#include "instrument_core/database_rules.h"
 #include "instrument_core/filler.h"
 #include "instrument_core/record.h"
 
@@ -72,8 +73,9 @@ private:
     mutable tavimor::value_ranges places_;
 };
 
-// The facts of a form read as `form`.
-form_facts facts_of(form_snapshot form);
+// The facts of a form read as `form`; `memo`, when given, keeps the
+// warnings of identifiers built from long values between calls.
+form_facts facts_of(form_snapshot form, tavimor::rule_warning_memo* memo = nullptr);
 
 // Where the form stands with files.
 struct form_file_state {
@@ -159,4 +161,6 @@ private:
     bool loading_ = false;
     // Runs the update once the event loop is idle; active while an edit waits for it.
     QTimer pending_;
+    // A keystroke beside a long name builds no identifier from it again.
+    tavimor::rule_warning_memo warning_memo_;
 };

@@ -192,8 +192,8 @@ constexpr std::string_view dropped_characters = "<>\\/'\"";
 
 class warning_walk {
 public:
-    warning_walk(const InstrumentRecord& record, const database_rules& rules)
-        : record_(record), rules_(rules), values_plain_(plain_values(record, rules)) {}
+    warning_walk(const InstrumentRecord& record, const database_rules& rules, rule_warning_memo* memo)
+        : record_(record), rules_(rules), memo_(memo), values_plain_(plain_values(record, rules)) {}
 
     // The value at `index` of record_fields.
     void value(std::size_t index, std::size_t occurrence) {
@@ -225,7 +225,54 @@ public:
 
     void identifier(const built_identifier& built, std::size_t rule_at) {
         if (rule_at == database_rules::no_rule) return;
-        const element_rule& rule = rules_.elements[rule_at];
+        rule_warning_memo::identifier* kept = remembered(built);
+        if (kept != nullptr) {
+            found_.insert(found_.end(), kept->found.begin(), kept->found.end());
+            return;
+        }
+        const std::size_t before = found_.size();
+        check_identifier(built, rules_.elements[rule_at]);
+        if (kept = remember(built); kept != nullptr) kept->found.assign(found_.begin() + long(before), found_.end());
+    }
+
+    std::vector<rule_warning> found() { return std::move(found_); }
+
+private:
+    // The memo's entry of an identifier built from long values, when its
+    // values are those it holds; nullptr otherwise.
+    rule_warning_memo::identifier* remembered(const built_identifier& built) const {
+        if (memo_ == nullptr) return nullptr;
+        for (rule_warning_memo::identifier& kept : memo_->identifiers) {
+            if (kept.subject != built.subject || kept.occurrence != built.occurrence) continue;
+            for (std::size_t i = 0; i < built.sources.size(); ++i)
+                if (kept.values[i] != (built.sources[i] != nullptr ? std::string_view(record_.*built.sources[i]) : "")) return nullptr;
+            return &kept;
+        }
+        return nullptr;
+    }
+
+    // The memo's entry for an identifier built from long values, holding
+    // its values now; nullptr when its values are short or no memo is kept.
+    rule_warning_memo::identifier* remember(const built_identifier& built) const {
+        if (memo_ == nullptr) return nullptr;
+        std::size_t bytes = 0;
+        for (const record_value source : built.sources)
+            if (source != nullptr) bytes += (record_.*source).size();
+        auto& kept = memo_->identifiers;
+        auto entry = std::find_if(kept.begin(), kept.end(), [&](const rule_warning_memo::identifier& known) {
+            return known.subject == built.subject && known.occurrence == built.occurrence;
+        });
+        if (bytes < rule_warning_memo::long_bytes) {
+            if (entry != kept.end()) kept.erase(entry);
+            return nullptr;
+        }
+        if (entry == kept.end()) entry = kept.insert(kept.end(), {built.subject, built.occurrence, {}, {}});
+        for (std::size_t i = 0; i < built.sources.size(); ++i)
+            entry->values[i] = built.sources[i] != nullptr ? record_.*built.sources[i] : std::string();
+        return &*entry;
+    }
+
+    void check_identifier(const built_identifier& built, const element_rule& rule) {
         if (plainly_clean(built, rule)) return;
         const std::string text = built.build(record_, built.sources);
         rule_warning base;
@@ -238,9 +285,6 @@ public:
         year(base, built, text, rule);
     }
 
-    std::vector<rule_warning> found() { return std::move(found_); }
-
-private:
     bool too_long(std::string_view text, const element_rule& rule) const {
         return !rule.blob && rules_.text_limit != 0 && more_characters_than(text, rules_.text_limit);
     }
@@ -343,6 +387,7 @@ private:
 
     const InstrumentRecord& record_;
     const database_rules& rules_;
+    rule_warning_memo* const memo_;
     const bool values_plain_;
     std::vector<rule_warning> found_;
 };
@@ -478,10 +523,17 @@ std::vector<rule_warning> database_rule_warnings(const InstrumentRecord& record,
     return walked_rule_warnings(record, rules);
 }
 
-std::vector<rule_warning> walked_rule_warnings(const InstrumentRecord& record, const database_rules& rules) {
+std::vector<rule_warning> database_rule_warnings(const InstrumentRecord& record, rule_warning_memo& memo,
+                                                 const database_rules& rules) {
+    if (plainly_breaks_no_rule(record, rules.fast)) return {};
+    return walked_rule_warnings(record, rules, &memo);
+}
+
+std::vector<rule_warning> walked_rule_warnings(const InstrumentRecord& record, const database_rules& rules,
+                                               rule_warning_memo* memo) {
     using R = InstrumentRecord;
     using sources = std::array<record_value, 3>;
-    warning_walk walk(record, rules);
+    warning_walk walk(record, rules, memo);
     const auto given = [&](record_value key) { return !(record.*key).empty(); };
     const auto prefix = [](std::string_view text, std::size_t separators) { return text.size() + separators; };
 

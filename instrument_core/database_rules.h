@@ -134,10 +134,32 @@ struct rule_warning {
 std::vector<rule_warning> database_rule_warnings(const InstrumentRecord& record,
                                                  const database_rules& rules = built_in_database_rules());
 
+// The warnings of the identifiers built from long values, kept by a caller
+// that checks one record again after each small change (the form, after a
+// keystroke): an identifier whose values are those it was last built from
+// is not built and checked again. Values shorter than long_bytes together
+// are checked as they come, which costs less than keeping them.
+struct rule_warning_memo {
+    static constexpr std::size_t long_bytes = std::size_t(4) << 10;
+    struct identifier {
+        const char* subject = nullptr;
+        std::size_t occurrence = 0;
+        std::array<std::string, 3> values;
+        std::vector<rule_warning> found;
+    };
+    std::vector<identifier> identifiers;
+};
+
+// The same warnings as database_rule_warnings, the long identifiers' taken
+// from `memo` where their values did not change, and kept in it where they did.
+std::vector<rule_warning> database_rule_warnings(const InstrumentRecord& record, rule_warning_memo& memo,
+                                                 const database_rules& rules = built_in_database_rules());
+
 // The same warnings found by walking every value and identifier, without
 // the quick test that lets most records skip the walk.
 std::vector<rule_warning> walked_rule_warnings(const InstrumentRecord& record,
-                                               const database_rules& rules = built_in_database_rules());
+                                               const database_rules& rules = built_in_database_rules(),
+                                               rule_warning_memo* memo = nullptr);
 
 // The warning in words. `translate` turns each source text (the message's
 // pattern, the subject, a field's title) into the words shown: the form

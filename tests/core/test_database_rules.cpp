@@ -224,3 +224,32 @@ TEST(database_rules, fast_path_never_hides_a_warning) {
     // Values from the lists keep many records clean: the comparison above looked at both sides.
     EXPECT_GT(quick, 1000u);
 }
+
+// A memo kept across records, as the form keeps one across keystrokes,
+// never changes a warning: identifiers built from long values, with and
+// without characters beyond their alphabet, changed a value at a time (the
+// same long value coming back, another of the same length, a short one).
+TEST(database_rules, memo_gives_the_same_warnings) {
+    const std::size_t long_bytes = rule_warning_memo::long_bytes;
+    const std::vector<std::string> pool = {"",
+                                           "Lumen RS-2",
+                                           "R&D",
+                                           "2020",
+                                           std::string(long_bytes, 'x'),
+                                           std::string(long_bytes, 'y'),
+                                           std::string(long_bytes - 1, 'x') + "&",
+                                           std::string(long_bytes / 2, 'a') + " \u00e9 " + std::string(long_bytes / 2, 'b'),
+                                           std::string(2 * long_bytes, 'z') + "2020"};
+    const std::vector<const char*> identifier_fields = {"name", "technique", "lab_current_acronym",
+                                                        "lab_previous_1_acronym", "pub_name_1", "pub_year_1",
+                                                        "pub_name_2"};
+    std::mt19937 random(30);
+    const auto pick = [&](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(random); };
+    rule_warning_memo memo;
+    InstrumentRecord record = sample_record();
+    for (int round = 0; round < 3000; ++round) {
+        record.*(find_record_field(identifier_fields[pick(identifier_fields.size())])->member) = pool[pick(pool.size())];
+        ASSERT_EQ(database_rule_warnings(record, memo), walked_rule_warnings(record)) << round;
+    }
+    EXPECT_FALSE(memo.identifiers.empty());
+}
