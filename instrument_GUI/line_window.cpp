@@ -210,8 +210,10 @@ void line_window::show_piece(int cursor, int anchor, bool value_changed) {
     if (start > 0 && whole_.at(start).isLowSurrogate()) --start;
     int end = std::min(size, start + window_units);
     if (end < size && whole_.at(end).isLowSurrogate()) ++end;
-    // The place shown at the field's left edge, to be shown there again.
-    const int left = value_changed || !line_->isVisible() ? -1 : start_ + line_->cursorPositionAt(QPoint(0, line_->height() / 2));
+    // The place shown at the field's edge on the side the piece moves away
+    // from (the left one when it moves on in the value), to be shown there again.
+    const QPoint edge(start < start_ ? line_->width() - 1 : 0, line_->height() / 2);
+    const int kept = value_changed || !line_->isVisible() ? -1 : start_ + line_->cursorPositionAt(edge);
     start_ = start;
     shown_ = whole_.mid(start, end - start);
     setting_ = true;
@@ -223,11 +225,11 @@ void line_window::show_piece(int cursor, int anchor, bool value_changed) {
     if (value_changed && same) emit line_->textChanged(shown_);
     const int at = std::clamp(cursor - start, 0, shown_.size());
     const int from = std::clamp(anchor - start, 0, shown_.size());
-    if (left >= start && left <= end) {
-        // The line edit scrolls to show its cursor when it paints: painted
-        // once with the cursor at the left place, it keeps the same part of
-        // the value in view.
-        line_->setCursorPosition(left - start);
+    if (kept >= start && kept <= end) {
+        // The line edit scrolls to show its cursor when it paints, just as
+        // far as it must: painted once with the cursor at that place, now
+        // past the same edge, it keeps the same part of the value in view.
+        line_->setCursorPosition(kept - start);
         line_->repaint();
     }
     extended_ = from != anchor - start;
