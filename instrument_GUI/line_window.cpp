@@ -368,6 +368,7 @@ bool line_window::eventFilter(QObject* watched, QEvent* event) {
     }
     switch (event->type()) {
     case QEvent::KeyPress:
+        pressed_ = false;
         if (key(event)) {
             event->accept();
             return true;
@@ -388,7 +389,9 @@ bool line_window::eventFilter(QObject* watched, QEvent* event) {
         }
         return false;
     case QEvent::MouseButtonPress:
+        // Looked at once the line edit has handled the press, and then only.
         pressed_ = true;
+        schedule_follow();
         return false;
     case QEvent::ContextMenu:
         if (!windowed_) return false;

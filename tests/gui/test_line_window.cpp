@@ -196,6 +196,19 @@ const edit_case edit_cases[] = {
          QTest::keyClicks(&l, "T");
      },
      "T", {}},
+    {"a click on the cursor, then Shift+End", long_value,
+     [](QLineEdit& l, line_window& w) {
+         w.select_value(middle, middle);
+         // Where a click leaves the cursor where it is, once painted (and scrolled to the cursor).
+         l.repaint();
+         int x = 0;
+         while (x < l.width() && l.cursorPositionAt(QPoint(x, l.height() / 2)) != l.cursorPosition()) ++x;
+         QVERIFY(x < l.width());
+         QTest::mouseClick(&l, Qt::LeftButton, Qt::NoModifier, QPoint(x, l.height() / 2));
+         keys(l, Qt::Key_End, 1, Qt::ShiftModifier);
+         keys(l, QKeySequence::Cut);
+     },
+     long_value.left(middle), long_value.mid(middle)},
     {"a short value typed into", "abc", [](QLineEdit& l, line_window&) { keys(l, Qt::Key_End), QTest::keyClicks(&l, "de"); },
      "abcde", {}},
     {"a short value, select-all and cut", "abc",
