@@ -267,6 +267,10 @@ private slots:
         // Typing straight after the paste goes on in the paste's step.
         QTest::newRow("typing undone by the form") << 4 << QString();
         QTest::newRow("typing undone and redone") << 5 << pasted + "!";
+        QTest::newRow("typing undone by the field's Ctrl+Z") << 6 << pasted;
+        QTest::newRow("Ctrl+Z twice: the field's typing, then the form's step") << 7 << QString();
+        QTest::newRow("Ctrl+Z, then Ctrl+Shift+Z") << 8 << pasted + "!";
+        QTest::newRow("pasted over a selection past the piece") << 9 << pasted.left(1000) + "over" + pasted.mid(600'000);
     }
     void long_name_saved_and_generated() {
         QFETCH(int, steps);
@@ -314,6 +318,20 @@ private slots:
             window->model().flush();
             window->history().undo();
             if (steps == 5) window->history().redo();
+            break;
+        case 6:
+        case 7:
+        case 8:
+            keys(*name, Qt::Key_End);
+            QTest::keyClicks(name, "!");
+            keys(*name, QKeySequence::Undo);
+            if (steps == 7) keys(*name, QKeySequence::Undo);
+            if (steps == 8) QTest::keyClick(name, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+            break;
+        case 9:
+            QApplication::clipboard()->setText("over");
+            shown->select_value(600'000, 1000);
+            keys(*name, QKeySequence::Paste);
             break;
         default: break;
         }
