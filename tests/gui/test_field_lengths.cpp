@@ -14,6 +14,7 @@
 
 #include "instrument_GUI/form_binding.h"
 #include "instrument_GUI/line_edit_clickable.h"
+#include "instrument_GUI/line_window.h"
 #include "instrument_GUI/main_window.h"
 #include "own_home.h"
 
@@ -59,15 +60,13 @@ private slots:
         QApplication::clipboard()->setText(pasted);
         line->setFocus();
         line->paste();
-        // Typing after the paste is tried on the shorter one, which is past
-        // Qt's default limit already: each keystroke lays out the whole line.
-        if (length < 100'000) {
-            QTest::keyClick(line, Qt::Key_End);
-            QTest::keyClick(line, 'z');
-            pasted += 'z';
-        }
-        QCOMPARE(line->text().size(), pasted.size());
-        QVERIFY(line->text() == pasted);
+        // Typing after the paste: past Qt's default limit, and past the
+        // length from which the field shows the value a piece at a time.
+        QTest::keyClick(line, Qt::Key_End);
+        QTest::keyClick(line, 'z');
+        pasted += 'z';
+        QCOMPARE(line_value(line).size(), pasted.size());
+        QVERIFY(line_value(line) == pasted);
         const std::string kept = window->snapshot().record.*tavimor::record_fields[std::size_t(value)].member;
         QCOMPARE(kept.size(), std::size_t(pasted.size()));
         QVERIFY(kept == pasted.toStdString());
