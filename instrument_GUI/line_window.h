@@ -9,10 +9,13 @@
 // shows a piece of it around the cursor (window_units long), which moves
 // when the cursor comes within edge_units of the piece's end. Each edit of
 // the piece is carried into the whole value (the piece's text before and
-// after, compared); Home, End, select-all, copy, cut and paste, and a
-// selection that reaches past the piece, work on the whole value. The value
-// is read with line_value() and set with set_line_value(); a line edit's
-// own setText() and clear() also set it whole, only slower.
+// after, compared); Home, End, select-all (the keys, the line edit's menu,
+// a triple click), copy, cut, paste, the X11 selection, and a selection
+// that reaches past the piece, work on the whole value. What the line edit
+// tells assistive technology is the piece. The main window attaches one to
+// every single-line field of the form; the value is read with line_value()
+// and set with set_line_value(), and a line edit's own setText() and
+// clear() also set it whole, only slower (the line edit lays it out once).
 #pragma once
 
 #include <QObject>
