@@ -20,8 +20,10 @@
 
 #include "form_records.h"
 #include "form_window.h"
+#include "instrument_GUI/form_binding.h"
 #include "instrument_GUI/form_files.h"
 #include "instrument_GUI/form_history.h"
+#include "instrument_GUI/line_edit_clickable.h"
 #include "instrument_GUI/line_window.h"
 #include "instrument_GUI/main_window.h"
 #include "instrument_core/filler.h"
@@ -348,6 +350,37 @@ private slots:
         QVERIFY(filled);
         QVERIFY(window->model().facts()->document().document == filled.document);
         close_window_in_temp_folder(dir, window);
+    }
+
+    // A long paste into a gray Other field, by the key or the field's menu,
+    // chooses "Other..." in its list, as a short one does, and the record
+    // holds it whole.
+    void long_paste_into_an_other_field_data() {
+        QTest::addColumn<bool>("from_menu");
+        QTest::addColumn<int>("length");
+        for (const int length : {40, 1 << 20}) {
+            QTest::newRow(qPrintable(QString("Ctrl+V, %1").arg(length))) << false << length;
+            QTest::newRow(qPrintable(QString("the field's menu, %1").arg(length))) << true << length;
+        }
+    }
+    void long_paste_into_an_other_field() {
+        QFETCH(bool, from_menu);
+        QFETCH(int, length);
+        TavimorMainW window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const bound_field& type = window.model().binding().field(&tavimor::InstrumentRecord::instrument_type);
+        QVERIFY(type.other != nullptr);
+        QVERIFY(type.list->currentIndex() != type.other_index);
+        const QString pasted = numbered(length);
+        QApplication::clipboard()->setText(pasted);
+        type.other->setFocus();
+        if (from_menu) menu_entry(*type.other, "&Paste");
+        else keys(*type.other, QKeySequence::Paste);
+        window.model().flush();
+        QCOMPARE(type.list->currentIndex(), type.other_index);
+        QVERIFY(line_value(type.other) == pasted);
+        QVERIFY(window.snapshot().record.instrument_type == pasted.toStdString());
     }
 };
 
