@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdio>
 #include <memory>
 #include <utility>
@@ -232,7 +233,7 @@ public:
         }
         const std::size_t before = found_.size();
         check_identifier(built, rules_.elements[rule_at]);
-        if (kept = remember(built); kept != nullptr) kept->found.assign(found_.begin() + long(before), found_.end());
+        if (kept = remember(built); kept != nullptr) kept->found.assign(found_.begin() + std::ptrdiff_t(before), found_.end());
     }
 
     std::vector<rule_warning> found() { return std::move(found_); }
