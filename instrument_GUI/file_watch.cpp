@@ -62,11 +62,16 @@ void file_watch::follow_model() {
     const QString shown = absolute(model_.file().shown_path);
     if (shown == path_) return;
     path_ = shown;
-    own_ = path_.isEmpty() ? file_print() : print_of(path_);
+    // A file the form read or wrote before is what the form knew of it, not
+    // what it holds now: another program's change since is told at once.
+    const auto known = own_files_.find(path_);
+    own_ = path_.isEmpty() ? file_print() : known != own_files_.end() ? known->second : print_of(path_);
+    if (!path_.isEmpty()) own_files_[path_] = own_;
     seen_ = own_;
     kept_.reset();
     state_ = disk_state::same;
     rearm();
+    check_now();
     emit state_changed();
 }
 
@@ -96,6 +101,7 @@ file_watch::disk_state file_watch::check_now() {
         // Written again with the bytes the form knows: nothing to tell.
         state_ = disk_state::same;
         own_ = seen_;
+        own_files_[path_] = own_;
         kept_.reset();
     } else {
         state_ = disk_state::changed;
@@ -105,13 +111,23 @@ file_watch::disk_state file_watch::check_now() {
 }
 
 void file_watch::note_own(const QString& path) {
-    if (path_.isEmpty() || absolute(path) != path_) return;
-    own_ = print_of(path_, own_);
+    const QString noted = absolute(path);
+    if (noted.isEmpty()) return;
+    file_print& known = own_files_[noted];
+    known = print_of(noted, known);
+    if (noted != path_) return;
+    own_ = known;
     seen_ = own_;
     kept_.reset();
     state_ = own_.exists ? disk_state::same : disk_state::removed;
     rearm();
     emit state_changed();
+}
+
+std::optional<file_print> file_watch::own_print(const QString& path) const {
+    const auto known = own_files_.find(absolute(path));
+    if (known == own_files_.end()) return std::nullopt;
+    return known->second;
 }
 
 void file_watch::keep_mine() {

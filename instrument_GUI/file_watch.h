@@ -12,7 +12,10 @@
 // folder. The form's own writes replace the file by a rename, which ends a
 // watch on the old file; every report re-arms the watch on the path. The
 // form's own reads and writes are told through note_own_file(), so they
-// never count as another program's. Its bar (add_file_changed_bar) says
+// never count as another program's; the watch keeps the print of every file
+// the form read or wrote, so that a file shown again (undoing Open brings the
+// earlier one back) is compared with what the form knew of it, and a change
+// made meanwhile is told at once. Its bar (add_file_changed_bar) says
 // "<name> was changed by another program" with Reload and Keep mine, or that
 // it was removed; Save draft of a file changed elsewhere asks first
 // (ask_if_changed_elsewhere).
@@ -25,6 +28,7 @@
 #include <QString>
 #include <QTimer>
 
+#include <map>
 #include <optional>
 
 #include "instrument_GUI/message_boxes.h"
@@ -78,8 +82,12 @@ public:
     // and the user has not chosen Keep mine since the disk last changed.
     bool to_tell() const;
 
-    // The form read or wrote `path` itself just now: what it holds is the form's own.
+    // The form read or wrote `path` itself just now: what it holds is the
+    // form's own. Told before the file state names it, so that the watch
+    // taking it up finds it the form's own.
     void note_own(const QString& path);
+    // The file at `path` as the form last read or wrote it; none when it never did.
+    std::optional<file_print> own_print(const QString& path) const;
     // Keep mine: the bar goes until the file changes again; Save draft still asks.
     void keep_mine();
 
@@ -100,6 +108,9 @@ private:
     QString path_;
     // The file as the form last read or wrote it.
     file_print own_;
+    // Every file the form read or wrote, by absolute path, as it last did;
+    // own_ is the entry of path_.
+    std::map<QString, file_print> own_files_;
     // The file as last seen on disk, and as it was when the user chose Keep mine.
     file_print seen_;
     std::optional<file_print> kept_;

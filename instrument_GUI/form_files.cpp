@@ -179,9 +179,10 @@ bool write_draft(QMainWindow* window, form_state& model, const QString& chosen) 
     const QString path = save_asking(window, draft_dialog, chosen, bytes, failed);
     if (path.isEmpty()) return false;
     const QString absolute = QFileInfo(path).absoluteFilePath();
+    // The form's own write, told before the file state names the file.
+    note_own_file(model, absolute);
     // A workbook is no draft that Save draft writes again: it asks for a name.
     model.set_file({absolute, workbook ? QString() : absolute, false});
-    note_own_file(model, absolute);
     window->statusBar()->showMessage(
         QCoreApplication::translate("MainWindow", "Draft saved: %1").arg(shown_path(absolute)), 5000);
     return true;
@@ -370,6 +371,8 @@ bool open_path(QMainWindow* window, form_state& model, const QString& path) {
         file.record = std::move(file.rows[std::size_t(items.indexOf(item))].record);
     }
     const QString absolute = QFileInfo(path).absoluteFilePath();
+    // The form's own read, told before the file state names the file.
+    note_own_file(model, absolute);
     QStringList findings = file.findings;
     for (const show_finding& finding : model.load(file.record, {absolute, QString(), false}))
         findings << finding.description;
@@ -378,7 +381,6 @@ bool open_path(QMainWindow* window, form_state& model, const QString& path) {
     // again without them, so Save draft asks for a new name instead.
     if (file.kind == form_file_kind::draft && findings.isEmpty() && file.findings_not_kept == 0)
         model.set_file({absolute, absolute, false, !file.written_by_tavimor});
-    note_own_file(model, absolute);
     if (!findings.isEmpty()) show_findings(window, QFileInfo(path).fileName(), findings, file.findings_not_kept);
     return true;
 }

@@ -3,7 +3,8 @@
 //
 // Files changed elsewhere: two forms on one draft, in each save order and
 // with each answer of the second; another program changing, replacing or
-// removing the file shown; the form's own writes, which are never told.
+// removing the file shown; the form's own writes, which are never told; a
+// file shown again by undo and redo, against what the form knew of it.
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,6 +22,7 @@
 #include "form_records.h"
 #include "form_window.h"
 #include "instrument_GUI/file_watch.h"
+#include "instrument_GUI/form_history.h"
 #include "instrument_GUI/form_files.h"
 #include "instrument_GUI/notice_bar.h"
 #include "instrument_core/record_json.h"
@@ -286,6 +288,60 @@ private slots:
         }
         QVERIFY(write_file(path("v1.json"), "{}"));
         QTRY_COMPARE(bar_text(window), changed_text);
+    }
+
+    // Undoing Open shows the earlier file again, and redoing it the later:
+    // each is compared with what the form last read or wrote of it, so what
+    // another program did to it meanwhile is told at once (the form's own
+    // write is not), and Save draft asks before replacing it.
+    void undo_shows_a_file_again_data() {
+        QTest::addColumn<QString>("meanwhile");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("unchanged") << "nothing" << QString();
+        QTest::newRow("written in place") << "in place" << changed_text;
+        QTest::newRow("replaced by a rename") << "rename" << changed_text;
+        QTest::newRow("removed") << "remove" << removed_text;
+        QTest::newRow("written again with the same bytes") << "same bytes" << QString();
+        QTest::newRow("saved over by this form") << "save as" << QString();
+    }
+    void undo_shows_a_file_again() {
+        QFETCH(QString, meanwhile);
+        QFETCH(QString, told);
+        QVERIFY(open_in_windows(1));
+        TavimorMainW& window = *windows[0];
+        const QByteArray own = file_bytes(path("v1.json"));
+        QVERIFY(save_draft_file(path("v2.json"), form_records::mandatory_record()).isEmpty());
+        QVERIFY(window.open_path(path("v2.json")));
+        if (meanwhile == "in place") QVERIFY(write_file(path("v1.json"), own + ' '));
+        if (meanwhile == "rename") QVERIFY(replace_by_rename(path("v1.json"), own + ' '));
+        if (meanwhile == "remove") QVERIFY(QFile::remove(path("v1.json")));
+        if (meanwhile == "same bytes") QVERIFY(replace_by_rename(path("v1.json"), own));
+        if (meanwhile == "save as") {
+            QCOMPARE(answered({dialog_answers::file(path("v1.json")), dialog_answers::button(QMessageBox::Yes)},
+                              [&] { QVERIFY(window.save_draft_as()); })
+                         .size(),
+                     2);
+        }
+        settle();
+        QCOMPARE(bar_text(window), QString());
+
+        // v2.json, or v1.json once the form saved there.
+        const QString later = window.file_state().shown_path;
+        for (int round = 0; round < 2; ++round) {
+            window.history().undo();
+            QCOMPARE(window.file_state().shown_path, path("v1.json"));
+            // At once, before any report of the system.
+            QCOMPARE(bar_text(window), told);
+            settle();
+            QCOMPARE(bar_text(window), told);
+            window.history().redo();
+            QCOMPARE(window.file_state().shown_path, later);
+            QCOMPARE(bar_text(window), QString());
+        }
+        window.history().undo();
+        const QList<answer> asked = told == changed_text ? QList<answer>{dialog_answers::button(QMessageBox::Cancel)}
+                                                         : QList<answer>();
+        QCOMPARE(answered(asked, [&] { QCOMPARE(window.save_draft(), asked.isEmpty()); }).size(), asked.size());
     }
 
     // Generate over the document the form shows is the form's own write too.
