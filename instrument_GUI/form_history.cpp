@@ -10,6 +10,7 @@
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScopedValueRollback>
 #include <QSpinBox>
 #include <QTextDocument>
 #include <QTextEdit>
@@ -71,6 +72,8 @@ form_history::form_history(form_state& model) : QObject(&model), model_(model) {
         slots_.push_back(other);
     }
     for (std::size_t i = 0; i < slots_.size(); ++i) connect_slot(i);
+    saved_.assign(1, std::nullopt);
+    if (!model_.file().modified) note_saved();
 
     connect(&model_, &form_state::about_to_update, this, &form_history::take_batch);
     connect(&model_, &form_state::about_to_show, this, [this] {
@@ -84,21 +87,20 @@ form_history::form_history(form_state& model) : QObject(&model), model_(model) {
         if (!load_fresh_ || steps_.empty()) return;
         load_fresh_ = false;
         step& last = steps_.back();
-        bytes_ -= last.bytes();
-        last.name = load_name();
         const form_file_state& now = model_.file();
         // Opening what the form already shows, from the same file, is no step.
         if (last.changes.empty() && last.other_file->shown_path == now.shown_path &&
             last.other_file->draft_path == now.draft_path) {
-            steps_.pop_back();
-            --index_;
-            if (!now.modified) clean_ = (long long)index_;
+            pop_step();
+            if (!now.modified) note_saved();
         } else {
+            bytes_ -= last.bytes();
+            last.name = load_name();
             bytes_ += last.bytes();
         }
         // Recovered input is in no file: no state of the form is saved now,
         // so that undoing Recover still asks before the input goes.
-        if (now.modified) clean_ = -1;
+        if (now.modified) saved_.assign(saved_.size(), std::nullopt);
         emit changed();
     });
     connect(&model_, &form_state::file_changed, this, &form_history::follow_file);
@@ -289,13 +291,11 @@ void form_history::push_edit(std::vector<change> changes) {
     const bool typing = typed != nullptr && (chosen == nullptr || chosen->list->currentIndex() ==
                                                                       model_.binding().field(chosen->value).other_index);
     const std::size_t primary = typing ? typed->slot : list->slot;
-    if (typing && run_slot_ == (long long)primary && index_ == steps_.size() && index_ > 0 &&
-        (long long)index_ != clean_ && merge(steps_.back(), changes)) {
+    if (typing && run_slot_ == (long long)primary && index_ == steps_.size() && index_ > 0 && !saved_[index_] &&
+        merge(steps_.back(), changes)) {
         if (steps_.back().changes.empty()) {
             // Typed back to where the step began: no step.
-            bytes_ -= steps_.back().bytes();
-            steps_.pop_back();
-            --index_;
+            pop_step();
             close_run();
         }
         emit changed();
@@ -353,6 +353,7 @@ bool form_history::merge(step& last, const std::vector<change>& changes) {
 void form_history::push(step made) {
     bytes_ += made.bytes();
     steps_.push_back(std::move(made));
+    saved_.emplace_back();
     ++index_;
     keep_budget();
     emit changed();
@@ -363,7 +364,14 @@ void form_history::drop_redo() {
         bytes_ -= steps_.back().bytes();
         steps_.pop_back();
     }
-    if (clean_ > (long long)index_) clean_ = -1;
+    saved_.resize(index_ + 1);
+}
+
+void form_history::pop_step() {
+    bytes_ -= steps_.back().bytes();
+    steps_.pop_back();
+    saved_.pop_back();
+    --index_;
 }
 
 void form_history::keep_budget() {
@@ -371,8 +379,8 @@ void form_history::keep_budget() {
     while (bytes_ > byte_budget && index_ - dropped > 1) bytes_ -= steps_[dropped++].bytes();
     if (dropped == 0) return;
     steps_.erase(steps_.begin(), steps_.begin() + (long long)dropped);
+    saved_.erase(saved_.begin(), saved_.begin() + (long long)dropped);
     index_ -= dropped;
-    clean_ = clean_ >= (long long)dropped ? clean_ - (long long)dropped : -1;
 }
 
 void form_history::undo() {
@@ -462,7 +470,7 @@ bool form_history::swap(step& done, std::size_t target) {
     if (done.other_file) {
         form_file_state file = *done.other_file;
         done.other_file = model_.file();
-        file.modified = (long long)target != clean_;
+        file.modified = !is_saved(target, file);
         model_.set_file(std::move(file));
     }
     for (slot& field : slots_) {
@@ -485,15 +493,38 @@ void form_history::follow_file() {
     following_ = true;
     model_.flush();
     following_ = false;
-    clean_ = (long long)index_;
+    note_saved();
     close_run();
 }
 
+void form_history::note_saved() {
+    const form_file_state& file = model_.file();
+    saved_state saved{file.saved_path.isEmpty() ? file.shown_path : file.saved_path, std::nullopt, file.shown_path,
+                      file.draft_path};
+    if (file_watch* watch = watch_of(model_); watch != nullptr && !saved.path.isEmpty())
+        saved.print = watch->own_print(saved.path);
+    saved_[index_] = std::move(saved);
+}
+
+bool form_history::is_saved(std::size_t position, const form_file_state& file) const {
+    const std::optional<saved_state>& saved = saved_[position];
+    if (!saved || saved->shown_path != file.shown_path || saved->draft_path != file.draft_path) return false;
+    // The file holds the state still, unless the form itself has read or
+    // written other bytes there since (another program's change is the
+    // watch's to tell, as without undo).
+    const file_watch* watch = watch_of(model_);
+    if (saved->path.isEmpty() || watch == nullptr) return true;
+    const std::optional<file_print> now = watch->own_print(saved->path);
+    return now && saved->print && now->same_bytes(*saved->print);
+}
+
 void form_history::set_modified() {
-    const bool modified = (long long)index_ != clean_;
+    const bool modified = !is_saved(index_, model_.file());
     if (model_.file().modified == modified) return;
     form_file_state file = model_.file();
     file.modified = modified;
+    // Coming back to a saved state saves nothing: where it is saved stays as it was.
+    const QScopedValueRollback<bool> applying(applying_, true);
     model_.set_file(std::move(file));
 }
 
@@ -502,7 +533,8 @@ void form_history::forget() {
     steps_.clear();
     index_ = 0;
     bytes_ = 0;
-    clean_ = model_.file().modified ? -1 : 0;
+    saved_.assign(1, std::nullopt);
+    if (!model_.file().modified) note_saved();
     close_run();
     emit changed();
 }

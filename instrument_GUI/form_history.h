@@ -8,8 +8,12 @@
 // field the list cleared), and per New, Open, Reload and Recover (the file
 // state included, so Save draft after undoing Open writes where it did
 // before). undo() and redo() put the fields back through the widgets, so
-// every view and the recovery draft follow as after any edit; the modified
-// mark follows the steps: back at the state last saved, it is cleared.
+// every view and the recovery draft follow as after any edit. The modified
+// mark follows the steps: each state they lead to that was saved, opened or
+// made by New knows the file that holds it, as the form wrote or read it
+// then (file_watch.h keeps the print), and the file state of the form then.
+// Back at such a state, while the form shows that file and has written or
+// read no other bytes there since, the form is not modified.
 //
 // A step keeps only what changed, and of that only the side the form does
 // not show: for each field, where the change is, how long it is in the form
@@ -36,6 +40,7 @@
 #include <string>
 #include <vector>
 
+#include "instrument_GUI/file_watch.h"
 #include "instrument_GUI/form_state.h"
 
 class QComboBox;
@@ -139,6 +144,13 @@ private:
     // Swaps the step's side with the form's; false when the step no longer fits the fields.
     bool swap(step& done, std::size_t target);
     void follow_file();
+    // The state the form shows is saved now, where the file state says.
+    void note_saved();
+    // Whether the state at `position` is what the file it was saved to
+    // holds, as far as the form knows, with `file` as the form's file state.
+    bool is_saved(std::size_t position, const form_file_state& file) const;
+    // Drops the last step, done: it changed nothing after all.
+    void pop_step();
     void set_modified();
     void forget();
     void close_run() { run_slot_ = -1; }
@@ -153,8 +165,17 @@ private:
     std::vector<step> steps_;
     // Steps done; steps_[index_] and on were undone.
     std::size_t index_ = 0;
-    // The index of the state last saved; -1 when no step leads back to it.
-    long long clean_ = 0;
+    // Where a state is saved: the file that holds it (none for a new form)
+    // and its print as the form wrote or read it, and the file state then.
+    struct saved_state {
+        QString path;
+        std::optional<file_print> print;
+        QString shown_path;
+        QString draft_path;
+    };
+    // For each state, before the first step and after each: where it is
+    // saved, if it is; saved_[index_] is the state the form shows.
+    std::vector<std::optional<saved_state>> saved_;
     // The slot being typed into, while its step takes more typing; -1 for none.
     long long run_slot_ = -1;
     std::size_t bytes_ = 0;

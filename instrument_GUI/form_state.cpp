@@ -111,8 +111,9 @@ void form_state::set_file(form_file_state file) {
     emit file_changed();
 }
 
-void form_state::mark_saved() {
+void form_state::mark_saved(const QString& path) {
     form_file_state file = file_;
     file.modified = false;
+    file.saved_path = path;
     set_file(std::move(file));
 }

@@ -89,6 +89,10 @@ struct form_file_state {
     // bytes are not those the form writes for its record. Save draft asks
     // once before replacing it.
     bool draft_from_elsewhere = false;
+    // The document Generate saved the form's whole input to, when it is not
+    // the file shown; empty otherwise. The file that holds the input while
+    // the form is not modified is this one, else the file shown.
+    QString saved_path{};
 
     // For the status bar: the file's name and "modified", as they apply.
     QString status_text() const;
@@ -121,8 +125,9 @@ public:
     std::vector<show_finding> show_record(const tavimor::InstrumentRecord& record);
     // Takes `file` as the file state.
     void set_file(form_file_state file);
-    // The form's input is in a file now (Generate saved a document that holds all of it).
-    void mark_saved();
+    // The form's input is in a file now: the document at `path` (Generate
+    // saved one that holds all of it), or the file shown when `path` is empty.
+    void mark_saved(const QString& path = QString());
     // Shows the tab of the value's field and focuses the field.
     void show_field(tavimor::record_value value) const { binding_.show_field(value); }
     // The fields the model reads.

@@ -138,7 +138,7 @@ void generate_and_save(QWidget* window, form_state& model) {
     // Open would give back what the form has now.
     const QString not_kept = not_kept_message(model, facts->form.record, *document);
     if (not_kept.isEmpty()) {
-        model.mark_saved();
+        model.mark_saved(QFileInfo(path).absoluteFilePath());
     } else if (auto* main = qobject_cast<QMainWindow*>(window)) {
         main->statusBar()->showMessage(not_kept);
     }

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 // Undo and redo of the whole form: each kind of step is undone to the state
 // before it and redone to the state after it, file state and modified mark
-// included; the modified mark follows the state last saved; a new edit
+// included; the modified mark follows where each state is saved, through
+// the window's own actions (the status bar, the closing question and Save
+// draft's target agreeing); a new edit
 // drops what could be redone; typing runs merge as in a text editor; Ctrl+Z
 // in a field undoes its own typing first; the Edit menu names the step; and
 // a step beside a large value holds a few bytes.
@@ -9,6 +11,8 @@
 #include <QAction>
 #include <QComboBox>
 #include <QFile>
+#include <QLabel>
+#include <QPushButton>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QSet>
@@ -24,6 +28,7 @@
 #include <random>
 #include <string>
 
+#include "dialog_answers.h"
 #include "form_records.h"
 #include "form_window.h"
 #include "instrument_GUI/form_files.h"
@@ -215,7 +220,8 @@ private slots:
             year->setFocus();
             for (int i = 0; i < 3; ++i) QTest::keyClick(year, Qt::Key_Up);
         }) << "change of Publication 2 year" << false;
-        // Undone, Open gives back the input it replaced, unsaved, and the file the form showed.
+        // Undone, Open gives back the input it replaced, unsaved, and the file
+        // the form showed; a file opened is saved, as it was before Open.
         QTest::newRow("Open") << form_action([](TavimorMainW& w) {
             type_into(named<QLineEdit>(w, "name"), "typed before");
         }) << form_action([](TavimorMainW& w) {
@@ -225,10 +231,10 @@ private slots:
             QVERIFY(w.open_path(example("minimal.json")));
         }) << form_action([](TavimorMainW& w) {
             QVERIFY(w.open_path(example("worked_example.json")));
-        }) << "opening worked_example.json" << true;
+        }) << "opening worked_example.json" << false;
         QTest::newRow("New") << form_action([](TavimorMainW& w) {
             QVERIFY(w.open_path(example("worked_example.xml")));
-        }) << form_action([](TavimorMainW& w) { QVERIFY(w.new_form()); }) << "new form" << true;
+        }) << form_action([](TavimorMainW& w) { QVERIFY(w.new_form()); }) << "new form" << false;
         // Undone, Recover leaves the empty form of the start, still modified:
         // the recovered input is in no file, so closing asks before it goes.
         QTest::newRow("Recover") << form_action([](TavimorMainW& w) {
@@ -309,6 +315,125 @@ private slots:
         history().redo();
         QVERIFY(seen(*window).modified);
         QCOMPARE(comments->toPlainText(), QString("first second"));
+    }
+
+    // Sequences of the window's actions, undo and redo among them, ending in
+    // a state the form saved or opened, or in one no file holds (any more):
+    // the modified mark, the status bar, the closing question and Save
+    // draft's target all say where the form stands.
+    void modified_follows_each_saved_state_data() {
+        QTest::addColumn<QStringList>("actions");
+        QTest::addColumn<bool>("modified");
+        // The file Save draft writes without asking; empty when it asks for a name.
+        QTest::addColumn<QString>("target");
+        QTest::newRow("Open, undone back to the draft opened before")
+            << QStringList{"open v1", "open v2", "undo"} << false << "v1.json";
+        QTest::newRow("Open, undone and redone") << QStringList{"open v1", "open v2", "undo", "redo"} << false
+                                                 << "v2.json";
+        QTest::newRow("Open, undone back to an edited draft")
+            << QStringList{"open v1", "type", "open v2", "undo"} << true << "v1.json";
+        QTest::newRow("Open, undone twice back to the draft as opened")
+            << QStringList{"open v1", "type", "open v2", "undo", "undo"} << false << "v1.json";
+        QTest::newRow("New, undone") << QStringList{"open v1", "new", "undo"} << false << "v1.json";
+        QTest::newRow("New, undone and redone") << QStringList{"open v1", "new", "undo", "redo"} << false << "";
+        // v1.json holds what was saved last, not the state undone to.
+        QTest::newRow("Save, undo") << QStringList{"open v1", "type", "save", "undo"} << true << "v1.json";
+        QTest::newRow("Save, undo, Save again") << QStringList{"open v1", "type", "save", "undo", "save"} << false
+                                                << "v1.json";
+        QTest::newRow("Save, undo, Save again, redo")
+            << QStringList{"open v1", "type", "save", "undo", "save", "redo"} << true << "v1.json";
+        QTest::newRow("Save, undo, redo") << QStringList{"open v1", "type", "save", "undo", "redo"} << false
+                                          << "v1.json";
+        // The form shows v2.json, which holds the edit; v1.json the state undone to.
+        QTest::newRow("Save as another draft, undo") << QStringList{"open v1", "type", "save as v2", "undo"} << true
+                                                     << "v2.json";
+        QTest::newRow("Open, Save as over the earlier draft, undo Open")
+            << QStringList{"open v1", "open v2", "save as v1", "undo"} << true << "v1.json";
+        // What another program wrote is the watch's to tell: the form's own
+        // knowledge of v1.json decides, as without undo.
+        QTest::newRow("Open, the earlier draft changed elsewhere, undo Open")
+            << QStringList{"open v1", "open v2", "change v1 elsewhere", "undo"} << false << "v1.json";
+        // Reload read what another program wrote: the state opened first is in no file now.
+        QTest::newRow("Reload, undone back to the draft as opened first")
+            << QStringList{"open v1", "type", "change v1 elsewhere", "reload", "undo", "undo"} << true << "v1.json";
+        QTest::newRow("Reload, undone and redone")
+            << QStringList{"open v1", "type", "change v1 elsewhere", "reload", "undo", "redo"} << false << "v1.json";
+        QTest::newRow("Generate, undo, redo") << QStringList{"open v1", "type", "generate", "undo", "redo"} << false
+                                              << "v1.json";
+        // The document holds the state generated last.
+        QTest::newRow("Generate, undo, Generate again, redo")
+            << QStringList{"open v1", "type", "generate", "undo", "generate", "redo"} << true
+            << "v1.json";
+        QTest::newRow("Recover, undone") << QStringList{"recover", "undo"} << true << "";
+    }
+    void modified_follows_each_saved_state() {
+        QFETCH(QStringList, actions);
+        QFETCH(bool, modified);
+        QFETCH(QString, target);
+        using answer = dialog_answers::answer;
+        const auto answered = [](QList<answer> answers, const std::function<void()>& action) {
+            dialog_answers user(std::move(answers));
+            action();
+            return user.report();
+        };
+        for (const char* name : {"v1", "v2"}) {
+            const tavimor::InstrumentRecord record = with(form_records::mandatory_record(), {{"comments", name}});
+            QCOMPARE(save_draft_file(dir->filePath(QString(name) + ".json"), record), QString());
+        }
+        auto* comments = named<QTextEdit>(*window, "comments");
+        int typed = 0;
+        for (const QString& action : actions) {
+            if (action.startsWith("open ")) QVERIFY(window->open_path(dir->filePath(action.mid(5) + ".json")));
+            if (action == "type") {
+                type_into(comments, QString(" typed %1").arg(++typed));
+                named<QWidget>(*window, "technique_name")->setFocus();
+            }
+            if (action == "save") QCOMPARE(answered({}, [&] { QVERIFY(window->save_draft()); }), QStringList());
+            if (action.startsWith("save as ")) {
+                const QList<answer> answers{dialog_answers::file(dir->filePath(action.mid(8) + ".json")),
+                                            dialog_answers::button(QMessageBox::Yes)};
+                QCOMPARE(answered(answers, [&] { QVERIFY(window->save_draft_as()); }).size(), 2);
+            }
+            if (action == "new") QVERIFY(window->new_form());
+            if (action == "undo") history().undo();
+            if (action == "redo") history().redo();
+            if (action == "change v1 elsewhere")
+                QVERIFY(write_file(dir->filePath("v1.json"), file_bytes(dir->filePath("v1.json")) + ' '));
+            if (action == "reload") {
+                QTRY_VERIFY(window->findChild<QPushButton*>("reload_button")->isVisible());
+                QTest::mouseClick(window->findChild<QPushButton*>("reload_button"), Qt::LeftButton);
+            }
+            if (action == "generate") {
+                window->model().flush();
+                QList<answer> answers;
+                for (std::size_t i = 0; i < window->model().facts()->questions.size(); ++i)
+                    answers << dialog_answers::button(QMessageBox::Yes);
+                answers << dialog_answers::file(dir->filePath("doc.xml"));
+                if (QFile::exists(dir->filePath("doc.xml"))) answers << dialog_answers::button(QMessageBox::Yes);
+                QCOMPARE(answered(answers, [&] { QVERIFY(window->generate()); }).size(), answers.size());
+                take_boxes(window.get());
+                QVERIFY(!window->file_state().modified);
+            }
+            if (action == "recover") {
+                const QString draft = window->recovery().folder() + "/left-by-a-crash.json";
+                QVERIFY(QDir().mkpath(window->recovery().folder()));
+                QVERIFY(write_file(draft, QByteArray::fromStdString(draft_json(form_records::entries_record()))));
+                answer_recovery("Recover");
+                QVERIFY(window->offer_recovery());
+            }
+            if (QTest::currentTestFailed()) return;
+        }
+        QCOMPARE(seen(*window).modified, modified);
+        QCOMPARE(named<QLabel>(*window, "file_status")->text().endsWith("modified"), modified);
+        QCOMPARE(QFileInfo(window->file_state().draft_path).fileName(), target);
+        if (!modified) QVERIFY(!QFile::exists(window->recovery().path()));
+        // Closing asks exactly when the form is modified; Cancel keeps it.
+        const QList<answer> asked = modified ? QList<answer>{dialog_answers::button(QMessageBox::Cancel)}
+                                             : QList<answer>();
+        QCOMPARE(answered(asked,
+                          [&] { QCOMPARE(confirm_discard(window.get(), window->model(), leaving::closing), !modified); })
+                     .size(),
+                 asked.size());
     }
 
     // An edit after undoing drops the steps that could be redone.
