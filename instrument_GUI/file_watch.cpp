@@ -65,8 +65,7 @@ void file_watch::follow_model() {
     // A file the form read or wrote before is what the form knew of it, not
     // what it holds now: another program's change since is told at once.
     const auto known = own_files_.find(path_);
-    own_ = path_.isEmpty() ? file_print() : known != own_files_.end() ? known->second : print_of(path_);
-    if (!path_.isEmpty()) own_files_[path_] = own_;
+    own_ = path_.isEmpty() ? file_print() : known != own_files_.end() ? known->second.print : print_of(path_);
     seen_ = own_;
     kept_.reset();
     state_ = disk_state::same;
@@ -101,7 +100,7 @@ file_watch::disk_state file_watch::check_now() {
         // Written again with the bytes the form knows: nothing to tell.
         state_ = disk_state::same;
         own_ = seen_;
-        own_files_[path_] = own_;
+        if (const auto known = own_files_.find(path_); known != own_files_.end()) known->second.print = own_;
         kept_.reset();
     } else {
         state_ = disk_state::changed;
@@ -113,10 +112,13 @@ file_watch::disk_state file_watch::check_now() {
 void file_watch::note_own(const QString& path) {
     const QString noted = absolute(path);
     if (noted.isEmpty()) return;
-    file_print& known = own_files_[noted];
-    known = print_of(noted, known);
+    const auto before = own_files_.find(noted);
+    replaced_ = before != own_files_.end() ? std::optional<own_file>(before->second) : std::nullopt;
+    own_file& known = own_files_[noted];
+    known.print = print_of(noted, known.print);
+    known.generation = ++generations_;
     if (noted != path_) return;
-    own_ = known;
+    own_ = known.print;
     seen_ = own_;
     kept_.reset();
     state_ = own_.exists ? disk_state::same : disk_state::removed;
@@ -124,10 +126,23 @@ void file_watch::note_own(const QString& path) {
     emit state_changed();
 }
 
-std::optional<file_print> file_watch::own_print(const QString& path) const {
+std::optional<own_file> file_watch::own_file_of(const QString& path) const {
     const auto known = own_files_.find(absolute(path));
     if (known == own_files_.end()) return std::nullopt;
     return known->second;
+}
+
+void file_watch::restore_own(const QString& path, const own_file& known) {
+    const QString restored = absolute(path);
+    if (restored.isEmpty()) return;
+    own_files_[restored] = known;
+    if (restored != path_) return;
+    own_ = known.print;
+    seen_ = own_;
+    kept_.reset();
+    state_ = disk_state::same;
+    check_now();
+    emit state_changed();
 }
 
 void file_watch::keep_mine() {

@@ -28,6 +28,7 @@
 #include <QString>
 #include <QTimer>
 
+#include <cstdint>
 #include <map>
 #include <optional>
 
@@ -50,6 +51,13 @@ struct file_print {
     bool same_bytes(const file_print& other) const {
         return exists == other.exists && size == other.size && hash == other.hash;
     }
+};
+
+// What the form knows of a file it read or wrote: the print it took then,
+// and which of the form's reads and writes that was (they count up from 1).
+struct own_file {
+    file_print print;
+    std::uint64_t generation = 0;
 };
 
 // The print of the file at `path`; its bytes are hashed again unless size
@@ -86,8 +94,15 @@ public:
     // form's own. Told before the file state names it, so that the watch
     // taking it up finds it the form's own.
     void note_own(const QString& path);
-    // The file at `path` as the form last read or wrote it; none when it never did.
-    std::optional<file_print> own_print(const QString& path) const;
+    // What the form knows of the file at `path`; none when it never read or wrote it.
+    std::optional<own_file> own_file_of(const QString& path) const;
+    // The generation of the form's last read or write, and what that one
+    // replaced of its file (none when the form knew nothing of it before).
+    std::uint64_t last_generation() const { return generations_; }
+    const std::optional<own_file>& replaced_by_last() const { return replaced_; }
+    // Undo and redo give back what the form knew of the file at `path`: it
+    // is compared with the disk as that (the bar tells a difference at once).
+    void restore_own(const QString& path, const own_file& known);
     // Keep mine: the bar goes until the file changes again; Save draft still asks.
     void keep_mine();
 
@@ -109,8 +124,10 @@ private:
     // The file as the form last read or wrote it.
     file_print own_;
     // Every file the form read or wrote, by absolute path, as it last did;
-    // own_ is the entry of path_.
-    std::map<QString, file_print> own_files_;
+    // own_ is the print of path_'s entry.
+    std::map<QString, own_file> own_files_;
+    std::uint64_t generations_ = 0;
+    std::optional<own_file> replaced_;
     // The file as last seen on disk, and as it was when the user chose Keep mine.
     file_print seen_;
     std::optional<file_print> kept_;

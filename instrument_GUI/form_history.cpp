@@ -97,6 +97,14 @@ form_history::form_history(form_state& model) : QObject(&model), model_(model) {
             bytes_ -= last.bytes();
             last.name = load_name();
             bytes_ += last.bytes();
+            // Reload read the file shown again: undone, the form knows it as before.
+            const file_watch* watch = watch_of(model_);
+            const std::optional<own_file> known = watch != nullptr ? watch->own_file_of(now.shown_path) : std::nullopt;
+            if (known && last.other_file->shown_path == now.shown_path && known->generation == watch->last_generation() &&
+                watch->replaced_by_last()) {
+                last.other_known = watch->replaced_by_last();
+                last.known_generation = known->generation;
+            }
         }
         // Recovered input is in no file: no state of the form is saved now,
         // so that undoing Recover still asks before the input goes.
@@ -306,7 +314,7 @@ void form_history::push_edit(std::vector<change> changes) {
                        : field.type == slot::kind::year ? QT_TRANSLATE_NOOP("MainWindow", "change of %1")
                                                          : QT_TRANSLATE_NOOP("MainWindow", "typing in %1");
     drop_redo();
-    push({tr_mw(name).arg(field_title(field)), std::move(changes), std::nullopt});
+    push({tr_mw(name).arg(field_title(field)), std::move(changes)});
     run_slot_ = typing ? (long long)primary : -1;
 }
 
@@ -468,6 +476,7 @@ bool form_history::swap(step& done, std::size_t target) {
     for (const box_target& target_box : boxes)
         target_box.box->replace_value(target_box.position, target_box.length, target_box.text);
     if (done.other_file) {
+        if (done.other_known) swap_known(done);
         form_file_state file = *done.other_file;
         done.other_file = model_.file();
         file.modified = !is_saved(target, file);
@@ -502,7 +511,7 @@ void form_history::note_saved() {
     saved_state saved{file.saved_path.isEmpty() ? file.shown_path : file.saved_path, std::nullopt, file.shown_path,
                       file.draft_path};
     if (file_watch* watch = watch_of(model_); watch != nullptr && !saved.path.isEmpty())
-        saved.print = watch->own_print(saved.path);
+        if (const std::optional<own_file> known = watch->own_file_of(saved.path)) saved.print = known->print;
     saved_[index_] = std::move(saved);
 }
 
@@ -514,8 +523,22 @@ bool form_history::is_saved(std::size_t position, const form_file_state& file) c
     // watch's to tell, as without undo).
     const file_watch* watch = watch_of(model_);
     if (saved->path.isEmpty() || watch == nullptr) return true;
-    const std::optional<file_print> now = watch->own_print(saved->path);
-    return now && saved->print && now->same_bytes(*saved->print);
+    const std::optional<own_file> now = watch->own_file_of(saved->path);
+    return now && saved->print && now->print.same_bytes(*saved->print);
+}
+
+void form_history::swap_known(step& done) {
+    // Unless the form has read or written the file since the step: then it knows newer bytes.
+    file_watch* watch = watch_of(model_);
+    const QString& path = done.other_file->shown_path;
+    const std::optional<own_file> now = watch != nullptr ? watch->own_file_of(path) : std::nullopt;
+    if (!now || now->generation != done.known_generation) {
+        done.other_known.reset();
+        return;
+    }
+    watch->restore_own(path, *done.other_known);
+    done.known_generation = done.other_known->generation;
+    done.other_known = now;
 }
 
 void form_history::set_modified() {

@@ -36,6 +36,7 @@
 #include <QString>
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -125,7 +126,12 @@ private:
         QString name;
         std::vector<change> changes;
         // New, Open and Recover: the file state on the other side.
-        std::optional<form_file_state> other_file;
+        std::optional<form_file_state> other_file{};
+        // Reload (a load of the file shown already): what the form knew of
+        // that file on the other side, and the generation of what it knows
+        // of it on this side (file_watch.h).
+        std::optional<own_file> other_known{};
+        std::uint64_t known_generation = 0;
         std::size_t bytes() const;
     };
 
@@ -149,6 +155,8 @@ private:
     // Whether the state at `position` is what the file it was saved to
     // holds, as far as the form knows, with `file` as the form's file state.
     bool is_saved(std::size_t position, const form_file_state& file) const;
+    // Gives the file of a Reload step back what the form knew of it on the other side.
+    void swap_known(step& done);
     // Drops the last step, done: it changed nothing after all.
     void pop_step();
     void set_modified();

@@ -344,6 +344,47 @@ private slots:
         QCOMPARE(answered(asked, [&] { QCOMPARE(window.save_draft(), asked.isEmpty()); }).size(), asked.size());
     }
 
+    // Reload through the bar, then undo and redo: undone, the form is back
+    // where it stood before Reload (its input as it was, the bar telling the
+    // change, Save draft asking), unless it wrote the file itself since.
+    void undoing_reload_data() {
+        QTest::addColumn<QStringList>("actions");
+        QTest::addColumn<QString>("told");
+        QTest::addColumn<bool>("modified");
+        QTest::newRow("undone") << QStringList{"undo"} << changed_text << false;
+        QTest::newRow("undone and redone") << QStringList{"undo", "redo"} << QString() << false;
+        QTest::newRow("undone twice, redone twice") << QStringList{"undo", "redo", "undo", "redo"} << QString() << false;
+        QTest::newRow("saved after, undone") << QStringList{"edit", "save", "undo", "undo"} << QString() << true;
+    }
+    void undoing_reload() {
+        QFETCH(QStringList, actions);
+        QFETCH(QString, told);
+        QFETCH(bool, modified);
+        QVERIFY(open_in_windows(1));
+        TavimorMainW& window = *windows[0];
+        auto* comments = window.findChild<QTextEdit*>(QStringLiteral("comments"));
+        QVERIFY(write_file(path("v1.json"), QByteArray::fromStdString(draft_json(
+                                                 form_records::with(first_record, {{"comments", "another's"}})))));
+        QTRY_COMPARE(bar_text(window), changed_text);
+        QTest::mouseClick(bar_button(window, "reload_button"), Qt::LeftButton);
+        QCOMPARE(comments->toPlainText(), QString("another's"));
+        QCOMPARE(bar_text(window), QString());
+        for (const QString& action : actions) {
+            if (action == "undo") window.history().undo();
+            if (action == "redo") window.history().redo();
+            if (action == "edit") retype(window.findChild<QTextEdit*>(QStringLiteral("technique_name")), "edited");
+            if (action == "save") QCOMPARE(answered({}, [&] { QVERIFY(window.save_draft()); }), QStringList());
+        }
+        QCOMPARE(bar_text(window), told);
+        QCOMPARE(window.file_state().modified, modified);
+        settle();
+        QCOMPARE(bar_text(window), told);
+        // Save draft asks exactly when the bar tells: nothing of the other side goes unasked.
+        const QList<answer> asked = told.isEmpty() ? QList<answer>()
+                                                   : QList<answer>{dialog_answers::button(QMessageBox::Cancel)};
+        QCOMPARE(answered(asked, [&] { QCOMPARE(window.save_draft(), asked.isEmpty()); }).size(), asked.size());
+    }
+
     // Generate over the document the form shows is the form's own write too.
     void generate_over_the_shown_document_untold() {
         QVERIFY(write_file(path("doc.xml"), file_bytes(QStringLiteral(TAVIMOR_SOURCE_DIR "/examples/worked_example.xml"))));

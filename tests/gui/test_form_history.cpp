@@ -353,9 +353,12 @@ private slots:
         // knowledge of v1.json decides, as without undo.
         QTest::newRow("Open, the earlier draft changed elsewhere, undo Open")
             << QStringList{"open v1", "open v2", "change v1 elsewhere", "undo"} << false << "v1.json";
-        // Reload read what another program wrote: the state opened first is in no file now.
+        // Undone, Reload gives back what the form knew of v1.json before it
+        // (the bar tells the change again): the state opened first is saved.
         QTest::newRow("Reload, undone back to the draft as opened first")
-            << QStringList{"open v1", "type", "change v1 elsewhere", "reload", "undo", "undo"} << true << "v1.json";
+            << QStringList{"open v1", "type", "change v1 elsewhere", "reload", "undo", "undo"} << false << "v1.json";
+        QTest::newRow("Reload, undone back to the edit before it")
+            << QStringList{"open v1", "type", "change v1 elsewhere", "reload", "undo"} << true << "v1.json";
         QTest::newRow("Reload, undone and redone")
             << QStringList{"open v1", "type", "change v1 elsewhere", "reload", "undo", "redo"} << false << "v1.json";
         QTest::newRow("Generate, undo, redo") << QStringList{"open v1", "type", "generate", "undo", "redo"} << false
