@@ -48,6 +48,7 @@ std::size_t form_history::step::bytes() const {
     for (const change& done : changes) total += sizeof(change) + done.other.capacity();
     if (other_file)
         total += std::size_t(other_file->shown_path.size() + other_file->draft_path.size()) * sizeof(QChar);
+    for (const QString& chosen : other_chosen) total += std::size_t(chosen.size()) * sizeof(QChar);
     return total;
 }
 
@@ -82,6 +83,7 @@ form_history::form_history(form_state& model) : QObject(&model), model_(model) {
         close_run();
         load_pending_ = true;
         file_before_ = model_.file();
+        chosen_before_ = model_.chosen_files();
     });
     connect(&model_, &form_state::loaded, this, [this] {
         if (!load_fresh_ || steps_.empty()) return;
@@ -273,6 +275,7 @@ void form_history::take_batch() {
         made.name = load_name();
         made.changes = std::move(changes);
         made.other_file = file_before_;
+        made.other_chosen = chosen_before_;
         push(std::move(made));
         load_fresh_ = true;
         return;
@@ -463,7 +466,6 @@ bool form_history::swap(step& done, std::size_t target) {
             }
         }
     }
-    bytes_ += done.bytes();
 
     // Lists first: a list that changes may clear its Other field, whose text is set after.
     applying_ = true;
@@ -479,9 +481,16 @@ bool form_history::swap(step& done, std::size_t target) {
         if (done.other_known) swap_known(done);
         form_file_state file = *done.other_file;
         done.other_file = model_.file();
+        for (std::size_t i = 0; i < done.other_chosen.size(); ++i) {
+            QString chosen = model_.chosen_files()[i];
+            model_.set_chosen_file(i, std::move(done.other_chosen[i]));
+            done.other_chosen[i] = std::move(chosen);
+        }
         file.modified = !is_saved(target, file);
         model_.set_file(std::move(file));
     }
+    // Counted once the step holds the other side whole, file names included.
+    bytes_ += done.bytes();
     for (slot& field : slots_) {
         if (field.type == slot::kind::line) field.known = line_value(field.line);
         else if (field.type != slot::kind::text) field.known_index = current_index(field);

@@ -35,6 +35,7 @@
 #include <QObject>
 #include <QString>
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -125,8 +126,10 @@ private:
     struct step {
         QString name;
         std::vector<change> changes;
-        // New, Open and Recover: the file state on the other side.
+        // New, Open and Recover: the file state on the other side, and where
+        // the user chose the documentations' files there (form_state.h).
         std::optional<form_file_state> other_file{};
+        std::array<QString, tavimor::documentation_pairs.size()> other_chosen{};
         // Reload (a load of the file shown already): what the form knew of
         // that file on the other side, and the generation of what it knows
         // of it on this side (file_watch.h).
@@ -195,6 +198,7 @@ private:
     // The last step is the load just taken, not yet told its file state.
     bool load_fresh_ = false;
     form_file_state file_before_;
+    std::array<QString, tavimor::documentation_pairs.size()> chosen_before_;
 };
 
 // The Edit menu's Undo (Ctrl+Z) and Redo (Ctrl+Shift+Z, Ctrl+Y) for

@@ -53,13 +53,15 @@ struct form_seen {
     QString shown_path;
     QString draft_path;
     bool modified = false;
+    // Where the user chose the documentations' files.
+    std::array<QString, tavimor::documentation_pairs.size()> chosen{};
 };
 
 form_seen seen(TavimorMainW& w) {
     w.model().flush();
     const auto facts = w.model().facts();
     return {facts->form.typed, facts->form.lists, w.file_state().shown_path, w.file_state().draft_path,
-            w.file_state().modified};
+            w.file_state().modified, w.model().chosen_files()};
 }
 
 // Why `actual` is not `expected`; empty when it is.
@@ -68,6 +70,7 @@ QString mismatch(const form_seen& actual, const form_seen& expected) {
     if (actual.lists != expected.lists) found << "list choices";
     if (actual.shown_path != expected.shown_path) found << "shown " + actual.shown_path + " != " + expected.shown_path;
     if (actual.draft_path != expected.draft_path) found << "draft " + actual.draft_path + " != " + expected.draft_path;
+    if (actual.chosen != expected.chosen) found << "documentation files chosen";
     return found.join("; ");
 }
 
@@ -224,6 +227,7 @@ private slots:
         // the form showed; a file opened is saved, as it was before Open.
         QTest::newRow("Open") << form_action([](TavimorMainW& w) {
             type_into(named<QLineEdit>(w, "name"), "typed before");
+            w.model().set_chosen_file(1, "/somewhere/manual.pdf");
         }) << form_action([](TavimorMainW& w) {
             QVERIFY(w.open_path(example("worked_example.xml")));
         }) << "opening worked_example.xml" << true;
@@ -234,6 +238,7 @@ private slots:
         }) << "opening worked_example.json" << false;
         QTest::newRow("New") << form_action([](TavimorMainW& w) {
             QVERIFY(w.open_path(example("worked_example.xml")));
+            w.model().set_chosen_file(0, "/somewhere/manual.pdf");
         }) << form_action([](TavimorMainW& w) { QVERIFY(w.new_form()); }) << "new form" << false;
         // Undone, Recover leaves the empty form of the start, still modified:
         // the recovered input is in no file, so closing asks before it goes.
