@@ -9,6 +9,9 @@
 #   package before it is saved (import_package.png), the help F1 shows on
 #   the name field (field_help.png), and the tab bar under qt5ct's dark
 #   colour scheme (tabs_qt5ct_dark.png);
+# - on 1366 x 768, a draft with stops, questions and a note: the checks list
+#   beside the form (checks_panel.png), then the preview beside it, with the
+#   keyboard in a field whose element it highlights (preview_panel.png);
 # - on small screens, with a task bar of 40 pixels along the bottom edge
 #   (the screen's work area, as a desktop announces it, drawn in gray):
 #   1366 x 768 (small_1366x768.png) and 1920 x 1080 at 150 % (small_1920x1080_150.png);
@@ -66,6 +69,20 @@ json.dump(record, sys.stdout)' >"$drafts/vertex70v.tavimor.json"
   run 1280x1024 1 package "$drafts/vertex70v.tavimor.json"
   rm -r "$drafts"
   run 1280x1024 1 field_help
+  # A draft that Generate would stop at (a documentation without its file, a
+  # link without its name, no laboratory), ask about, and let through with a
+  # note (a publication year without its author).
+  drafts="$(mktemp -d)"
+  "$build_dir/cli/tavimor-cli" template | python3 -c '
+import json, sys
+record = {key: "" for key in json.load(sys.stdin)}
+record.update({"name": "LabRAM HR", "instrument_type": "Raman spectrometer", "technique": "Raman scattering",
+               "technique_name": "LabRAM HR Raman micro-spectroscopy", "documentation_name_1": "User manual",
+               "link_name_1": "Instrument page", "link_url_1": "ftp://example.org/labram",
+               "link_url_2": "https://example.org/labram/specs", "pub_year_2": 2001})
+json.dump(record, sys.stdout)' >"$drafts/checks.json"
+  run 1366x768 1 panels "$drafts/checks.json"
+  rm -r "$drafts"
   run 1280x1024 1 qt5ct_dark
   run 1366x768 1 small small_1366x768
   run 1920x1080 1.5 small small_1920x1080_150
@@ -82,7 +99,7 @@ json.dump(record, sys.stdout)' >"$drafts/vertex70v.tavimor.json"
   TAVIMOR_SHOTS_DIR="$out" QT_QPA_PLATFORM=offscreen XDG_DATA_HOME="$(mktemp -d)" \
     "$build_dir/tests/gui/test_checks_panel" "entries_are_what_generate_says" >/dev/null
   for shot in dark_palette recovery_question file_changed_bar checks_notes checks_warnings; do convert "$out/$shot.png" -strip PNG8:"$out/$shot.png"; done
-  echo "screenshots: wrote $out/{tab1..tab8,other_field,open_list,file_menu,tab_markers,open_findings,import_package,field_help,tabs_qt5ct_dark,small_1366x768,small_1920x1080_150,hidpi_150,hidpi_200,dark_palette,recovery_question,file_changed_bar,checks_notes,checks_warnings}.png"
+  echo "screenshots: wrote $out/{tab1..tab8,other_field,open_list,file_menu,tab_markers,open_findings,import_package,field_help,checks_panel,preview_panel,tabs_qt5ct_dark,small_1366x768,small_1920x1080_150,hidpi_150,hidpi_200,dark_palette,recovery_question,file_changed_bar,checks_notes,checks_warnings}.png"
   exit 0
 fi
 
@@ -105,7 +122,7 @@ if [[ $mode == qt5ct_dark ]]; then
   export QT_QPA_PLATFORMTHEME=qt5ct
 fi
 
-if [[ $mode == findings || $mode == package ]]; then
+if [[ $mode == findings || $mode == package || $mode == panels ]]; then
   "$program" "$4" &
 else
   "$program" &
@@ -159,6 +176,19 @@ if [[ $mode == package ]]; then
   done
   timeout 20 xdotool search --sync --onlyvisible --name "^Export import package\$" >/dev/null
   trimmed_shot import_package
+  exit 0
+fi
+
+if [[ $mode == panels ]]; then
+  # The checks list, shown from the start beside the form.
+  shot checks_panel
+  # F9 shows the preview too, the keyboard staying in the form; in "8 Links"
+  # it goes into link 1's URL, whose element the preview highlights.
+  xdotool key F9
+  for _ in 1 2 3 4 5 6 7; do xdotool key ctrl+Tab; done
+  sleep 0.3
+  xdotool key Tab Tab
+  shot preview_panel
   exit 0
 fi
 
