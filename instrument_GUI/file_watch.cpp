@@ -67,7 +67,8 @@ void file_watch::follow_model() {
     const auto known = own_files_.find(path_);
     own_ = path_.isEmpty() ? file_print() : known != own_files_.end() ? known->second.print : print_of(path_);
     seen_ = own_;
-    kept_.reset();
+    // Keep mine holds until the file changes again, also after the form showed another.
+    kept_ = known != own_files_.end() ? known->second.kept : std::nullopt;
     state_ = disk_state::same;
     rearm();
     check_now();
@@ -100,7 +101,7 @@ file_watch::disk_state file_watch::check_now() {
         // Written again with the bytes the form knows: nothing to tell.
         state_ = disk_state::same;
         own_ = seen_;
-        if (const auto known = own_files_.find(path_); known != own_files_.end()) known->second.print = own_;
+        if (const auto known = own_files_.find(path_); known != own_files_.end()) known->second = {own_, known->second.generation};
         kept_.reset();
     } else {
         state_ = disk_state::changed;
@@ -117,6 +118,7 @@ void file_watch::note_own(const QString& path) {
     own_file& known = own_files_[noted];
     known.print = print_of(noted, known.print);
     known.generation = ++generations_;
+    known.kept.reset();
     if (noted != path_) return;
     own_ = known.print;
     seen_ = own_;
@@ -139,7 +141,7 @@ void file_watch::restore_own(const QString& path, const own_file& known) {
     if (restored != path_) return;
     own_ = known.print;
     seen_ = own_;
-    kept_.reset();
+    kept_ = known.kept;
     state_ = disk_state::same;
     check_now();
     emit state_changed();
@@ -147,6 +149,7 @@ void file_watch::restore_own(const QString& path, const own_file& known) {
 
 void file_watch::keep_mine() {
     kept_ = seen_;
+    if (const auto known = own_files_.find(path_); known != own_files_.end()) known->second.kept = kept_;
     emit state_changed();
 }
 

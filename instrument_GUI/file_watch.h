@@ -54,10 +54,12 @@ struct file_print {
 };
 
 // What the form knows of a file it read or wrote: the print it took then,
-// and which of the form's reads and writes that was (they count up from 1).
+// which of the form's reads and writes that was (they count up from 1), and
+// the bytes another program left there that the user chose Keep mine over.
 struct own_file {
     file_print print;
     std::uint64_t generation = 0;
+    std::optional<file_print> kept{};
 };
 
 // The print of the file at `path`; its bytes are hashed again unless size

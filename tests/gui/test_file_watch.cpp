@@ -344,6 +344,36 @@ private slots:
         QCOMPARE(answered(asked, [&] { QCOMPARE(window.save_draft(), asked.isEmpty()); }).size(), asked.size());
     }
 
+    // Keep mine holds until the file changes again, also once undo has
+    // shown another file and then this one again; Save draft still asks.
+    void keep_mine_outlasts_undo_data() {
+        QTest::addColumn<bool>("changed_again");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("unchanged since") << false << QString();
+        QTest::newRow("changed again meanwhile") << true << changed_text;
+    }
+    void keep_mine_outlasts_undo() {
+        QFETCH(bool, changed_again);
+        QFETCH(QString, told);
+        QVERIFY(open_in_windows(1));
+        TavimorMainW& window = *windows[0];
+        const QByteArray own = file_bytes(path("v1.json"));
+        QVERIFY(write_file(path("v1.json"), own + ' '));
+        QTRY_COMPARE(bar_text(window), changed_text);
+        QTest::mouseClick(bar_button(window, "keep_mine_button"), Qt::LeftButton);
+        QVERIFY(save_draft_file(path("v2.json"), form_records::mandatory_record()).isEmpty());
+        QVERIFY(window.open_path(path("v2.json")));
+        if (changed_again) QVERIFY(write_file(path("v1.json"), own + "  "));
+        for (int round = 0; round < 2; ++round) {
+            window.history().undo();
+            QCOMPARE(bar_text(window), told);
+            window.history().redo();
+        }
+        window.history().undo();
+        QCOMPARE(answered({dialog_answers::button(QMessageBox::Cancel)}, [&] { QVERIFY(!window.save_draft()); }).size(),
+                 1);
+    }
+
     // Reload through the bar, then undo and redo: undone, the form is back
     // where it stood before Reload (its input as it was, the bar telling the
     // change, Save draft asking), unless it wrote the file itself since.
