@@ -101,8 +101,11 @@ file_watch::disk_state file_watch::check_now() {
         // Written again with the bytes the form knows: nothing to tell.
         state_ = disk_state::same;
         own_ = seen_;
-        if (const auto known = own_files_.find(path_); known != own_files_.end()) known->second = {own_, known->second.generation};
         kept_.reset();
+        if (const auto known = own_files_.find(path_); known != own_files_.end()) {
+            known->second.print = own_;
+            known->second.kept.reset();
+        }
     } else {
         state_ = disk_state::changed;
     }

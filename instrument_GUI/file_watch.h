@@ -125,8 +125,8 @@ private:
     QString path_;
     // The file as the form last read or wrote it.
     file_print own_;
-    // Every file the form read or wrote, by absolute path, as it last did;
-    // own_ is the print of path_'s entry.
+    // Every file the form read or wrote, by absolute path, as it last did
+    // (or as undo gave back); own_ is the print of path_'s entry, if any.
     std::map<QString, own_file> own_files_;
     std::uint64_t generations_ = 0;
     std::optional<own_file> replaced_;

@@ -7,7 +7,7 @@
 // in it, is one step, as in a text editor), per list choice (with the Other
 // field the list cleared), and per New, Open, Reload and Recover (the file
 // state included, so Save draft after undoing Open writes where it did
-// before). undo() and redo() put the fields back through the widgets, so
+// before, and where the documentations' files were chosen). undo() and redo() put the fields back through the widgets, so
 // every view and the recovery draft follow as after any edit. The modified
 // mark follows the steps: each state they lead to that was saved, opened or
 // made by New knows the file that holds it, as the form wrote or read it

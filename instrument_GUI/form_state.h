@@ -89,9 +89,9 @@ struct form_file_state {
     // bytes are not those the form writes for its record. Save draft asks
     // once before replacing it.
     bool draft_from_elsewhere = false;
-    // The document Generate saved the form's whole input to, when it is not
-    // the file shown; empty otherwise. The file that holds the input while
-    // the form is not modified is this one, else the file shown.
+    // The document Generate saved the form's whole input to, since; empty
+    // after New, Open and Save draft. The file that holds the input while the
+    // form is not modified is this one, else the file shown.
     QString saved_path{};
 
     // For the status bar: the file's name and "modified", as they apply.
