@@ -113,7 +113,7 @@ file_watch::disk_state file_watch::check_now() {
     return state_;
 }
 
-void file_watch::note_own(const QString& path) {
+void file_watch::note_own(const QString& path, own_access access) {
     const QString noted = absolute(path);
     if (noted.isEmpty()) return;
     const auto before = own_files_.find(noted);
@@ -121,6 +121,7 @@ void file_watch::note_own(const QString& path) {
     own_file& known = own_files_[noted];
     known.print = print_of(noted, known.print);
     known.generation = ++generations_;
+    known.access = access;
     known.kept.reset();
     if (noted != path_) return;
     own_ = known.print;
@@ -158,8 +159,8 @@ void file_watch::keep_mine() {
 
 file_watch* watch_of(form_state& model) { return model.findChild<file_watch*>(QString(), Qt::FindDirectChildrenOnly); }
 
-void note_own_file(form_state& model, const QString& path) {
-    if (file_watch* watch = watch_of(model)) watch->note_own(path);
+void note_own_file(form_state& model, const QString& path, own_access access) {
+    if (file_watch* watch = watch_of(model)) watch->note_own(path, access);
 }
 
 changed_answer ask_if_changed_elsewhere(QWidget* window, form_state& model, const QString& path) {

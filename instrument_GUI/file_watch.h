@@ -53,12 +53,17 @@ struct file_print {
     }
 };
 
+// How the form came to know a file: it read it (Open, Reload) or wrote it (Save draft, Generate).
+enum class own_access { read, written };
+
 // What the form knows of a file it read or wrote: the print it took then,
-// which of the form's reads and writes that was (they count up from 1), and
-// the bytes another program left there that the user chose Keep mine over.
+// which of the form's reads and writes that was (they count up from 1) and
+// which kind, and the bytes another program left there that the user chose
+// Keep mine over.
 struct own_file {
     file_print print;
     std::uint64_t generation = 0;
+    own_access access = own_access::read;
     std::optional<file_print> kept{};
 };
 
@@ -95,7 +100,7 @@ public:
     // The form read or wrote `path` itself just now: what it holds is the
     // form's own. Told before the file state names it, so that the watch
     // taking it up finds it the form's own.
-    void note_own(const QString& path);
+    void note_own(const QString& path, own_access access);
     // What the form knows of the file at `path`; none when it never read or wrote it.
     std::optional<own_file> own_file_of(const QString& path) const;
     // The generation of the form's last read or write, and what that one
@@ -140,7 +145,7 @@ private:
 file_watch* watch_of(form_state& model);
 
 // Tells the watch of `model`, if any, that the form itself just read or wrote `path`.
-void note_own_file(form_state& model, const QString& path);
+void note_own_file(form_state& model, const QString& path, own_access access);
 
 // What Save draft does with a draft that another program changed since the form read or wrote it.
 using changed_answer = replace_answer;

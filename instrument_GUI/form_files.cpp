@@ -180,7 +180,7 @@ bool write_draft(QMainWindow* window, form_state& model, const QString& chosen) 
     if (path.isEmpty()) return false;
     const QString absolute = QFileInfo(path).absoluteFilePath();
     // The form's own write, told before the file state names the file.
-    note_own_file(model, absolute);
+    note_own_file(model, absolute, own_access::written);
     // A workbook is no draft that Save draft writes again: it asks for a name.
     model.set_file({absolute, workbook ? QString() : absolute, false});
     window->statusBar()->showMessage(
@@ -372,7 +372,7 @@ bool open_path(QMainWindow* window, form_state& model, const QString& path) {
     }
     const QString absolute = QFileInfo(path).absoluteFilePath();
     // The form's own read, told before the file state names the file.
-    note_own_file(model, absolute);
+    note_own_file(model, absolute, own_access::read);
     QStringList findings = file.findings;
     for (const show_finding& finding : model.load(file.record, {absolute, QString(), false}))
         findings << finding.description;

@@ -481,6 +481,11 @@ bool form_history::swap(step& done, std::size_t target) {
         if (done.other_known) swap_known(done);
         form_file_state file = *done.other_file;
         done.other_file = model_.file();
+        // A draft no Tavimor wrote is the form's own once this form has written it since.
+        if (const file_watch* watch = watch_of(model_); watch != nullptr && file.draft_from_elsewhere) {
+            const std::optional<own_file> known = watch->own_file_of(file.draft_path);
+            if (known && known->access == own_access::written) file.draft_from_elsewhere = false;
+        }
         for (std::size_t i = 0; i < done.other_chosen.size(); ++i) {
             QString chosen = model_.chosen_files()[i];
             model_.set_chosen_file(i, std::move(done.other_chosen[i]));

@@ -133,7 +133,7 @@ void generate_and_save(QWidget* window, form_state& model) {
                                      QT_TRANSLATE_NOOP("MainWindow", "The XML could not be saved!"));
     if (path.isEmpty()) return;
     // The form's own write, should it replace the file the form shows.
-    note_own_file(model, path);
+    note_own_file(model, path, own_access::written);
     // The form's input is saved only when the document holds all of it:
     // Open would give back what the form has now.
     const QString not_kept = not_kept_message(model, facts->form.record, *document);

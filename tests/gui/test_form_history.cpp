@@ -444,6 +444,56 @@ private slots:
                  asked.size());
     }
 
+    // Save draft asks once before replacing a draft no Tavimor wrote; a
+    // draft that undo or redo shows again asks again only while this form
+    // has not written it since.
+    void save_asks_about_a_foreign_draft_after_undo_data() {
+        QTest::addColumn<QStringList>("actions");
+        QTest::addColumn<int>("questions");
+        QTest::newRow("Open undone") << QStringList{"open v2", "undo"} << 1;
+        QTest::newRow("replaced, then Open undone") << QStringList{"save", "open v2", "undo"} << 0;
+        QTest::newRow("Open undone, redone, saved over it, undone")
+            << QStringList{"open v2", "undo", "redo", "save as record", "undo"} << 0;
+    }
+    void save_asks_about_a_foreign_draft_after_undo() {
+        QFETCH(QStringList, actions);
+        QFETCH(int, questions);
+        using answer = dialog_answers::answer;
+        const auto answered = [](QList<answer> answers, const std::function<void()>& action) {
+            dialog_answers user(std::move(answers));
+            action();
+            return user.report();
+        };
+        // The record as another program writes it: on one line.
+        std::string foreign = draft_json(form_records::mandatory_record());
+        foreign.erase(std::remove(foreign.begin(), foreign.end(), '\n'), foreign.end());
+        QVERIFY(write_file(dir->filePath("record.json"), QByteArray::fromStdString(foreign)));
+        QCOMPARE(save_draft_file(dir->filePath("v2.json"), with(form_records::mandatory_record(), {{"comments", "v2"}})),
+                 QString());
+        QVERIFY(window->open_path(dir->filePath("record.json")));
+        QVERIFY(window->file_state().draft_from_elsewhere);
+        for (const QString& action : actions) {
+            if (action == "open v2") QVERIFY(window->open_path(dir->filePath("v2.json")));
+            if (action == "undo") history().undo();
+            if (action == "redo") history().redo();
+            if (action == "save")
+                QCOMPARE(answered({dialog_answers::button(QMessageBox::Yes)}, [&] { QVERIFY(window->save_draft()); })
+                             .size(),
+                         1);
+            if (action == "save as record") {
+                const QList<answer> answers{dialog_answers::file(dir->filePath("record.json")),
+                                            dialog_answers::button(QMessageBox::Yes)};
+                QCOMPARE(answered(answers, [&] { QVERIFY(window->save_draft_as()); }).size(), 2);
+            }
+        }
+        QCOMPARE(window->file_state().draft_path, dir->filePath("record.json"));
+        QList<answer> answers;
+        for (int i = 0; i < questions; ++i) answers << dialog_answers::button(QMessageBox::Cancel);
+        const QStringList seen = answered(answers, [&] { QCOMPARE(window->save_draft(), questions == 0); });
+        QCOMPARE(seen.size(), questions);
+        for (const QString& question : seen) QVERIFY2(question.contains("not written by Tavimor"), qPrintable(question));
+    }
+
     // An edit after undoing drops the steps that could be redone.
     void a_new_edit_drops_the_redo_steps() {
         type_into(named<QLineEdit>(*window, "name"), "Spectro");
