@@ -63,6 +63,16 @@ bool replace_by_rename(const QString& path, const QByteArray& bytes) {
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
 }
 
+// Does to the file at `path` what another program does: "in place" writes
+// `bytes` there, "rename" and "same bytes" put them there by a rename,
+// "remove" removes the file; anything else does nothing. True when done.
+bool as_another_program(const QString& how, const QString& path, const QByteArray& bytes) {
+    if (how == "in place") return write_file(path, bytes);
+    if (how == "rename" || how == "same bytes") return replace_by_rename(path, bytes);
+    if (how == "remove") return QFile::remove(path);
+    return true;
+}
+
 const tavimor::InstrumentRecord first_record = form_records::with(form_records::mandatory_record(),
                                                                   {{"comments", "as saved at first"}});
 const QString first_comments = QString::fromStdString(first_record.comments);
@@ -233,10 +243,7 @@ private slots:
         const QByteArray own = file_bytes(path("v1.json"));
         for (int step = 0; step < steps.size(); ++step) {
             const QByteArray other = own + QByteArray(step + 1, ' ');
-            if (steps[step] == "in place") QVERIFY(write_file(path("v1.json"), other));
-            if (steps[step] == "rename") QVERIFY(replace_by_rename(path("v1.json"), other));
-            if (steps[step] == "remove") QVERIFY(QFile::remove(path("v1.json")));
-            if (steps[step] == "same bytes") QVERIFY(replace_by_rename(path("v1.json"), own));
+            QVERIFY(as_another_program(steps[step], path("v1.json"), steps[step] == "same bytes" ? own : other));
             if (told[step].isEmpty()) {
                 settle();
                 QCOMPARE(bar_text(window), QString());
@@ -312,10 +319,7 @@ private slots:
         const QByteArray own = file_bytes(path("v1.json"));
         QVERIFY(save_draft_file(path("v2.json"), form_records::mandatory_record()).isEmpty());
         QVERIFY(window.open_path(path("v2.json")));
-        if (meanwhile == "in place") QVERIFY(write_file(path("v1.json"), own + ' '));
-        if (meanwhile == "rename") QVERIFY(replace_by_rename(path("v1.json"), own + ' '));
-        if (meanwhile == "remove") QVERIFY(QFile::remove(path("v1.json")));
-        if (meanwhile == "same bytes") QVERIFY(replace_by_rename(path("v1.json"), own));
+        QVERIFY(as_another_program(meanwhile, path("v1.json"), meanwhile == "same bytes" ? own : own + ' '));
         if (meanwhile == "save as") {
             QCOMPARE(answered({dialog_answers::file(path("v1.json")), dialog_answers::button(QMessageBox::Yes)},
                               [&] { QVERIFY(window.save_draft_as()); })

@@ -43,6 +43,14 @@ namespace {
 
 using form_records::with;
 using form_action = std::function<void(TavimorMainW&)>;
+using answer = dialog_answers::answer;
+
+// Runs `action` while `answers` reply to the dialogs it opens; returns what they saw.
+QStringList answered(QList<answer> answers, const std::function<void()>& action) {
+    dialog_answers user(std::move(answers));
+    action();
+    return user.report();
+}
 
 QString example(const char* name) { return QStringLiteral(TAVIMOR_SOURCE_DIR "/examples/") + name; }
 
@@ -378,12 +386,6 @@ private slots:
         QFETCH(QStringList, actions);
         QFETCH(bool, modified);
         QFETCH(QString, target);
-        using answer = dialog_answers::answer;
-        const auto answered = [](QList<answer> answers, const std::function<void()>& action) {
-            dialog_answers user(std::move(answers));
-            action();
-            return user.report();
-        };
         for (const char* name : {"v1", "v2"}) {
             const tavimor::InstrumentRecord record = with(form_records::mandatory_record(), {{"comments", name}});
             QCOMPARE(save_draft_file(dir->filePath(QString(name) + ".json"), record), QString());
@@ -458,12 +460,6 @@ private slots:
     void save_asks_about_a_foreign_draft_after_undo() {
         QFETCH(QStringList, actions);
         QFETCH(int, questions);
-        using answer = dialog_answers::answer;
-        const auto answered = [](QList<answer> answers, const std::function<void()>& action) {
-            dialog_answers user(std::move(answers));
-            action();
-            return user.report();
-        };
         // The record as another program writes it: on one line.
         std::string foreign = draft_json(form_records::mandatory_record());
         foreign.erase(std::remove(foreign.begin(), foreign.end(), '\n'), foreign.end());
