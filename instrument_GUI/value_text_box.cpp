@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "instrument_GUI/value_text_box.h"
 
+#include <QDropEvent>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QPointer>
@@ -8,11 +9,11 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFrame>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <array>
 #include <cstdlib>
-#include <optional>
 #include <utility>
 #include <string_view>
 #include <vector>
@@ -152,39 +153,6 @@ std::vector<int> joints_between(const QTextDocument& document, int from, int to)
     return places;
 }
 
-// Keeps the mark of the paragraph where an edit of the user begins: Qt
-// gives paragraphs merged by a removal the mark of the last of them, where
-// the value needs the first one's (a line end taken out of a joined piece
-// leaves it joined). Knows the paragraph of the cursor and the one before
-// it, which Backspace at a paragraph's start merges into.
-class mark_keeper {
-public:
-    // `known` is cleared when a mark is set again.
-    mark_keeper(const QTextEdit& box, bool& known)
-        : box_(box), known_(known), from_(box.textCursor().selectionStart()) {
-        const QTextBlock block = box.document()->findBlock(from_);
-        kept_[0] = {block.position(), block.blockNumber() > 0 ? block.userState() : -1};
-        const QTextBlock before = block.previous();
-        if (before.isValid()) kept_[1] = {before.position(), before.blockNumber() > 0 ? before.userState() : -1};
-    }
-    mark_keeper(const mark_keeper&) = delete;
-    mark_keeper& operator=(const mark_keeper&) = delete;
-    ~mark_keeper() {
-        QTextBlock block = box_.document()->findBlock(std::min(from_, box_.textCursor().selectionStart()));
-        for (const auto& [at, state] : kept_)
-            if (at >= 0 && block.position() == at && block.userState() != state) {
-                block.setUserState(state);
-                known_ = false;
-            }
-    }
-
-private:
-    const QTextEdit& box_;
-    bool& known_;
-    const int from_;
-    std::pair<int, int> kept_[2] = {{-1, -1}, {-1, -1}};
-};
-
 } // namespace
 
 void turn_marks(QString& raw) {
@@ -209,8 +177,21 @@ void value_text_box::follow_document() {
     connect(document(), &QTextDocument::contentsChange, this, &value_text_box::report_change);
 }
 
+void value_text_box::keep_mark(int position) {
+    // Paragraphs merged by a removal keep the mark of the last of them,
+    // where the value needs the first one's: a joint would become a line
+    // end, or a line end a joint. The paragraph where the change begins
+    // started at the same place before it, so the places known from before
+    // tell its mark.
+    QTextBlock block = document()->findBlock(position);
+    const bool joined = block.blockNumber() > 0 &&
+                        std::binary_search(joined_starts_.begin(), joined_starts_.end(), block.position());
+    if ((block.userState() == joined_state) != joined) block.setUserState(joined ? joined_state : -1);
+}
+
 void value_text_box::report_change(int position, int removed, int added) {
     const QTextDocument& shown = *document();
+    if (joints_ && starts_known_) keep_mark(position);
     if (!joints_ && !counted_) {
         value_units_ = shown.characterCount() - 1;
         emit contents_change(position, removed, added);
@@ -325,7 +306,11 @@ bool value_text_box::insert_long(QTextCursor& cursor, const QByteArray& text) {
     joints_ = true;
     starts_known_ = false;
     cursor.beginEditBlock();
+    // The paragraphs the selection merges keep the mark of the last of them: the first one's is set again.
+    const QTextBlock first = document()->findBlock(cursor.selectionStart());
+    const int joined = first.blockNumber() > 0 ? first.userState() : -1;
     cursor.removeSelectedText();
+    cursor.block().setUserState(joined);
     const bool joints = write_in_pieces(cursor, std::string_view(text.constData(), std::size_t(text.size())));
     cursor.endEditBlock();
     joints_ = had;
@@ -431,17 +416,35 @@ void value_text_box::keyPressEvent(QKeyEvent* event) {
         QTextEdit::keyPressEvent(event);
         return;
     }
-    const mark_keeper keep(*this, starts_known_);
     key_across_joints(event);
 }
 
 void value_text_box::key_across_joints(QKeyEvent* event) {
+    const bool back_word = event->matches(QKeySequence::DeleteStartOfWord);
+    if ((back_word || event->matches(QKeySequence::DeleteEndOfWord)) && !textCursor().hasSelection()) {
+        delete_word(back_word);
+        event->accept();
+        return;
+    }
     if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) {
         QTextEdit::keyPressEvent(event);
         return;
     }
     QTextCursor cursor = textCursor();
     const int before = cursor.position();
+    // Typing over the character beyond a joint; a line end inside a piece
+    // is not typed over, as a plain box leaves the end of its paragraph.
+    if (overwriteMode() && !cursor.hasSelection() && !event->text().isEmpty() && event->text().at(0).isPrint()) {
+        while (cursor.atBlockEnd() && joined_at(*document(), cursor.position() + 1))
+            cursor.movePosition(QTextCursor::NextCharacter);
+        setTextCursor(cursor);
+        if (document()->characterAt(cursor.position()) == QChar::LineSeparator) {
+            setOverwriteMode(false);
+            QTextEdit::keyPressEvent(event);
+            setOverwriteMode(true);
+            return;
+        }
+    }
     // Backspace and Delete at a joint remove the character beyond it.
     if (!cursor.hasSelection() && (event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete)) {
         const bool back = event->key() == Qt::Key_Backspace;
@@ -465,6 +468,40 @@ void value_text_box::key_across_joints(QKeyEvent* event) {
         QTextEdit::keyPressEvent(event);
 }
 
+int value_text_box::word_boundary(int at, bool back) const {
+    // Qt's own rule, run on the value's line around `at` as a plain box runs
+    // it on its paragraph; the text read grows until the rule stops inside it.
+    for (int window = 1 << 10;; window *= 4) {
+        const int from = back ? std::max(0, at - window) : at;
+        const int to = back ? at : std::min(value_units_, at + window);
+        const QString text = value_text(from, to - from);
+        if (back) {
+            const int line = text.lastIndexOf(QLatin1Char('\n')) + 1;
+            // At a line's start the line end before it goes.
+            if (line > 0 && line == text.size()) return at - 1;
+            const QTextLayout layout(text.mid(line));
+            const int found = layout.previousCursorPosition(text.size() - line, QTextLayout::SkipWords);
+            if (found > 0 || line > 0 || from == 0) return from + line + found;
+        } else {
+            const int line = text.indexOf(QLatin1Char('\n'));
+            if (line == 0) return at + 1;
+            const QTextLayout layout(line < 0 ? text : text.left(line));
+            const int found = layout.nextCursorPosition(0, QTextLayout::SkipWords);
+            if (found < layout.text().size() || line > 0 || to == value_units_) return at + found;
+        }
+    }
+}
+
+void value_text_box::delete_word(bool back) {
+    QTextCursor cursor = textCursor();
+    const int at = value_position(cursor.position());
+    const int other = word_boundary(at, back);
+    cursor.setPosition(document_position(std::min(at, other), true));
+    cursor.setPosition(document_position(std::max(at, other), false), QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+    setTextCursor(cursor);
+}
+
 QMimeData* value_text_box::createMimeDataFromSelection() const {
     const QTextCursor cursor = textCursor();
     if (!joints_ || !cursor.hasSelection()) return QTextEdit::createMimeDataFromSelection();
@@ -473,12 +510,33 @@ QMimeData* value_text_box::createMimeDataFromSelection() const {
     turn_marks(text);
     auto* data = new QMimeData;
     data->setText(text);
+    made_data_ = data;
     return data;
 }
 
+void value_text_box::dropEvent(QDropEvent* event) {
+    const QTextCursor selection = textCursor();
+    const bool from_here = event->source() == viewport() || (made_data_ && event->mimeData() == made_data_.data());
+    if (!joints_ || !from_here || event->dropAction() != Qt::MoveAction || !selection.hasSelection() ||
+        isReadOnly()) {
+        QTextEdit::dropEvent(event);
+        return;
+    }
+    // Qt takes the dragged text out and puts it in at the drop as one
+    // change, which tells the paragraphs the removal merged too late to
+    // keep their marks: the text is taken out first, as a change of its own.
+    const QTextCursor target = cursorForPosition(event->pos());
+    QTextCursor(selection).removeSelectedText();
+    setTextCursor(target);
+    insertFromMimeData(event->mimeData());
+    // The drop's marker goes, as after Qt's own drop.
+    QDragLeaveEvent leave;
+    QTextEdit::dragLeaveEvent(&leave);
+    event->setDropAction(Qt::MoveAction);
+    event->accept();
+}
+
 void value_text_box::insertFromMimeData(const QMimeData* source) {
-    std::optional<mark_keeper> keep;
-    if (joints_) keep.emplace(*this, starts_known_);
     if (source->hasText()) {
         QTextCursor cursor = textCursor();
         if (insert_long(cursor, source->text().toUtf8())) {

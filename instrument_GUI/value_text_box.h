@@ -11,14 +11,19 @@
 // marked as joined to the one before: no line end stands between them in the
 // value. The box reads and writes values through set_value() and
 // read_value(); Backspace, Delete and the arrows step over a joint as over
-// nothing, a copy, a cut or a drag leaves the joints out, and a long paste
-// is put in pieces too. While a box holds joints, its own undo is off (an
+// nothing, word deletion finds its word in the value, a copy, a cut or a
+// drag leaves the joints out, and a long paste is put in pieces too. Every
+// change is seen in report_change(), which gives paragraphs merged by a
+// removal (by key, menu, drag or input method) the mark of the first of
+// them; a move by drag within the box is taken out and put in as two
+// changes for this. While a box holds joints, its own undo is off (an
 // undo would bring a removed joint back as a line end). A value up to
 // large_value_bytes is shown as a plain text box shows it; a larger one is
 // written into a new document, which the box takes once it is whole (and
 // lays out a part at a time, as it does after setPlainText()).
 #pragma once
 
+#include <QPointer>
 #include <QString>
 #include <QTextEdit>
 
@@ -79,13 +84,21 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     QMimeData* createMimeDataFromSelection() const override;
     void insertFromMimeData(const QMimeData* source) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     // A key in a box with joints: Backspace, Delete and the arrows step over them.
     void key_across_joints(QKeyEvent* event);
+    // Ctrl+Backspace (`back`) and Ctrl+Delete: the word is found in the value.
+    void delete_word(bool back);
+    // Where a word deletion from the value's unit `at` ends, as a plain box finds it.
+    int word_boundary(int at, bool back) const;
     void set_joints(bool joints);
     void follow_document();
     void report_change(int position, int removed, int added);
+    // Gives the paragraph where a change begins at `position` the mark it
+    // had before the change, from the joined places known then.
+    void keep_mark(int position);
     // Writes UTF-8 `text` in place of the cursor's selection in pieces when
     // it is longer than large_value_bytes; false (and nothing written) when not.
     bool insert_long(QTextCursor& cursor, const QByteArray& text);
@@ -99,6 +112,9 @@ private:
     // there is passed when `past_joint` (where a range starts), else not.
     int document_position(int position, bool past_joint) const;
 
+    // The data last made from a selection: a drop of it is a drag out of
+    // this box (the drop's source says so too where the platform tells it).
+    mutable QPointer<QMimeData> made_data_;
     bool joints_ = false;
     mutable std::vector<int> joined_starts_;
     mutable bool starts_known_ = false;

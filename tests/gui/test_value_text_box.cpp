@@ -1,11 +1,16 @@
 // SPDX-License-Identifier: MIT
 // The text box that shows a large value in pieces: the value read back is
 // the value shown, as a plain text box gives it, and every edit at, beside
-// and across the joints (keys, selections, copy, cut, paste) changes the
-// value as it would change in a box without them.
+// and across the joints (keys, selections, copy, cut, paste, the context
+// menu, drag and drop, input methods) changes the value as it would change
+// in a box without them.
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
+#include <QInputMethodEvent>
+#include <QMenu>
 #include <QMimeData>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextEdit>
@@ -56,19 +61,121 @@ void put_cursor(value_text_box& box, int position, int anchor = -1) {
 using box_edit = std::function<void(value_text_box&)>;
 using value_edit = std::function<QString(QString)>;
 
+// The box with the hooks of a drag in reach of the test.
+class dragged_box : public value_text_box {
+public:
+    using value_text_box::createMimeDataFromSelection;
+};
+
+// Two long lines in pieces and a short one: the second long line starts a
+// paragraph of its own after a line end, so that a selection can start or
+// end in a paragraph that is not joined to the one before.
+constexpr int long_piece_line = 4 * piece + piece / 2;
+constexpr int second_line = long_piece_line + 1;
+QString two_long_lines() { return letters(long_piece_line) + '\n' + letters(long_piece_line).toUpper() + "\ntail"; }
+
+// The document position of the value's unit `at`, found from the blocks'
+// marks alone; at a joint, on the side after it when `after_joint`.
+int place_in(const value_text_box& box, int at, bool after_joint) {
+    int value = 0;
+    for (QTextBlock block = box.document()->begin(); block.isValid(); block = block.next()) {
+        if (block.blockNumber() > 0 && block.userState() != value_text_box::joined_state) ++value;
+        const int length = block.length() - 1;
+        const bool joint_after = block.next().isValid() && block.next().userState() == value_text_box::joined_state;
+        if (at < value + length || (at == value + length && !(after_joint && joint_after)))
+            return block.position() + (at - value);
+        value += length;
+    }
+    return box.document()->characterCount() - 1;
+}
+
+// A point of the box's viewport where a drop lands at document `position`;
+// the box is scrolled to show it.
+QPoint point_of(value_text_box& box, int position) {
+    QTextCursor at(box.document());
+    at.setPosition(position);
+    QScrollBar& bar = *box.verticalScrollBar();
+    bar.setValue(bar.value() + box.cursorRect(at).top() - box.viewport()->height() / 2);
+    return box.cursorRect(at).center();
+}
+
+// Triggers the action named `name` of the box's own context menu, opened
+// by the menu key at the cursor.
+void context_menu_action(value_text_box& box, const char* name) {
+    QContextMenuEvent event(QContextMenuEvent::Keyboard, box.cursorRect().center(),
+                            box.viewport()->mapToGlobal(box.cursorRect().center()));
+    QApplication::sendEvent(box.viewport(), &event);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    QVERIFY(menu);
+    auto* action = menu->findChild<QAction*>(QLatin1String(name));
+    QVERIFY(action);
+    QVERIFY(action->isEnabled());
+    action->trigger();
+    menu->close();
+}
+
+// Drops the box's selection, dragged from the box itself, at the value's
+// unit `at` (on the far side of a joint there) as a move.
+void drag_within(dragged_box& box, int at) {
+    const std::unique_ptr<QMimeData> data(box.createMimeDataFromSelection());
+    const QPoint point = point_of(box, place_in(box, at, true));
+    const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction;
+    QDragEnterEvent enter(point, actions, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(box.viewport(), &enter);
+    QDragMoveEvent move(point, actions, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(box.viewport(), &move);
+    QDropEvent drop(point, actions, data.get(), Qt::LeftButton, Qt::NoModifier);
+    drop.setDropAction(Qt::MoveAction);
+    QApplication::sendEvent(box.viewport(), &drop);
+    QVERIFY(drop.isAccepted());
+    QCOMPARE(drop.dropAction(), Qt::MoveAction);
+}
+
+// The value after text [from, to) moved to `at` (nothing changes when `at`
+// lies inside it).
+QString moved(QString value, int from, int to, int at) {
+    if (at >= from && at <= to) return value;
+    const QString text = value.mid(from, to - from);
+    value.remove(from, to - from);
+    return value.insert(at < from ? at : at - (to - from), text);
+}
+
+// A way of taking a selection out of the box or moving it, and the value
+// it leaves of `value` with [from, to) selected.
+struct removal_path {
+    const char* name;
+    std::function<void(dragged_box&)> act;
+    std::function<QString(QString value, int from, int to)> expected;
+};
+
+// A selection, its ends given as places of the value and the side of a
+// joint standing there.
+struct selection_case {
+    const char* name;
+    int from;
+    bool from_after_joint;
+    int to;
+    bool to_after_joint;
+};
+
+using removal_act = std::function<void(dragged_box&)>;
+using removal_expected = std::function<QString(QString, int, int)>;
+
 } // namespace
 
 Q_DECLARE_METATYPE(box_edit)
 Q_DECLARE_METATYPE(value_edit)
+Q_DECLARE_METATYPE(removal_act)
+Q_DECLARE_METATYPE(removal_expected)
 
 class test_value_text_box : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<value_text_box> box;
+    std::unique_ptr<dragged_box> box;
 
 private slots:
     void init() {
-        box = std::make_unique<value_text_box>();
+        box = std::make_unique<dragged_box>();
         box->resize(400, 200);
         box->show();
         QVERIFY(QTest::qWaitForWindowExposed(box.get()));
@@ -213,6 +320,166 @@ private slots:
         box->setFocus();
         edit(*box);
         QCOMPARE(value_of(*box), expected(value));
+    }
+
+    // Every way of taking out or moving a selection, for selections from,
+    // to and across joints, inside a piece and from or into a paragraph
+    // that follows a line end: the value loses the selected text and gains
+    // no line end at a joint, nor loses one.
+    void removes_and_moves_across_joints_data() {
+        QTest::addColumn<removal_act>("act");
+        QTest::addColumn<removal_expected>("expected");
+        QTest::addColumn<int>("from");
+        QTest::addColumn<bool>("from_after_joint");
+        QTest::addColumn<int>("to");
+        QTest::addColumn<bool>("to_after_joint");
+        const auto removed = [](QString value, int from, int to) { return value.remove(from, to - from); };
+        const auto removed_to_clipboard = [removed](QString value, int from, int to) {
+            if (QApplication::clipboard()->text() != value.mid(from, to - from)) return QStringLiteral("clipboard");
+            return removed(value, from, to);
+        };
+        const auto replaced_by = [removed](QString text) {
+            return [removed, text](QString value, int from, int to) { return removed(value, from, to).insert(from, text); };
+        };
+        const QString composed = QString::fromUtf8("\xc3\xa9");
+        const int end = two_long_lines().size();
+        const removal_path paths[] = {
+            {"context menu Cut", [](dragged_box& b) { context_menu_action(b, "edit-cut"); }, removed_to_clipboard},
+            {"context menu Delete", [](dragged_box& b) { context_menu_action(b, "edit-delete"); }, removed},
+            {"Ctrl+X", [](dragged_box& b) { QTest::keyClick(&b, Qt::Key_X, Qt::ControlModifier); }, removed_to_clipboard},
+            {"Delete", [](dragged_box& b) { QTest::keyClick(&b, Qt::Key_Delete); }, removed},
+            {"typed over", [](dragged_box& b) { QTest::keyClicks(&b, "x"); }, replaced_by("x")},
+            {"an input method's commit",
+             [composed](dragged_box& b) {
+                 QInputMethodEvent event;
+                 event.setCommitString(composed);
+                 QApplication::sendEvent(&b, &event);
+             },
+             replaced_by(composed)},
+            {"dragged to the value's start", [](dragged_box& b) { drag_within(b, 3); },
+             [](QString value, int from, int to) { return moved(value, from, to, 3); }},
+            {"dragged to the value's end", [end](dragged_box& b) { drag_within(b, end); },
+             [end](QString value, int from, int to) { return moved(value, from, to, end); }},
+            // The box that took the drop is another one: the dragged text goes.
+            {"dragged into another box",
+             [](dragged_box& b) {
+                 const std::unique_ptr<QMimeData> data(b.createMimeDataFromSelection());
+                 b.textCursor().removeSelectedText();
+             },
+             removed},
+        };
+        const selection_case selections[] = {
+            {"inside a piece", 10, false, 20, false},
+            {"from a joint, before it", piece, false, piece + 10, false},
+            {"from a joint, after it", piece, true, piece + 10, false},
+            {"to a joint, before it", 2 * piece - 10, false, 2 * piece, false},
+            {"to a joint, after it", 2 * piece - 10, false, 2 * piece, true},
+            {"across three joints", piece - 5, false, 3 * piece + 5, false},
+            {"from a joined piece into a paragraph of its own", 3 * piece + 5, false, second_line + 10, false},
+            {"from a paragraph of its own into a joined piece", second_line + 5, false, second_line + piece + 5, false},
+            {"from a paragraph of its own to a joint after it", second_line + 5, false, second_line + piece, true},
+            {"across a line end and joints", 2 * piece + 5, false, second_line + 2 * piece + 5, false},
+            {"the whole value", 0, false, end, false},
+        };
+        for (const removal_path& path : paths)
+            for (const selection_case& selection : selections)
+                QTest::newRow(qPrintable(QString("%1, %2").arg(path.name, selection.name)))
+                    << removal_act(path.act) << removal_expected(path.expected) << selection.from
+                    << selection.from_after_joint << selection.to << selection.to_after_joint;
+    }
+    void removes_and_moves_across_joints() {
+        QFETCH(removal_act, act);
+        QFETCH(removal_expected, expected);
+        QFETCH(int, from);
+        QFETCH(bool, from_after_joint);
+        QFETCH(int, to);
+        QFETCH(bool, to_after_joint);
+        const QString value = two_long_lines();
+        box->set_value(value.toStdString());
+        QVERIFY(box->has_joints());
+        box->setFocus();
+        put_cursor(*box, place_in(*box, to, to_after_joint), place_in(*box, from, from_after_joint));
+        QCOMPARE(box->value_position(box->textCursor().selectionStart()), from);
+        QCOMPARE(box->value_position(box->textCursor().selectionEnd()), to);
+        act(*box);
+        QCOMPARE(value_of(*box), expected(value, from, to));
+        QCOMPARE(box->value_units(), int(expected(value, from, to).size()));
+    }
+
+    // The edits that look at the text around the cursor, with the cursor
+    // at, beside or after a joint: the value changes as in a plain text box
+    // holding it, the cursor standing at the same place of the value.
+    void edits_beside_joints_as_a_plain_box_data() {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<int>("at");
+        QTest::addColumn<bool>("after_joint");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<bool>("overwrite");
+        // Words of ten units and a space put a word across each joint;
+        // words of seven and a space start one at each joint.
+        const auto words = [](int length) {
+            QString text;
+            while (text.size() < long_line) text += QString(length, 'w') + ' ';
+            return text;
+        };
+        const struct {
+            const char* name;
+            QString value;
+        } values[] = {
+            {"a word across the joint", words(10)},
+            {"a word starting at the joint", words(7)},
+            {"a line end in place of the joint", letters(piece) + "\n" + words(10)},
+        };
+        const struct {
+            const char* name;
+            int offset;
+            bool after_joint;
+        } places[] = {
+            {"before the joint", 0, false}, {"after the joint", 0, true}, {"three after", 3, false},
+            {"three before", -3, false},    {"one after", 1, false},
+        };
+        const struct {
+            const char* name;
+            Qt::Key key;
+            Qt::KeyboardModifiers modifiers;
+            bool overwrite;
+        } edits[] = {
+            {"Ctrl+Backspace", Qt::Key_Backspace, Qt::ControlModifier, false},
+            {"Ctrl+Delete", Qt::Key_Delete, Qt::ControlModifier, false},
+            {"typed in overwrite mode", Qt::Key_O, Qt::NoModifier, true},
+        };
+        for (const auto& value : values)
+            for (const auto& place : places)
+                for (const auto& edit : edits)
+                    QTest::newRow(qPrintable(QString("%1, %2, %3").arg(edit.name, value.name, place.name)))
+                        << value.value << piece + place.offset << place.after_joint << int(edit.key)
+                        << int(edit.modifiers) << edit.overwrite;
+    }
+    void edits_beside_joints_as_a_plain_box() {
+        QFETCH(QString, value);
+        QFETCH(int, at);
+        QFETCH(bool, after_joint);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(bool, overwrite);
+        QTextEdit plain;
+        plain.setPlainText(value);
+        plain.setOverwriteMode(overwrite);
+        QTextCursor cursor(plain.document());
+        cursor.setPosition(at);
+        plain.setTextCursor(cursor);
+        QTest::keyClick(&plain, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+
+        box->set_value(value.toStdString());
+        QVERIFY(box->has_joints());
+        box->setOverwriteMode(overwrite);
+        box->setFocus();
+        put_cursor(*box, place_in(*box, at, after_joint));
+        QTest::keyClick(box.get(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(value_of(*box), plain.toPlainText());
+        QCOMPARE(box->value_units(), int(plain.toPlainText().size()));
+        QCOMPARE(box->value_position(box->textCursor().position()), plain.textCursor().position());
     }
 
     // A copy of a selection across joints holds the value's text alone; a
