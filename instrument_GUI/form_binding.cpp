@@ -5,8 +5,6 @@
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QTabWidget>
-#include <QTextCursor>
-#include <QTextDocument>
 #include <QTextEdit>
 
 #include <algorithm>
@@ -57,6 +55,21 @@ int entry_index(const bound_field& field, const QString& value) {
     return -1;
 }
 
+// The memory for a value of `size` bytes that outgrew what it had: its
+// size, and for a large value some room for typing, as a copy of it costs
+// milliseconds. std::string would take twice its old memory, and a large
+// value must not take its double for one key.
+std::size_t with_room(std::size_t size) { return size < (std::size_t(4) << 20) ? size : size + size / 256; }
+
+// Copies `from` into `to`, into the memory `to` holds when it is enough.
+void copy_into(std::string& to, const std::string& from) {
+    if (to.capacity() < from.size()) {
+        std::string().swap(to);
+        to.reserve(with_room(from.size()));
+    }
+    to.assign(from);
+}
+
 // Applies the logged changes to `text`, the value as it was before the
 // first of them; false when one does not fit it (then `text` is to be read
 // whole again).
@@ -68,7 +81,15 @@ bool patch(std::string& text, const Changes& changes, std::size_t first) {
         if (start == std::string_view::npos) return false;
         const std::size_t end = byte_after_units(text, start, std::size_t(change.removed));
         if (end == std::string_view::npos) return false;
-        text.replace(start, end - start, change.added);
+        const std::size_t size = text.size() - (end - start) + change.added.size();
+        if (size <= text.capacity()) {
+            text.replace(start, end - start, change.added);
+            continue;
+        }
+        std::string grown;
+        grown.reserve(with_room(size));
+        grown.append(text, 0, start).append(change.added).append(text, end, std::string::npos);
+        text.swap(grown);
     }
     return true;
 }
@@ -110,23 +131,16 @@ void form_binding::log_changes(value_text_box* box, text_box_log& log) {
     QObject::connect(box, &value_text_box::contents_change, box,
                      [box, &log, logs = logs_](int position, int removed, int added) {
         ++log.changes;
-        QTextDocument* document = box->document();
-        // Past the text's end lies only the document's last paragraph mark.
-        // The places of a box with joints are not those of its value.
-        const bool kept = !box->has_joints() && removed <= largest_change && added <= largest_change &&
-                          log.logged_bytes <= largest_log && position + added < document->characterCount();
+        // The places are the value's, joints left out, as is the text read.
+        const bool kept = removed <= largest_change && added <= largest_change && log.logged_bytes <= largest_log &&
+                          position + added <= box->value_units();
         if (!kept) {
             log.logged.clear();
             log.logged_bytes = 0;
             log.from = log.changes;
             return;
         }
-        QTextCursor cursor(document);
-        cursor.setPosition(position);
-        cursor.setPosition(position + added, QTextCursor::KeepAnchor);
-        QString text = cursor.selectedText();
-        turn_marks(text);
-        log.logged.push_back({position, removed, text.toStdString()});
+        log.logged.push_back({position, removed, box->value_text(position, added).toStdString()});
         log.logged_bytes += log.logged.back().added.size();
     });
 }
@@ -180,7 +194,8 @@ void form_binding::refresh(form_snapshot& form, const tavimor::InstrumentRecord*
                 value = typed;
             } else if (!logged || !patch(typed, log.logged, first) || !patch(value, log.logged, first)) {
                 field.text->read_value(typed);
-                value = field.stripped ? QString::fromStdString(typed).trimmed().toStdString() : typed;
+                if (field.stripped) value = QString::fromStdString(typed).trimmed().toStdString();
+                else copy_into(value, typed);
             }
             // The changes this snapshot has are not needed again.
             log.logged.clear();

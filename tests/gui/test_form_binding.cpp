@@ -9,6 +9,7 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextEdit>
 
 #include <memory>
@@ -389,6 +390,73 @@ private slots:
             window->model().flush();
             QCOMPARE(window->model().facts()->form.typed.comments, box->toPlainText().toStdString());
             QCOMPARE(window->model().facts()->form.record.comments, box->toPlainText().toStdString());
+        }
+    }
+
+    // The same for a box showing long lines in pieces, whose changes are
+    // logged in places of the value, joints left out: edits at and across
+    // the joints by keys, selections and the clipboard, and by the form's
+    // own writing back (as its undo does).
+    void patched_text_boxes_with_joints() {
+        auto* box = child<value_text_box>(*window, "comments");
+        const int piece = 2 * value_text_box::piece_units;
+        QString value;
+        for (int line = 0; line < 3; ++line) value += QString(piece * 4 + line * 700, QChar('a' + line)) + '\n';
+        window->show_record(with(form_records::other_record(), {{"comments", value}}));
+        QVERIFY(box->has_joints());
+        box->setFocus();
+        std::mt19937 random(30);
+        const auto any = [&random](int count) { return int(random() % unsigned(count)); };
+        const Qt::Key keys[] = {Qt::Key_Backspace, Qt::Key_Delete, Qt::Key_Return, Qt::Key_X};
+        const QString pieces[] = {"p", "\xc3\xa9", "\xf0\x9f\x94\xac", "\n", "two words\nlines"};
+        for (int step = 0; step < 300; ++step) {
+            // Beside a joint more often than not.
+            const int blocks = box->document()->blockCount();
+            const QTextBlock block = box->document()->findBlockByNumber(any(blocks));
+            const int at = block.position() + (any(2) == 0 ? any(3) : std::max(0, block.length() - 1 - any(3)));
+            QTextCursor cursor(box->document());
+            cursor.setPosition(std::min(at, box->document()->characterCount() - 1));
+            switch (any(7)) {
+            case 0:
+            case 1:
+                box->setTextCursor(cursor);
+            {
+                // With Ctrl, Backspace and Delete take a word.
+                const Qt::Key key = keys[any(int(std::size(keys)))];
+                const bool word = key == Qt::Key_Backspace || key == Qt::Key_Delete;
+                QTest::keyClick(box, key, word && any(3) == 0 ? Qt::ControlModifier : Qt::NoModifier);
+            }
+                break;
+            case 2:
+                cursor.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor, any(piece + 20));
+                box->setTextCursor(cursor);
+                QTest::keyClick(box, any(2) == 0 ? Qt::Key_Delete : Qt::Key_Y);
+                break;
+            case 3:
+                cursor.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor, any(piece + 20));
+                box->setTextCursor(cursor);
+                box->cut();
+                box->moveCursor(any(2) == 0 ? QTextCursor::End : QTextCursor::Start);
+                box->paste();
+                break;
+            case 4: cursor.insertText(QString::fromUtf8(pieces[any(int(std::size(pieces)))].toUtf8())); break;
+            case 5: {
+                const int from = any(box->value_units() + 1);
+                box->replace_value(from, std::min(any(piece), box->value_units() - from), "back");
+                break;
+            }
+            case 6:
+                box->setTextCursor(cursor);
+                QTest::keyClicks(box, "ab");
+                break;
+            }
+            if (any(3) != 0) continue;
+            window->model().flush();
+            std::string shown;
+            box->read_value(shown);
+            QCOMPARE(window->model().facts()->form.typed.comments, shown);
+            QCOMPARE(window->model().facts()->form.record.comments, shown);
+            QCOMPARE(box->value_units(), int(QString::fromStdString(shown).size()));
         }
     }
 };

@@ -380,6 +380,9 @@ private slots:
             {"from a paragraph of its own to a joint after it", second_line + 5, false, second_line + piece, true},
             {"across a line end and joints", 2 * piece + 5, false, second_line + 2 * piece + 5, false},
             {"the whole value", 0, false, end, false},
+            {"from a joined piece to the end", second_line + 3 * piece + 5, false, end, false},
+            {"from a joined piece to the start of tail", second_line + 3 * piece + 5, false, end-4, false},
+            {"from a joined piece to the end of tail less one", second_line + 3 * piece + 5, false, end-1, false},
         };
         for (const removal_path& path : paths)
             for (const selection_case& selection : selections)
