@@ -141,13 +141,19 @@ inline bool is_ascii(std::string_view text) {
 // bytes at a time. Held to it by database_rules.character_counts_agree.
 inline std::size_t utf8_characters(std::string_view text) {
     constexpr std::uint64_t top_bits = 0x8080808080808080ULL;
+    constexpr std::uint64_t low_bits = 0x0101010101010101ULL;
     std::size_t continuation = 0;
     std::size_t i = 0;
     for (; i + 8 <= text.size(); i += 8) {
         std::uint64_t word = 0;
         std::memcpy(&word, text.data() + i, 8);
-        // Top bit set and the next bit clear: a continuation byte.
-        continuation += static_cast<std::size_t>(__builtin_popcountll(word & ~(word << 1) & top_bits));
+        // Top bit set and the next bit clear: a continuation byte. Its
+        // marks (one bit a byte) are summed by one multiplication into the
+        // top byte: a popcount instruction is not there on every x86-64,
+        // and the library's stands-in for it cost most of a keystroke
+        // beside a value of megabytes.
+        const std::uint64_t marks = (word & ~(word << 1) & top_bits) >> 7;
+        continuation += static_cast<std::size_t>((marks * low_bits) >> 56);
     }
     for (; i < text.size(); ++i) continuation += (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80;
     return text.size() - continuation;
