@@ -70,26 +70,34 @@ void copy_into(std::string& to, const std::string& from) {
     to.assign(from);
 }
 
-// Applies the logged changes to `text`, the value as it was before the
-// first of them; false when one does not fit it (then `text` is to be read
-// whole again).
+// Puts `added` in place of bytes [start, end) of `text`.
+void replace_bytes(std::string& text, std::size_t start, std::size_t end, const std::string& added) {
+    const std::size_t size = text.size() - (end - start) + added.size();
+    if (size <= text.capacity()) {
+        text.replace(start, end - start, added);
+        return;
+    }
+    std::string grown;
+    grown.reserve(with_room(size));
+    grown.append(text, 0, start).append(added).append(text, end, std::string::npos);
+    text.swap(grown);
+}
+
+// Applies the logged changes to `typed` and `value`, the same text (a text
+// box's value is not stripped), the value as it was before the first of
+// them: the places are found once, in `typed`. False when one does not fit
+// (then the value is to be read whole again).
 template <class Changes>
-bool patch(std::string& text, const Changes& changes, std::size_t first) {
+bool patch(std::string& typed, std::string& value, const Changes& changes, std::size_t first) {
+    if (typed.size() != value.size()) return false;
     for (std::size_t i = first; i < changes.size(); ++i) {
         const auto& change = changes[i];
-        const std::size_t start = byte_after_units(text, 0, std::size_t(change.position));
+        const std::size_t start = byte_after_units(typed, 0, std::size_t(change.position));
         if (start == std::string_view::npos) return false;
-        const std::size_t end = byte_after_units(text, start, std::size_t(change.removed));
+        const std::size_t end = byte_after_units(typed, start, std::size_t(change.removed));
         if (end == std::string_view::npos) return false;
-        const std::size_t size = text.size() - (end - start) + change.added.size();
-        if (size <= text.capacity()) {
-            text.replace(start, end - start, change.added);
-            continue;
-        }
-        std::string grown;
-        grown.reserve(with_room(size));
-        grown.append(text, 0, start).append(change.added).append(text, end, std::string::npos);
-        text.swap(grown);
+        replace_bytes(typed, start, end, change.added);
+        replace_bytes(value, start, end, change.added);
     }
     return true;
 }
@@ -192,7 +200,7 @@ void form_binding::refresh(form_snapshot& form, const tavimor::InstrumentRecord*
             if (shown != nullptr && log.shows_record_at == log.changes && !field.stripped) {
                 typed = shown->*field.value;
                 value = typed;
-            } else if (!logged || !patch(typed, log.logged, first) || !patch(value, log.logged, first)) {
+            } else if (!logged || !patch(typed, value, log.logged, first)) {
                 field.text->read_value(typed);
                 if (field.stripped) value = QString::fromStdString(typed).trimmed().toStdString();
                 else copy_into(value, typed);
