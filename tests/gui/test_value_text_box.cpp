@@ -356,6 +356,13 @@ private slots:
                  QApplication::sendEvent(&b, &event);
              },
              replaced_by(composed)},
+            // Longer than a box shows whole: written in pieces in place of the selection.
+            {"a long text pasted over it",
+             [](dragged_box& b) {
+                 QApplication::clipboard()->setText(QString(long_line, 'q'));
+                 b.paste();
+             },
+             replaced_by(QString(long_line, 'q'))},
             {"dragged to the value's start", [](dragged_box& b) { drag_within(b, 3); },
              [](QString value, int from, int to) { return moved(value, from, to, 3); }},
             {"dragged to the value's end", [end](dragged_box& b) { drag_within(b, end); },
@@ -380,9 +387,10 @@ private slots:
             {"from a paragraph of its own to a joint after it", second_line + 5, false, second_line + piece, true},
             {"across a line end and joints", 2 * piece + 5, false, second_line + 2 * piece + 5, false},
             {"the whole value", 0, false, end, false},
-            {"from a joined piece to the end", second_line + 3 * piece + 5, false, end, false},
-            {"from a joined piece to the start of tail", second_line + 3 * piece + 5, false, end-4, false},
-            {"from a joined piece to the end of tail less one", second_line + 3 * piece + 5, false, end-1, false},
+            // The last paragraph, "tail", left empty, at its start and with one letter left.
+            {"from a joined piece to the value's end", second_line + 3 * piece + 5, false, end, false},
+            {"from a joined piece to the last paragraph's start", second_line + 3 * piece + 5, false, end - 4, false},
+            {"from a joined piece into the last paragraph", second_line + 3 * piece + 5, false, end - 1, false},
         };
         for (const removal_path& path : paths)
             for (const selection_case& selection : selections)
