@@ -24,6 +24,7 @@
 #include "instrument_GUI/form_state.h"
 #include "instrument_GUI/message_boxes.h"
 #include "instrument_GUI/recent_files.h"
+#include "instrument_GUI/status_details.h"
 #include "instrument_core/atomic_write.h"
 #include "instrument_core/file_names.h"
 #include "instrument_core/filler.h"
@@ -37,37 +38,52 @@
 namespace {
 
 // What the status bar says after Generate wrote a document that holds some
-// values differently from the form, and each such value, as Open's findings name them.
-constexpr const char* not_kept_text =
-    QT_TRANSLATE_NOOP("MainWindow", "Written differently; the form stays modified: %1");
+// values differently from the form, and each such value, as Open's findings
+// name them. The values are named in the bar while they fit there, else
+// counted; its tooltip and a click on it list them all.
+struct not_kept_texts {
+    const char* named;  // %1: the values
+    const char* one;    // a single value, too long for the bar
+    const char* many;   // %1: how many
+};
+constexpr not_kept_texts not_kept_modified = {
+    QT_TRANSLATE_NOOP("MainWindow", "Written differently; the form stays modified: %1"),
+    QT_TRANSLATE_NOOP("MainWindow", "Written differently; the form stays modified: one value; click here to see it"),
+    QT_TRANSLATE_NOOP("MainWindow", "Written differently; the form stays modified: %1 values; click here to list them"),
+};
 // The same when the form's input was already saved (a draft holds it as typed).
-constexpr const char* not_kept_saved_text = QT_TRANSLATE_NOOP("MainWindow", "Written differently: %1");
+constexpr not_kept_texts not_kept_saved = {
+    QT_TRANSLATE_NOOP("MainWindow", "Written differently: %1"),
+    QT_TRANSLATE_NOOP("MainWindow", "Written differently: one value; click here to see it"),
+    QT_TRANSLATE_NOOP("MainWindow", "Written differently: %1 values; click here to list them"),
+};
 constexpr const char* changed_value_text = QT_TRANSLATE_NOOP("MainWindow", "%1 (%2): \"%3\" is written \"%4\"");
-constexpr const char* more_changed_text = QT_TRANSLATE_NOOP("MainWindow", "and %1 more");
 constexpr const char* not_read_back_text =
     QT_TRANSLATE_NOOP("MainWindow", "The document could not be read back, so the form stays modified: %1");
-// The status bar names this many values; the rest are counted.
-constexpr std::size_t changed_values_named = 3;
 
-// What the document, as written, holds differently from the form's record,
-// for the status bar; empty when it holds every value as the form has it.
-QString not_kept_message(const form_state& model, const tavimor::InstrumentRecord& record,
-                         const std::string& document) {
+// Shows in the status bar what the document, as written, holds differently
+// from the form's record; false, showing nothing, when it holds every value
+// as the form has it.
+bool show_not_kept(QStatusBar* bar, const form_state& model, const tavimor::InstrumentRecord& record,
+                   const std::string& document) {
     const tavimor::document_read_result read = tavimor::read_instrument_document(document);
-    if (!read) return tr_mw(not_read_back_text).arg(QString::fromStdString(read.description()));
-    const std::vector<tavimor::changed_value> changed = tavimor::values_not_kept(record, read.record);
-    if (changed.empty()) return {};
-    QStringList named;
-    for (std::size_t i = 0; i < changed.size() && i < changed_values_named; ++i) {
-        const tavimor::record_value value = changed[i].value;
-        named << tr_mw(changed_value_text)
-                     .arg(model.binding().field_title(value), model.binding().tab_name(value),
-                          QString::fromStdString(record.*value), QString::fromStdString(changed[i].written));
+    if (!read) {
+        if (bar != nullptr) bar->showMessage(tr_mw(not_read_back_text).arg(QString::fromStdString(read.description())));
+        return true;
     }
-    if (changed.size() > changed_values_named)
-        named << tr_mw(more_changed_text).arg(changed.size() - changed_values_named);
-    const char* text = model.file().modified ? not_kept_text : not_kept_saved_text;
-    return tr_mw(text).arg(named.join(QStringLiteral("; ")));
+    const std::vector<tavimor::changed_value> changed = tavimor::values_not_kept(record, read.record);
+    if (changed.empty()) return false;
+    if (bar == nullptr) return true;
+    QStringList named;
+    for (const tavimor::changed_value& value : changed) {
+        named << tr_mw(changed_value_text)
+                     .arg(model.binding().field_title(value.value), model.binding().tab_name(value.value),
+                          QString::fromStdString(record.*value.value), QString::fromStdString(value.written));
+    }
+    const not_kept_texts& texts = model.file().modified ? not_kept_modified : not_kept_saved;
+    const QString summary = changed.size() == 1 ? tr_mw(texts.one) : tr_mw(texts.many).arg(changed.size());
+    show_status_details(bar, tr_mw(texts.named).arg(named.join(QStringLiteral("; "))), summary, named);
+    return true;
 }
 
 // Why the core made no document, as the user reads it.
@@ -136,12 +152,9 @@ void generate_and_save(QWidget* window, form_state& model) {
     note_own_file(model, path, own_access::written);
     // The form's input is saved only when the document holds all of it:
     // Open would give back what the form has now.
-    const QString not_kept = not_kept_message(model, facts->form.record, *document);
-    if (not_kept.isEmpty()) {
+    auto* main = qobject_cast<QMainWindow*>(window);
+    if (!show_not_kept(main != nullptr ? main->statusBar() : nullptr, model, facts->form.record, *document))
         model.mark_saved(QFileInfo(path).absoluteFilePath());
-    } else if (auto* main = qobject_cast<QMainWindow*>(window)) {
-        main->statusBar()->showMessage(not_kept);
-    }
     note_recent_file(path);
     show_info(window, QCoreApplication::translate("MainWindow", "The XML was saved!") + QLatin1Char('\n') +
                           wrappable_path(path));

@@ -1545,10 +1545,6 @@ Do you want to replace it?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>and %1 more</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>The document could not be read back, so the form stays modified: %1</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1983,6 +1979,22 @@ Replace it with the form&apos;s draft?</source>
     </message>
     <message>
         <source>Open an instrument document (.xml), a draft (.json) or a workbook (.xlsx)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Written differently; the form stays modified: one value; click here to see it</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Written differently; the form stays modified: %1 values; click here to list them</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Written differently: one value; click here to see it</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Written differently: %1 values; click here to list them</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -33,6 +33,7 @@
 #include "instrument_GUI/form_checks.h"
 #include "instrument_GUI/generate_and_save.h"
 #include "instrument_GUI/main_window.h"
+#include "instrument_GUI/status_details.h"
 #include "instrument_core/filler.h"
 #include "instrument_core/record.h"
 #include "instrument_core/size_bound.h"
@@ -549,38 +550,62 @@ private slots:
 
     // Generate saves the form's input only when the document holds every
     // value as the form has it; otherwise the form stays modified and the
-    // status bar names what was written differently.
+    // status bar names what was written differently, or counts it when that
+    // is more than the bar has room for. Its tooltip, and a click on it,
+    // list every such value.
     void saved_only_when_the_document_keeps_every_value_data() {
         QTest::addColumn<field_edits>("edits");
         QTest::addColumn<QString>("status");  // empty: saved
+        QTest::addColumn<QStringList>("values");  // each value written differently
+        QTest::addColumn<int>("width");           // the window's, 0: as it opens
+        const QString modified = "Written differently; the form stays modified: ";
+        const QString apostrophe = "Publication 1 first author (7 Publications): \"d'Alembert\" is written \"Dalembert\"";
+        const QString ipag = "Current laboratory acronym (2 Location): \"ipag\" is written \"IPAG\"";
+        const QString aero = "Previous laboratory 1 acronym (2 Location): \"\u00c6r\u00f8-lab\" is written \"Aero-lab\"";
+        const QString olab = "Previous laboratory 2 acronym (2 Location): \"o'lab\" is written \"olab\"";
+        const QString smith = "Publication 1 first author (7 Publications): \"smith\" is written \"Smith\"";
+        const QString unal_2 = "Publication 2 first author (7 Publications): \"\u00fcnal\" is written \"unal\"";
         QTest::newRow("values of their own beyond ASCII")
-            << field_edits{{"name", "d'Alembert \u00fcnal 70v"}, {"comments", "\u00fcnal's <cell>"}} << "";
+            << field_edits{{"name", "d'Alembert \u00fcnal 70v"}, {"comments", "\u00fcnal's <cell>"}} << ""
+            << QStringList() << 0;
         QTest::newRow("blanks the form strips") << field_edits{{"name", "  Vertex  "}, {"lab_current_acronym", " LAB "}}
-                                                << "";
+                                                << "" << QStringList() << 0;
         QTest::newRow("authors as their identifiers write them")
             << field_edits{{"pub_name_1", "Van-Der-Kolm"}, {"pub_year_1", 2000}, {"pub_name_2", "o_tarrin"},
                            {"pub_year_2", 2001}}
-            << "";
+            << "" << QStringList() << 0;
         QTest::newRow("first author with an apostrophe")
             << field_edits{{"pub_name_1", "d'Alembert"}, {"pub_year_1", 2001}}
-            << "Written differently; the form stays modified: "
-               "Publication 1 first author (7 Publications): \"d'Alembert\" is written \"Dalembert\"";
+            << modified + "one value; click here to see it" << QStringList{apostrophe} << 0;
+        QTest::newRow("first author with an apostrophe, wide window")
+            << field_edits{{"pub_name_1", "d'Alembert"}, {"pub_year_1", 2001}} << modified + apostrophe
+            << QStringList{apostrophe} << 1600;
         QTest::newRow("later author beyond ASCII")
             << field_edits{{"pub_name_1", "Smith"}, {"pub_year_1", 2001}, {"pub_name_3", "\u00fcnal"},
                            {"pub_year_3", 2002}}
-            << "Written differently; the form stays modified: "
-               "Publication 3 first author (7 Publications): \"\u00fcnal\" is written \"unal\"";
-        QTest::newRow("acronyms changed by their identifiers, more than are named")
+            << modified + "Publication 3 first author (7 Publications): \"\u00fcnal\" is written \"unal\""
+            << QStringList{"Publication 3 first author (7 Publications): \"\u00fcnal\" is written \"unal\""} << 1600;
+        QTest::newRow("one value too long for the bar")
+            << field_edits{{"lab_current_acronym", QString(200, 'x')}} << modified + "one value; click here to see it"
+            << QStringList{"Current laboratory acronym (2 Location): \"" + QString(200, 'x') + "\" is written \"" +
+                           QString(200, 'X') + "\""}
+            << 1600;
+        QTest::newRow("four acronyms and authors")
             << field_edits{{"lab_current_acronym", "ipag"}, {"lab_previous_1_acronym", "\u00c6r\u00f8-lab"},
                            {"lab_previous_2_acronym", "o'lab"}, {"pub_name_1", "smith"}, {"pub_year_1", 2001}}
-            << "Written differently; the form stays modified: "
-               "Current laboratory acronym (2 Location): \"ipag\" is written \"IPAG\"; "
-               "Previous laboratory 1 acronym (2 Location): \"\u00c6r\u00f8-lab\" is written \"Aero-lab\"; "
-               "Previous laboratory 2 acronym (2 Location): \"o'lab\" is written \"olab\"; and 1 more";
+            << modified + "4 values; click here to list them" << QStringList{ipag, aero, olab, smith} << 1600;
+        QTest::newRow("five acronyms and authors")
+            << field_edits{{"lab_current_acronym", "ipag"}, {"lab_previous_1_acronym", "\u00c6r\u00f8-lab"},
+                           {"lab_previous_2_acronym", "o'lab"}, {"pub_name_1", "d'Alembert"}, {"pub_year_1", 2001},
+                           {"pub_name_2", "\u00fcnal"}, {"pub_year_2", 2002}}
+            << modified + "5 values; click here to list them" << QStringList{ipag, aero, olab, apostrophe, unal_2} << 0;
     }
     void saved_only_when_the_document_keeps_every_value() {
         QFETCH(field_edits, edits);
         QFETCH(QString, status);
+        QFETCH(QStringList, values);
+        QFETCH(int, width);
+        if (width > 0) window->resize(width, window->height());
         apply(valid_form);
         apply(edits);
         QVERIFY(window->file_state().modified);
@@ -589,7 +614,18 @@ private slots:
         QCOMPARE(seen.size(), 1);
         QCOMPARE(take_boxes(window.get()), QStringList{saved_box(path)});
         QCOMPARE(window->file_state().modified, !status.isEmpty());
-        QCOMPARE(window->statusBar()->currentMessage(), status);
+        QStatusBar* bar = window->statusBar();
+        QCOMPARE(bar->currentMessage(), status);
+        // The bar's own width: what it shows is never cut.
+        QVERIFY(bar->fontMetrics().horizontalAdvance(bar->currentMessage()) <= status_message_room(bar));
+        QCOMPARE(bar->toolTip(), values.join('\n'));
+        QTest::mouseClick(bar, Qt::LeftButton);
+        QCOMPARE(take_boxes(window.get()), values.isEmpty() ? QStringList() : QStringList{"Info: " + values.join('\n')});
+        // Another message takes the list with it.
+        bar->showMessage("elsewhere");
+        QCOMPARE(bar->toolTip(), QString());
+        QTest::mouseClick(bar, Qt::LeftButton);
+        QCOMPARE(take_boxes(window.get()), QStringList());
     }
 
     // Input already saved (a draft holds it as typed) is not called modified
@@ -598,6 +634,7 @@ private slots:
         apply(valid_form);
         apply(field_edits{{"pub_name_1", "d'Alembert"}, {"pub_year_1", 2001}});
         window->model().mark_saved();
+        window->resize(1600, window->height());  // room for the value in the bar
         const QString path = dir->filePath("chosen.xml");
         QCOMPARE(press({answer{answer::save, path}}).size(), 1);
         QCOMPARE(take_boxes(window.get()), QStringList{saved_box(path)});
