@@ -557,12 +557,9 @@ void form_history::swap_known(step& done) {
 
 void form_history::set_modified() {
     const bool modified = !is_saved(index_, model_.file());
-    if (model_.file().modified == modified) return;
-    form_file_state file = model_.file();
-    file.modified = modified;
     // Coming back to a saved state saves nothing: where it is saved stays as it was.
     const QScopedValueRollback<bool> applying(applying_, true);
-    model_.set_file(std::move(file));
+    model_.set_modified(modified);
 }
 
 void form_history::forget() {

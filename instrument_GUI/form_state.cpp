@@ -50,10 +50,7 @@ form_state::form_state(const form_binding& binding, QObject* parent)
 
 void form_state::note_edit() {
     if (loading_) return;
-    if (!file_.modified) {
-        file_.modified = true;
-        emit file_changed();
-    }
+    set_modified(true);
     // A timer of this thread, unlike a posted call, needs no wake-up of the
     // event loop: the cheaper way to run once the loop is idle again.
     if (!pending_.isActive()) pending_.start();
@@ -108,6 +105,13 @@ std::vector<show_finding> form_state::load(const tavimor::InstrumentRecord& reco
 
 void form_state::set_file(form_file_state file) {
     file_ = std::move(file);
+    emit file_changed();
+    emit file_set();
+}
+
+void form_state::set_modified(bool modified) {
+    if (file_.modified == modified) return;
+    file_.modified = modified;
     emit file_changed();
 }
 

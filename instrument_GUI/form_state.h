@@ -123,8 +123,11 @@ public:
     std::vector<show_finding> load(const tavimor::InstrumentRecord& record, form_file_state file);
     // Fills the fields from `record` and updates at once; the file state stays.
     std::vector<show_finding> show_record(const tavimor::InstrumentRecord& record);
-    // Takes `file` as the file state.
+    // Takes `file` as the file state: a file opened or saved, or brought
+    // back by undo.
     void set_file(form_file_state file);
+    // Only the modified mark changes (an edit, or undo back to the saved state).
+    void set_modified(bool modified);
     // The form's input is in a file now: the document at `path` (Generate
     // saved one that holds all of it), or the file shown when `path` is empty.
     void mark_saved(const QString& path = QString());
@@ -144,8 +147,11 @@ public:
 signals:
     // New facts are in facts().
     void updated();
-    // A new file state is in file().
+    // A new file state is in file(), be it only the modified mark.
     void file_changed();
+    // set_file() took a file state (after its file_changed): the form
+    // opened or saved a file, or undo brought another back.
+    void file_set();
     // An update is about to read the fields: facts() still hold the form as
     // of the last update, and the fields what the user changed since.
     void about_to_update();

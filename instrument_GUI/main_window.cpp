@@ -483,7 +483,9 @@ void TavimorMainW::build_recent_menu(QMenu* file_menu) {
         connect(clear, &QAction::triggered, this, [] { clear_recent_files(); });
     });
     // Every file the form opens or saves a draft to goes first in the list.
-    connect(model_, &form_state::file_changed, this, [this] {
+    // Not on an edit: writing the settings (synced to the disk) cost a
+    // keystroke that typed back to the saved state over half a millisecond.
+    connect(model_, &form_state::file_set, this, [this] {
         if (!model_->file().shown_path.isEmpty()) note_recent_file(model_->file().shown_path);
     });
 }

@@ -5,6 +5,8 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
 #include <QMenu>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -14,6 +16,7 @@
 
 #include "form_window.h"
 #include "instrument_GUI/file_names.h"
+#include "instrument_GUI/form_files.h"
 #include "instrument_GUI/main_window.h"
 #include "instrument_GUI/recent_files.h"
 #include "own_home.h"
@@ -91,6 +94,38 @@ private slots:
         recent->actions().last()->trigger();
         QCOMPARE(shown_entries(), QStringList{"&Clear list (off)"});
         QVERIFY(!settings_file_path().startsWith(QDir::homePath() + "/.config/"));
+    }
+
+    // Only opening or saving puts a file first: an edit, typing back to the
+    // saved text or undoing to it leaves the list as another form left it.
+    void only_open_and_save_put_a_file_first_data() {
+        QTest::addColumn<QString>("steps");  // a: type a letter, b: take it back, u: undo, s: save draft
+        QTest::addColumn<QString>("first");
+        QTest::newRow("an edit") << "a" << "b.json";
+        QTest::newRow("typed back to the saved text") << "ab" << "b.json";
+        QTest::newRow("undone to the saved state") << "au" << "b.json";
+        QTest::newRow("saved") << "as" << "a.json";
+        QTest::newRow("saved unchanged") << "aus" << "a.json";
+    }
+    void only_open_and_save_put_a_file_first() {
+        QFETCH(QString, steps);
+        QFETCH(QString, first);
+        // A draft the form wrote, which Save draft replaces without a question.
+        QVERIFY(save_draft_file(path("a.json"), window->snapshot().record).isEmpty());
+        QVERIFY(window->open_path(path("a.json")));
+        QVERIFY(write_file(path("b.json"), file_bytes(example("minimal.json"))));
+        note_recent_file(path("b.json"));  // as another form opening b.json
+        auto* name = named<QLineEdit>(*window, QStringLiteral("name"));
+        name->setFocus();
+        name->end(false);
+        for (const QChar step : steps) {
+            if (step == 'a') name->insert(QStringLiteral("a"));
+            if (step == 'b') name->backspace();
+            if (step == 'u') window->findChild<QAction*>(QStringLiteral("undo_action"))->trigger();
+            if (step == 's') QVERIFY(window->save_draft());
+            window->model().flush();
+        }
+        QCOMPARE(QFileInfo(recent_files().value(0)).fileName(), first);
     }
 
     // A name whose bytes are no UTF-8 stays in the list as it is, and its entry opens it.
