@@ -277,14 +277,16 @@ std::vector<text_change> changes_between(std::string_view a, std::string_view b)
     const std::size_t b_end = a_end + b.size() - a.size();
     const std::string_view span_a = a.substr(start, a_end - start);
     const std::string_view span_b = b.substr(start, b_end - start);
-    if (std::count(span_a.begin(), span_a.end(), '\n') != std::count(span_b.begin(), span_b.end(), '\n'))
-        return {change(a.substr(0, head), a.substr(head, a.size() - tail - head),
-                       b.substr(head, b.size() - tail - head))};
+    // Line by line while both spans have lines; one that ends first has
+    // fewer, and the whole span is one change.
     std::vector<text_change> changes;
     int units = utf16_length(a.substr(0, start));
-    for (std::size_t at_a = 0, at_b = 0; at_a <= span_a.size();) {
-        const std::size_t end_a = std::min(span_a.find('\n', at_a), span_a.size());
-        const std::size_t end_b = std::min(span_b.find('\n', at_b), span_b.size());
+    for (std::size_t at_a = 0, at_b = 0;;) {
+        const std::size_t end_a = span_a.find('\n', at_a);
+        const std::size_t end_b = span_b.find('\n', at_b);
+        if ((end_a == std::string_view::npos) != (end_b == std::string_view::npos))
+            return {change(a.substr(0, head), a.substr(head, a.size() - tail - head),
+                           b.substr(head, b.size() - tail - head))};
         const std::string_view line_a = span_a.substr(at_a, end_a - at_a);
         const std::string_view line_b = span_b.substr(at_b, end_b - at_b);
         if (line_a != line_b) {
@@ -294,6 +296,7 @@ std::vector<text_change> changes_between(std::string_view a, std::string_view b)
             line.start += units;
             changes.push_back(std::move(line));
         }
+        if (end_a == std::string_view::npos) break;
         units += utf16_length(line_a) + 1;
         at_a = end_a + 1;
         at_b = end_b + 1;
@@ -409,7 +412,13 @@ public:
     // [block, block + added]: the states from there on are to be worked out
     // again, and the coloured lines after them move.
     void edited(int block, int removed, int added) {
+        // One line changed within itself: the lines after it keep their
+        // states unless its own comes out different (colour(QTextBlock)).
+        const bool one_line = removed == 0 && added == 0;
+        edited_line_ = one_line && block < states_known_ ? block : -1;
+        known_beyond_ = states_known_;
         states_known_ = std::min(states_known_, block);
+        if (!one_line) recolour_ = true;
         std::vector<int> moved;
         for (const int at : coloured_)
             if (at <= block) moved.push_back(at);
@@ -421,6 +430,16 @@ public:
     // those outside it.
     void colour() {
         QTextDocument* document = view_->document();
+        // Nothing moved and no line's colours depend on an edit beyond the
+        // lines it changed, which are coloured as they change: the lines
+        // coloured are still those wanted, as they are. Finding the lines on
+        // screen alone lays out lines, and colouring them all again cost a
+        // keystroke five times the fill of its document.
+        const view_place place{view_->verticalScrollBar()->value(), view_->viewport()->size(), document->blockCount(),
+                               view_->lineWrapMode()};
+        if (!recolour_ && place == coloured_for_) return flush();
+        recolour_ = false;
+        coloured_for_ = place;
         const int first = std::max(0, view_->cursorForPosition(QPoint(0, 0)).blockNumber() - margin);
         const int last = std::min(document->blockCount() - 1,
                                   view_->cursorForPosition(QPoint(0, view_->viewport()->height())).blockNumber() + margin);
@@ -456,6 +475,8 @@ private:
     void changed(int from, int, int added) {
         QTextDocument* document = view_->document();
         const QTextBlock end = document->findBlock(from + added);
+        // Lines made or joined (the whole text set anew): colour() looks at all.
+        if (document->findBlock(from) != end) recolour_ = true;
         for (QTextBlock block = document->findBlock(from); block.isValid(); block = block.next()) {
             // Lines new to the text are coloured when they come on screen.
             if (std::binary_search(coloured_.begin(), coloured_.end(), block.blockNumber())) colour(block);
@@ -486,7 +507,11 @@ private:
             block.setUserState(state);
             // The lines after this one start in another state now.
             states_known_ = std::min(states_known_, number + 1);
+            recolour_ = true;
+        } else if (number == edited_line_) {
+            states_known_ = std::max(states_known_, known_beyond_);
         }
+        if (number == edited_line_) edited_line_ = -1;
         if (states_known_ == number) states_known_ = number + 1;
         if (formats_ == block.layout()->formats()) return;
         block.layout()->setFormats(formats_);
@@ -505,13 +530,32 @@ private:
         dirty_from_ = dirty_to_ = -1;
     }
 
+    // What decides which lines are coloured: the first line on screen, the
+    // room to show them, how many there are and whether they wrap.
+    struct view_place {
+        int top = -1;
+        QSize size;
+        int lines = 0;
+        QPlainTextEdit::LineWrapMode wrap = QPlainTextEdit::NoWrap;
+        bool operator==(const view_place& other) const {
+            return top == other.top && size == other.size && lines == other.lines && wrap == other.wrap;
+        }
+    };
+
     QPlainTextEdit* view_;
     xml_colouring colouring_;
+    view_place coloured_for_;
+    // A line's colours may have changed beyond the lines just coloured.
+    bool recolour_ = true;
     QVector<QTextLayout::FormatRange> formats_;
     // The numbers of the lines that have colours, in order.
     std::vector<int> coloured_;
     // The lines before this one hold, as their user state, the state they end in.
     int states_known_ = 0;
+    // The line edited last, while it is not coloured again, and how far the
+    // states were known before.
+    int edited_line_ = -1;
+    int known_beyond_ = 0;
     int dirty_from_ = -1;
     int dirty_to_ = -1;
 };

@@ -360,6 +360,78 @@ private slots:
         QVERIFY(legend->wordWrap());
     }
 
+    // Edits recolour only the lines they change, unless a line's colours
+    // depend on them: every line on screen then has the colours a view that
+    // shows the same document from the start gives it.
+    void colours_after_edits_are_those_of_a_fresh_view_data() {
+        QTest::addColumn<form_step>("edit");
+        const auto typed = [](const char* field, QString text) {
+            return form_step([field, text](TavimorMainW& w) { type_into(w, field, text); });
+        };
+        // The comments focused, so that the view shows their element.
+        const auto comments_of = [](TavimorMainW& w) {
+            auto* box = w.findChild<QTextEdit*>("comments");
+            box->setFocus();
+            return box;
+        };
+        const auto set_comments = [comments_of](QString text) {
+            return form_step([text, comments_of](TavimorMainW& w) { comments_of(w)->setPlainText(text); });
+        };
+        QTest::newRow("a keystroke in the name") << typed("name", "x");
+        QTest::newRow("typed and taken back") << form_step([](TavimorMainW& w) {
+            type_into(w, "name", "x");
+            QCoreApplication::processEvents();
+            w.findChild<QLineEdit*>("name")->backspace();
+        });
+        QTest::newRow("comments of several lines") << set_comments("one\ntwo\nthree");
+        QTest::newRow("comments that need a CDATA section") << set_comments("a < b\nand <c>\nend");
+        QTest::newRow("a CDATA section taken away again") << form_step([comments_of](TavimorMainW& w) {
+            comments_of(w)->setPlainText("a < b\nand <c>");
+            QCoreApplication::processEvents();
+            comments_of(w)->setPlainText("plain");
+        });
+        QTest::newRow("an ampersand in the comments") << typed("comments", "&");
+        // The line between the two that change is inside the section then.
+        QTest::newRow("a CDATA section around an unchanged line") << form_step([comments_of](TavimorMainW& w) {
+            comments_of(w)->setPlainText("one\ntwo\nthree");
+            QCoreApplication::processEvents();
+            comments_of(w)->setPlainText("one <\ntwo\nthree");
+        });
+    }
+    void colours_after_edits_are_those_of_a_fresh_view() {
+        QFETCH(form_step, edit);
+        QVERIFY(window->open_path(example("sample_record.json")));
+        QTRY_COMPARE(preview()->shown_text(), generated());
+        QCoreApplication::processEvents();
+        edit(*window);
+        QTRY_COMPARE(preview()->shown_text(), generated());
+        QPlainTextEdit* view = preview()->view();
+        view->viewport()->repaint();
+
+        TavimorMainW fresh;
+        fresh.resize(window->size());
+        named<QDockWidget>(fresh, QStringLiteral("preview_dock"))->show();
+        fresh.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&fresh));
+        QVERIFY(fresh.show_record(window->snapshot().typed).empty());
+        auto* fresh_preview = named<preview_panel>(fresh, QStringLiteral("preview_panel"));
+        QTRY_COMPARE(fresh_preview->shown_text(), preview()->shown_text());
+        QPlainTextEdit* fresh_view = fresh_preview->view();
+        // Its lines on screen and far around them are coloured.
+        fresh_view->verticalScrollBar()->setValue(view->verticalScrollBar()->value());
+        fresh_view->viewport()->repaint();
+
+        const int first = view->cursorForPosition(QPoint(0, 0)).blockNumber();
+        const int last = view->cursorForPosition(QPoint(0, view->viewport()->height())).blockNumber();
+        QVERIFY(last > first);
+        for (int line = first; line <= last; ++line) {
+            const QTextBlock shown = view->document()->findBlockByNumber(line);
+            const QTextBlock anew = fresh_view->document()->findBlockByNumber(line);
+            QVERIFY2(shown.layout()->formats() == anew.layout()->formats(),
+                     qPrintable(QString("line %1: %2").arg(line + 1).arg(shown.text())));
+        }
+    }
+
     // Lines are coloured as they come on screen, from the state the lines
     // above them end in (here inside a CDATA section of thousands of lines
     // never shown), and lose their colours once far off screen.
