@@ -175,7 +175,8 @@ public:
         flush();
         if (shown_progress_) print_error_text("\r\033[K");
         if (!folder_.sync()) {
-            print_error(folder_.error());
+            // The files written are in place; only whether their names last is in doubt.
+            print_error(folder_.error() + "; the files written are in place, but may not survive a power cut");
             worst_ = std::max(worst_, static_cast<int>(exit_file_system));
         }
         if (interruption()) {

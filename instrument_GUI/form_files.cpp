@@ -176,7 +176,8 @@ bool write_draft(QMainWindow* window, form_state& model, const QString& chosen) 
         show_error(window, tr_mw(failed) + QLatin1Char('\n') + refusal);
         return false;
     }
-    const QString path = save_asking(window, draft_dialog, chosen, bytes, failed);
+    QString caveat;
+    const QString path = save_asking(window, draft_dialog, chosen, bytes, failed, &caveat);
     if (path.isEmpty()) return false;
     const QString absolute = QFileInfo(path).absoluteFilePath();
     // The form's own write, told before the file state names the file.
@@ -185,6 +186,7 @@ bool write_draft(QMainWindow* window, form_state& model, const QString& chosen) 
     model.set_file({absolute, workbook ? QString() : absolute, false});
     window->statusBar()->showMessage(
         QCoreApplication::translate("MainWindow", "Draft saved: %1").arg(shown_path(absolute)), 5000);
+    if (!caveat.isEmpty()) show_info(window, caveat);
     return true;
 }
 

@@ -145,8 +145,9 @@ void generate_and_save(QWidget* window, form_state& model) {
 
     const QString chosen = ask_save_path(window, document_dialog, suggested);
     if (chosen.isEmpty()) return;
+    QString caveat;
     const QString path = save_asking(window, document_dialog, chosen, *document,
-                                     QT_TRANSLATE_NOOP("MainWindow", "The XML could not be saved!"));
+                                     QT_TRANSLATE_NOOP("MainWindow", "The XML could not be saved!"), &caveat);
     if (path.isEmpty()) return;
     // The form's own write, should it replace the file the form shows.
     note_own_file(model, path, own_access::written);
@@ -157,5 +158,5 @@ void generate_and_save(QWidget* window, form_state& model) {
         model.mark_saved(QFileInfo(path).absoluteFilePath());
     note_recent_file(path);
     show_info(window, QCoreApplication::translate("MainWindow", "The XML was saved!") + QLatin1Char('\n') +
-                          wrappable_path(path));
+                          wrappable_path(path) + (caveat.isEmpty() ? QString() : QLatin1Char('\n') + caveat));
 }

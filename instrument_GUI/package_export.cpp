@@ -220,7 +220,8 @@ void export_package(QWidget* window, form_state& model) {
     if (path.isEmpty()) return;
 
     std::string zip_error;
-    if (const QString reason = save_document(path, tavimor::package_producer(*plan, zip_error)); !reason.isEmpty()) {
+    const save_outcome saved = write_document(path, tavimor::package_producer(*plan, zip_error));
+    if (const QString& reason = saved.error; !reason.isEmpty()) {
         // The zip's own failure, or the system's reason the writer gave.
         const QString why = zip_error.empty() ? reason
                                               : QDir::toNativeSeparators(path) + QLatin1String(": ") +
@@ -230,5 +231,5 @@ void export_package(QWidget* window, form_state& model) {
         return;
     }
     show_info(window, QCoreApplication::translate("MainWindow", "The import package was saved!") + QLatin1Char('\n') +
-                          wrappable_path(path));
+                          wrappable_path(path) + (saved.caveat.isEmpty() ? QString() : QLatin1Char('\n') + saved.caveat));
 }

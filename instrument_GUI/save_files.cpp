@@ -21,44 +21,89 @@ namespace {
 
 QString suffix_text(std::string_view suffix) { return QString::fromUtf8(suffix.data(), int(suffix.size())); }
 
-// One write: the reason it failed, if it did, and whether it failed because
-// the file there is read-only.
-struct save_outcome {
-    QString error;
-    bool read_only = false;
+// The writer's steps and the system's reasons in the user's language; the
+// core gives them in English, for the command-line tool.
+struct step_words_entry {
+    tavimor::write_step step;
+    const char* words;
 };
+constexpr step_words_entry step_words_table[] = {
+    {tavimor::write_step::open_folder, QT_TRANSLATE_NOOP("MainWindow", "cannot open folder")},
+    {tavimor::write_step::name, QT_TRANSLATE_NOOP("MainWindow", "not a valid file name")},
+    {tavimor::write_step::folder_there, QT_TRANSLATE_NOOP("MainWindow", "is a folder")},
+    {tavimor::write_step::exists, QT_TRANSLATE_NOOP("MainWindow", "already exists; use --force to replace it")},
+    {tavimor::write_step::read_only, QT_TRANSLATE_NOOP("MainWindow", "read-only; not replaced")},
+    {tavimor::write_step::create, QT_TRANSLATE_NOOP("MainWindow", "cannot create a file in the folder")},
+    {tavimor::write_step::write, QT_TRANSLATE_NOOP("MainWindow", "cannot write")},
+    {tavimor::write_step::make, QT_TRANSLATE_NOOP("MainWindow", "could not be made; not written")},
+    {tavimor::write_step::sync_folder, QT_TRANSLATE_NOOP("MainWindow", "cannot sync folder")},
+};
+struct reason_words_entry {
+    tavimor::system_reason reason;
+    const char* words;
+};
+constexpr reason_words_entry reason_words_table[] = {
+    {tavimor::system_reason::no_space, QT_TRANSLATE_NOOP("MainWindow", "No space left on device")},
+    {tavimor::system_reason::quota, QT_TRANSLATE_NOOP("MainWindow", "Disk quota exceeded")},
+    {tavimor::system_reason::permission, QT_TRANSLATE_NOOP("MainWindow", "Permission denied")},
+    {tavimor::system_reason::read_only_file_system, QT_TRANSLATE_NOOP("MainWindow", "Read-only file system")},
+    {tavimor::system_reason::io_error, QT_TRANSLATE_NOOP("MainWindow", "Input/output error")},
+    {tavimor::system_reason::not_found, QT_TRANSLATE_NOOP("MainWindow", "No such file or directory")},
+    {tavimor::system_reason::name_too_long, QT_TRANSLATE_NOOP("MainWindow", "File name too long")},
+    {tavimor::system_reason::too_large, QT_TRANSLATE_NOOP("MainWindow", "File too large")},
+};
+constexpr const char* not_synced_text = QT_TRANSLATE_NOOP(
+    "MainWindow", "written and in place, but its folder could not be synced (%1), so it may not survive a power cut");
 
-save_outcome write_made(const QString& path, const tavimor::file_producer& produce) {
+#ifdef Q_OS_WIN
+QString native_text(const std::string& text) { return QString::fromStdString(text); }
+#else
+QString native_text(const std::string& text) { return QFile::decodeName(QByteArray::fromStdString(text)); }
+#endif
+
+// The system's reason, translated where the form has words for its kind,
+// else in the system's own words.
+QString reason_words(const tavimor::write_cause& cause) {
+    for (const reason_words_entry& entry : reason_words_table)
+        if (entry.reason == cause.reason) return tr_mw(entry.words);
+    return native_text(cause.system_text);
+}
+
+// Why the write failed, after the file's name: the step and the system's reason.
+QString cause_words(const tavimor::write_cause& cause) {
+    QString words;
+    for (const step_words_entry& entry : step_words_table)
+        if (entry.step == cause.step) words = tr_mw(entry.words);
+    if (!cause.system_text.empty()) words += QLatin1String(": ") + reason_words(cause);
+    return words;
+}
+
+} // namespace
+
+save_outcome write_document(const QString& path, const tavimor::file_producer& produce) {
     // A link is followed to the file it names, which is replaced; the link stays.
     QString target = QFileInfo(path).absoluteFilePath();
     for (int depth = 0; depth < 40 && QFileInfo(target).isSymLink(); ++depth)
         target = QFileInfo(target).symLinkTarget();
-    const QFileInfo written(target);
 #ifdef Q_OS_WIN
-    const auto native = [](const QString& text) { return QDir::toNativeSeparators(text).toStdString(); };
-    const auto shown = [](const std::string& text) { return QString::fromStdString(text); };
+    const std::string native = QDir::toNativeSeparators(target).toStdString();
 #else
-    const auto native = [](const QString& text) { return QFile::encodeName(text).toStdString(); };
-    const auto shown = [](const std::string& text) { return QFile::decodeName(QByteArray::fromStdString(text)); };
+    const std::string native = QFile::encodeName(target).toStdString();
 #endif
     // Replacing is what the user chose; a read-only file is still refused.
-    const tavimor::write_result result = tavimor::write_file_atomically(native(target), produce, true);
+    const tavimor::write_result result = tavimor::write_file_atomically(native, produce, true);
     if (result.ok()) return {};
-    // The writer names the file or its folder; the message names the path
-    // the user chose, then the reason.
-    std::string_view reason = result.error;
-    for (const std::string& named : {native(target), native(written.absolutePath())}) {
-        if (reason.substr(0, named.size() + 2) == named + ": ") {
-            reason.remove_prefix(named.size() + 2);
-            break;
-        }
-    }
-    return {QDir::toNativeSeparators(path) + QLatin1String(": ") + shown(std::string(reason)),
-            result.state == tavimor::write_result::status::read_only};
+    // The message names the path the user chose, then the reason.
+    const QString shown = QDir::toNativeSeparators(path) + QLatin1String(": ");
+    if (result.state == tavimor::write_result::status::not_synced)
+        return {QString(), false, shown + tr_mw(not_synced_text).arg(reason_words(result.cause))};
+    return {shown + cause_words(result.cause), result.state == tavimor::write_result::status::read_only, QString()};
 }
 
+namespace {
+
 save_outcome write_bytes(const QString& path, std::string_view bytes) {
-    return write_made(path, [bytes](tavimor::file_sink& sink) { return sink.write_at(0, bytes); });
+    return write_document(path, [bytes](tavimor::file_sink& sink) { return sink.write_at(0, bytes); });
 }
 
 } // namespace
@@ -109,7 +154,7 @@ QString too_large_to_open_again(std::size_t bytes) {
 QString save_document(const QString& path, std::string_view bytes) { return write_bytes(path, bytes).error; }
 
 QString save_document(const QString& path, const tavimor::file_producer& produce) {
-    return write_made(path, produce).error;
+    return write_document(path, produce).error;
 }
 
 QString ask_save_path(QWidget* window, const save_dialog& dialog, QString suggested) {
@@ -128,10 +173,13 @@ QString ask_save_path(QWidget* window, const save_dialog& dialog, QString sugges
 }
 
 QString save_asking(QWidget* window, const save_dialog& dialog, QString path, std::string_view bytes,
-                    const char* failed) {
+                    const char* failed, QString* caveat) {
     for (;;) {
         const save_outcome outcome = write_bytes(path, bytes);
-        if (outcome.error.isEmpty()) return path;
+        if (outcome.error.isEmpty()) {
+            if (caveat != nullptr) *caveat = outcome.caveat;
+            return path;
+        }
         if (!outcome.read_only) {
             show_error(window, tr_mw(failed) + QLatin1Char('\n') + outcome.error);
             return {};

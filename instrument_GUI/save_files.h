@@ -55,6 +55,19 @@ QString wrappable_path(const QString& path);
 // opened again.
 QString too_large_to_open_again(std::size_t bytes);
 
+// One write of the form: the error, naming the path and the reason in the
+// user's language, when nothing was written (empty when it was); whether a
+// read-only file there was kept; and, for a file written and in place whose
+// folder could not be synced, a caveat saying so.
+struct save_outcome {
+    QString error;
+    bool read_only = false;
+    QString caveat;
+};
+
+// Writes what `produce` makes to `path` as save_document() does.
+save_outcome write_document(const QString& path, const tavimor::file_producer& produce);
+
 // Writes the bytes unchanged to `path`, replacing any file there, as the
 // command-line tool writes (the core's atomic_write.h): the new file is
 // written and synced in full before it takes the name, so a failed write
@@ -73,13 +86,14 @@ QString save_document(const QString& path, const tavimor::file_producer& produce
 // No opens the dialog again on that name.
 QString ask_save_path(QWidget* window, const save_dialog& dialog, QString suggested);
 
-// Writes `bytes` to `path` (save_document). A read-only file there is kept,
+// Writes `bytes` to `path` (save_document), and gives any caveat of the
+// write to `caveat`. A read-only file there is kept,
 // and the user is offered another name: Save as... opens `dialog` on the
 // refused name, Cancel gives up. Any other failure is shown in an error box
 // that begins with `failed` (untranslated, context "MainWindow"). Returns
 // the path written, empty when nothing was written.
 QString save_asking(QWidget* window, const save_dialog& dialog, QString path, std::string_view bytes,
-                    const char* failed);
+                    const char* failed, QString* caveat = nullptr);
 
 // The longest file name, in bytes, that the file system of `folder` takes.
 int max_file_name_bytes(const QString& folder);

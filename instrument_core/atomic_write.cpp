@@ -25,6 +25,32 @@ constexpr const char* native_separator = "/";
 constexpr std::string_view not_in_names("/\0", 2);
 #endif
 
+// The words of each step, as the command-line tool prints them.
+struct step_text {
+    write_step step;
+    std::string_view words;
+};
+constexpr step_text step_texts[] = {
+    {write_step::open_folder, "cannot open folder"},
+    {write_step::name, "not a valid file name"},
+    {write_step::folder_there, "is a folder"},
+    {write_step::exists, "already exists; use --force to replace it"},
+    {write_step::read_only, "read-only; not replaced"},
+    {write_step::create, "cannot create a file in the folder"},
+    {write_step::write, "cannot write"},
+    {write_step::make, "could not be made; not written"},
+    {write_step::sync_folder, "cannot sync folder"},
+};
+
+// A failure at `step` of the file shown as `shown`, for the system's
+// `reason` in its words (none for a step of our own).
+write_result step_failed(write_result::status state, const std::string& shown, write_step step,
+                         system_reason reason = system_reason::none, std::string system_text = {}) {
+    std::string error = shown + ": " + std::string(step_words(step));
+    if (!system_text.empty()) error += ": " + system_text;
+    return {state, std::move(error), {step, reason, std::move(system_text)}};
+}
+
 bool valid_file_name(const std::string& name) {
     if (name.empty() || name == "." || name == "..") return false;
     for (char c : not_in_names)
@@ -35,6 +61,27 @@ bool valid_file_name(const std::string& name) {
 #ifndef _WIN32
 
 std::string reason(int error) { return std::strerror(error); }
+
+system_reason reason_kind(int error) {
+    switch (error) {
+    case ENOSPC: return system_reason::no_space;
+    case EDQUOT: return system_reason::quota;
+    case EACCES:
+    case EPERM: return system_reason::permission;
+    case EROFS: return system_reason::read_only_file_system;
+    case EIO: return system_reason::io_error;
+    case ENOENT:
+    case ENOTDIR: return system_reason::not_found;
+    case ENAMETOOLONG: return system_reason::name_too_long;
+    case EFBIG: return system_reason::too_large;
+    default: return system_reason::other;
+    }
+}
+
+// A failure at `step` for the system's error `error`.
+write_result system_failed(const std::string& shown, write_step step, int error) {
+    return step_failed(write_result::status::failed, shown, step, reason_kind(error), reason(error));
+}
 
 // A new file's descriptor as a sink; remembers why a write was refused.
 class fd_sink final : public file_sink {
@@ -98,7 +145,7 @@ output_folder::output_folder(std::string path) : path_(std::move(path)) {
         syncable_ = false;
     }
     open_ = static_cast<bool>(fd_);
-    if (!open_) error_ = path_ + ": cannot open folder: " + reason(errno);
+    if (!open_) fail(write_step::open_folder, reason_kind(errno), reason(errno));
     if (open_ && syncable_) remove_stale_temporaries();
     // Asked once: a batch names every file by it, and the folder's file
     // system does not change while it is open.
@@ -141,11 +188,12 @@ write_result output_folder::write_made(std::string_view file_name, const file_pr
     using status = write_result::status;
     const std::string target(file_name);
     // Messages name the file as shown to the user; built only for a failure.
-    const auto failed = [&](const std::string& why) {
-        return write_result{status::failed, display_path(file_name) + why};
+    const auto failed = [&](write_step step, int error = 0) {
+        return error != 0 ? system_failed(display_path(file_name), step, error)
+                          : step_failed(status::failed, display_path(file_name), step);
     };
-    if (!ok()) return {status::failed, error_};
-    if (!valid_file_name(target)) return failed(": not a valid file name");
+    if (!ok()) return {status::failed, error_, error_cause_};
+    if (!valid_file_name(target)) return failed(write_step::name);
 
     // What stands there decides: a folder is never replaced, a file only when
     // asked and when the user may write it; a replaced file keeps its
@@ -157,14 +205,14 @@ write_result output_folder::write_made(std::string_view file_name, const file_pr
     bool keep_mode = false;
     if (replace) {
         if (::fstatat(fd_.get(), target.c_str(), &existing, 0) == 0) {
-            if (S_ISDIR(existing.st_mode)) return failed(": is a folder");
+            if (S_ISDIR(existing.st_mode)) return failed(write_step::folder_there);
             // A file without any write bit is read-only for root too, whom
             // the access check alone would let through.
             if ((existing.st_mode & 0222) == 0 || ::faccessat(fd_.get(), target.c_str(), W_OK, AT_EACCESS) != 0)
-                return {status::read_only, display_path(file_name) + ": read-only; not replaced"};
+                return step_failed(status::read_only, display_path(file_name), write_step::read_only);
             keep_mode = true;
         } else if (errno != ENOENT) {
-            return failed(": cannot write: " + reason(errno));
+            return failed(write_step::write, errno);
         }
     }
 
@@ -181,7 +229,7 @@ write_result output_folder::write_made(std::string_view file_name, const file_pr
         if (unnamed_files_) {
             file.reset(::openat(fd_.get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
             if (!file && !no_unnamed_files(errno))
-                return failed(": cannot create a file in the folder: " + reason(errno));
+                return failed(write_step::create, errno);
             if (!file) unnamed_files_ = false;
         }
 #endif
@@ -191,7 +239,7 @@ write_result output_folder::write_made(std::string_view file_name, const file_pr
             file.reset(::openat(fd_.get(), temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
             if (!file && errno != EEXIST) break;
         }
-        if (!file) return failed(": cannot create a file in the folder: " + reason(errno));
+        if (!file) return failed(write_step::create, errno);
         const int fd = file.get();
         // A file that will carry a hidden name is held while it is written:
         // another run never takes it for the leftover of a run that is gone,
@@ -213,7 +261,7 @@ write_result output_folder::write_made(std::string_view file_name, const file_pr
         if (!flushed && error == 0) {  // the producer's own failure: nothing was refused
             file.reset();
             if (!unnamed) ::unlinkat(fd_.get(), temp.c_str(), 0);
-            return failed(": could not be made; not written");
+            return failed(write_step::make);
         }
         if (unnamed) {
             // Linked into place under the target's name, which fails if the name
@@ -234,13 +282,13 @@ write_result output_folder::write_made(std::string_view file_name, const file_pr
                 unnamed_files_ = false;
                 continue;
             }
-            if (error != 0) return failed(": cannot write: " + reason(error));
+            if (error != 0) return failed(write_step::write, error);
             if (!replace) return {};
         } else {
             if (file.close() != 0 && error == 0) error = errno;
             if (error != 0) {
                 ::unlinkat(fd_.get(), temp.c_str(), 0);
-                return failed(": cannot write: " + reason(error));
+                return failed(write_step::write, error);
             }
         }
 
@@ -250,7 +298,7 @@ write_result output_folder::write_made(std::string_view file_name, const file_pr
             error = errno;
             ::unlinkat(fd_.get(), temp.c_str(), 0);
             if (error == EEXIST) return name_taken(target, display_path(file_name));
-            return failed(": cannot write: " + reason(error));
+            return failed(write_step::write, error);
         }
         return {};
     }
@@ -259,8 +307,8 @@ write_result output_folder::write_made(std::string_view file_name, const file_pr
 write_result output_folder::name_taken(const std::string& target, const std::string& shown) const {
     struct stat existing {};
     if (::fstatat(fd_.get(), target.c_str(), &existing, 0) == 0 && S_ISDIR(existing.st_mode))
-        return {write_result::status::failed, shown + ": is a folder"};
-    return {write_result::status::exists, shown + ": already exists; use --force to replace it"};
+        return step_failed(write_result::status::failed, shown, write_step::folder_there);
+    return step_failed(write_result::status::exists, shown, write_step::exists);
 }
 
 std::string output_folder::next_temp_name() {
@@ -270,7 +318,7 @@ std::string output_folder::next_temp_name() {
 bool output_folder::sync() {
     if (!ok()) return false;
     if (!syncable_ || ::fsync(fd_.get()) == 0) return true;
-    error_ = path_ + ": cannot sync folder: " + reason(errno);
+    fail(write_step::sync_folder, reason_kind(errno), reason(errno));
     return false;
 }
 
@@ -288,6 +336,28 @@ std::string reason(DWORD error) {
                                 message.back() == L'.'))
         message.pop_back();
     return message.empty() ? "system error " + std::to_string(error) : to_utf8(message);
+}
+
+system_reason reason_kind(DWORD error) {
+    switch (error) {
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL: return system_reason::no_space;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION: return system_reason::permission;
+    case ERROR_WRITE_PROTECT: return system_reason::read_only_file_system;
+    case ERROR_CRC:
+    case ERROR_IO_DEVICE: return system_reason::io_error;
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND: return system_reason::not_found;
+    case ERROR_FILENAME_EXCED_RANGE: return system_reason::name_too_long;
+    case ERROR_FILE_TOO_LARGE: return system_reason::too_large;
+    default: return system_reason::other;
+    }
+}
+
+// A failure at `step` for the system's error `error`.
+write_result system_failed(const std::string& shown, write_step step, DWORD error) {
+    return step_failed(write_result::status::failed, shown, step, reason_kind(error), reason(error));
 }
 
 // A new file's handle as a sink; remembers why a write was refused.
@@ -348,9 +418,10 @@ output_folder::output_folder(std::string path) : path_(std::move(path)) {
     const std::wstring wide = to_wide(path_);
     const DWORD attributes = wide.empty() ? INVALID_FILE_ATTRIBUTES : GetFileAttributesW(wide.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES)
-        error_ = path_ + ": cannot open folder: " + (wide.empty() ? "not a UTF-8 path" : reason(GetLastError()));
+        fail(write_step::open_folder, wide.empty() ? system_reason::other : reason_kind(GetLastError()),
+             wide.empty() ? "not a UTF-8 path" : reason(GetLastError()));
     else if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
-        error_ = path_ + ": cannot open folder: " + reason(ERROR_DIRECTORY);
+        fail(write_step::open_folder, reason_kind(ERROR_DIRECTORY), reason(ERROR_DIRECTORY));
     else
         open_ = true;
 }
@@ -359,9 +430,9 @@ write_result output_folder::write_made(std::string_view file_name, const file_pr
     using status = write_result::status;
     const std::string target(file_name);
     const std::string shown = display_path(file_name);
-    if (!ok()) return {status::failed, error_};
+    if (!ok()) return {status::failed, error_, error_cause_};
     const std::wstring wide_target = to_wide(target);
-    if (!valid_file_name(target) || wide_target.empty()) return {status::failed, shown + ": not a valid file name"};
+    if (!valid_file_name(target) || wide_target.empty()) return step_failed(status::failed, shown, write_step::name);
 
     const std::wstring folder = wide_folder();
 
@@ -369,9 +440,9 @@ write_result output_folder::write_made(std::string_view file_name, const file_pr
     // asked and when it is not read-only.
     const DWORD existing = GetFileAttributesW((folder + wide_target).c_str());
     if (existing != INVALID_FILE_ATTRIBUTES) {
-        if ((existing & FILE_ATTRIBUTE_DIRECTORY) != 0) return {status::failed, shown + ": is a folder"};
-        if (!replace) return {status::exists, shown + ": already exists; use --force to replace it"};
-        if ((existing & FILE_ATTRIBUTE_READONLY) != 0) return {status::read_only, shown + ": read-only; not replaced"};
+        if ((existing & FILE_ATTRIBUTE_DIRECTORY) != 0) return step_failed(status::failed, shown, write_step::folder_there);
+        if (!replace) return step_failed(status::exists, shown, write_step::exists);
+        if ((existing & FILE_ATTRIBUTE_READONLY) != 0) return step_failed(status::read_only, shown, write_step::read_only);
     }
 
     // A name of our own that no other writer uses: process id and a counter,
@@ -386,7 +457,7 @@ write_result output_folder::write_made(std::string_view file_name, const file_pr
         if (!file) error = GetLastError();
         if (!file && error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) break;
     }
-    if (!file) return {status::failed, shown + ": cannot create a file in the folder: " + reason(error)};
+    if (!file) return system_failed(shown, write_step::create, error);
 
     handle_sink sink(file.get());
     const bool made = produce(sink);
@@ -395,11 +466,11 @@ write_result output_folder::write_made(std::string_view file_name, const file_pr
     if (!file.close() && flushed) error = GetLastError();
     if (!flushed && error == 0) {  // the producer's own failure: nothing was refused
         DeleteFileW(temp.c_str());
-        return {status::failed, shown + ": could not be made; not written"};
+        return step_failed(status::failed, shown, write_step::make);
     }
     if (error != 0) {
         DeleteFileW(temp.c_str());
-        return {status::failed, shown + ": cannot write: " + reason(error)};
+        return system_failed(shown, write_step::write, error);
     }
 
     // Write-through makes the rename durable before it returns; without
@@ -409,8 +480,8 @@ write_result output_folder::write_made(std::string_view file_name, const file_pr
         error = GetLastError();
         DeleteFileW(temp.c_str());
         if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS)
-            return {status::exists, shown + ": already exists; use --force to replace it"};
-        return {status::failed, shown + ": cannot write: " + reason(error)};
+            return step_failed(status::exists, shown, write_step::exists);
+        return system_failed(shown, write_step::write, error);
     }
     return {};
 }
@@ -438,6 +509,17 @@ std::string output_folder::next_temp_name() {
 
 output_folder::~output_folder() = default;
 
+std::string_view step_words(write_step step) {
+    for (const step_text& text : step_texts)
+        if (text.step == step) return text.words;
+    return {};
+}
+
+void output_folder::fail(write_step step, system_reason reason, std::string system_text) {
+    error_ = path_ + ": " + std::string(step_words(step)) + ": " + system_text;
+    error_cause_ = {step, reason, std::move(system_text)};
+}
+
 std::string output_folder::display_path(std::string_view file_name) const {
     // A name made from a record is cut like any quoted input (at the longest
     // name a file system takes), so a huge value never makes a huge message.
@@ -448,6 +530,14 @@ std::string output_folder::display_path(std::string_view file_name) const {
 }
 
 namespace {
+
+// A file written and in place whose folder could not be synced.
+write_result not_synced_result(const std::string& shown, const write_cause& folder_cause) {
+    return {write_result::status::not_synced,
+            shown + ": written and in place, but its folder could not be synced (" + folder_cause.system_text +
+                "), so it may not survive a power cut",
+            folder_cause};
+}
 
 // Bytes at hand as a producer: written whole at the start of the file.
 file_producer bytes_producer(std::string_view bytes) {
@@ -474,10 +564,10 @@ write_result write_file_atomically(const std::string& path, const file_producer&
 #endif
     const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
     output_folder folder(folder_path);
-    if (!folder.ok()) return {write_result::status::failed, folder.error()};
-    if (name.empty()) return {write_result::status::failed, path + ": is a folder"};
+    if (!folder.ok()) return {write_result::status::failed, folder.error(), folder.error_cause()};
+    if (name.empty()) return step_failed(write_result::status::failed, path, write_step::folder_there);
     write_result result = folder.write_made(name, produce, replace);
-    if (result.ok() && !folder.sync()) return {write_result::status::failed, folder.error()};
+    if (result.ok() && !folder.sync()) return not_synced_result(path, folder.error_cause());
     return result;
 }
 

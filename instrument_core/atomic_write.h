@@ -26,16 +26,48 @@
 
 namespace tavimor {
 
+// What a write did not do, for a caller that words it itself (the form, in
+// the user's language); write_result::error says the same in English.
+enum class write_step {
+    none,
+    open_folder,   // "cannot open folder"
+    name,          // "not a valid file name"
+    folder_there,  // "is a folder"
+    exists,        // "already exists; use --force to replace it"
+    read_only,     // "read-only; not replaced"
+    create,        // "cannot create a file in the folder"
+    write,         // "cannot write": written, flushed or named
+    make,          // "could not be made; not written"
+    sync_folder,   // "cannot sync folder"
+};
+
+// The system's reason behind a step, by kind; `other` for one the kinds do not name.
+enum class system_reason { none, no_space, quota, permission, read_only_file_system, io_error, not_found,
+                           name_too_long, too_large, other };
+
+// Why a write failed: its step, the system's reason and the system's words for it.
+struct write_cause {
+    write_step step = write_step::none;
+    system_reason reason = system_reason::none;
+    std::string system_text;
+};
+
 // Outcome of one write; error says why, naming the file, when not written.
 struct write_result {
     // read_only: an existing file that was to be replaced has no write bit
-    // (or the user may not write it), so it was kept.
-    enum class status { written, exists, read_only, failed };
+    // (or the user may not write it), so it was kept. not_synced: the file
+    // is written and in place (any old one replaced), but its folder could
+    // not be synced, so after a power cut the folder may not show it.
+    enum class status { written, exists, read_only, failed, not_synced };
     status state = status::written;
     std::string error;
+    write_cause cause;
 
     bool ok() const { return state == status::written; }
 };
+
+// The English words of `step`, as error holds them.
+std::string_view step_words(write_step step);
 
 // Where the bytes of a new file go while it is made: at any offset, as a
 // writer that goes back to fill in a header (a zip's) needs.
@@ -64,6 +96,8 @@ public:
 
     // Why the folder could not be opened or synced.
     const std::string& error() const { return error_; }
+    // The same by kind.
+    const write_cause& error_cause() const { return error_cause_; }
 
     // How a file of this folder is named in messages.
     std::string display_path(std::string_view file_name) const;
@@ -100,8 +134,12 @@ private:
     std::wstring wide_folder() const;
 #endif
 
+    // Sets error_ and error_cause_: the folder failed at `step` for `reason`.
+    void fail(write_step step, system_reason reason, std::string system_text);
+
     std::string path_;
     std::string error_;
+    write_cause error_cause_;
     bool open_ = false;
     unique_fd fd_;              // the folder's descriptor (POSIX only)
     bool syncable_ = true;      // false for a folder opened without read access
@@ -110,7 +148,8 @@ private:
     std::size_t name_limit_ = default_name_limit;
 };
 
-// Writes one file at path the same way and syncs its folder.
+// Writes one file at path the same way and syncs its folder; a folder that
+// cannot be synced gives status::not_synced.
 write_result write_file_atomically(const std::string& path, std::string_view bytes, bool replace);
 write_result write_file_atomically(const std::string& path, const file_producer& produce, bool replace);
 

@@ -10,7 +10,8 @@
 // by the folder a new name goes into) fails with that error, as a full disk,
 // a used-up quota or a failing device would make it fail (or, for links,
 // as a system refusing to name an unnamed file does: EPERM). The folder's own
-// descriptor is not a file in it: syncing the folder itself still works.
+// descriptor is not a file in it: syncing the folder itself still works,
+// unless the calls are "foldersync", which fail only there.
 // Both variables are read at each call, so a test arms and disarms it.
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -27,14 +28,15 @@
 namespace {
 
 // The kinds of call a test names, and the functions each covers.
-enum class call { write, sync, link, rename };
+enum class call { write, sync, link, rename, folder_sync };
 
 struct call_name {
     std::string_view name;
     call kind;
 };
 constexpr call_name call_names[] = {
-    {"write", call::write}, {"sync", call::sync}, {"link", call::link}, {"rename", call::rename}};
+    {"write", call::write}, {"sync", call::sync}, {"link", call::link}, {"rename", call::rename},
+    {"foldersync", call::folder_sync}};
 
 struct error_name {
     std::string_view name;
@@ -66,6 +68,7 @@ int fault_for(call kind, const std::string& path, bool is_folder) {
         named = named || (entry.kind == kind && entry.name == text.substr(0, colon));
     if (!named) return 0;
     const std::string folder(under);
+    if (kind == call::folder_sync && path != folder) return 0;
     const bool inside = path.compare(0, folder.size() + 1, folder + "/") == 0;
     if (!inside && !(is_folder && path == folder)) return 0;
     for (const error_name& entry : error_names)
@@ -134,6 +137,7 @@ ssize_t writev(int fd, const struct iovec* parts, int count) {
 
 int fsync(int fd) {
     static const auto real = next<int (*)(int)>("fsync");
+    if (fails_on_name(call::folder_sync, fd, ".")) return -1;
     return fails_on_fd(call::sync, fd) ? -1 : real(fd);
 }
 

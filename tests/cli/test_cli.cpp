@@ -561,6 +561,49 @@ TEST_F(cli, files_are_written_where_unnamed_ones_cannot_be_named) {
 #endif
 }
 
+// A folder that cannot be synced after its new file took the name: the
+// file is written and in place, and the message says so rather than that
+// it was kept; a batch says it of all its files.
+TEST_F(cli, folder_not_synced_says_the_file_is_in_place) {
+#ifndef TAVIMOR_FAILING_WRITES
+    GTEST_SKIP() << "built without the failing-writes library";
+#else
+    const std::string target = file_name_of(good_);
+    const std::string folder = fs::canonical(dir_ / "out").string();
+    ::setenv("LD_PRELOAD", TAVIMOR_FAILING_WRITES, 1);
+    const char* asan_before = std::getenv("ASAN_OPTIONS");
+    const std::string asan_kept = asan_before != nullptr ? asan_before : "";
+    ::setenv("ASAN_OPTIONS", (asan_kept.empty() ? "" : asan_kept + ":").append("verify_asan_link_order=0").c_str(), 1);
+    ::setenv("TAVIMOR_FAIL_WRITES", "foldersync:EIO", 1);
+    ::setenv("TAVIMOR_FAIL_WRITES_UNDER", folder.c_str(), 1);
+    const std::string reason = std::strerror(EIO);
+    const struct {
+        std::vector<std::string> args;
+        std::string message;
+    } cases[] = {
+        {{"fill", "good.json", "-o", "out/" + target, "--force"},
+         "tavimor-cli: out/" + target + ": written and in place, but its folder could not be synced (" + reason +
+             "), so it may not survive a power cut\n"},
+        {{"generate", "good.json", "--out-dir", "out", "--force"},
+         "tavimor-cli: out: cannot sync folder: " + reason +
+             "; the files written are in place, but may not survive a power cut\n"},
+    };
+    for (const auto& one : cases) {
+        SCOPED_TRACE(one.args[0]);
+        write_file(dir_ / "out" / target, "old document");
+        const run_output result = run(one.args);
+        EXPECT_EQ(result.exit_code, 3);
+        EXPECT_EQ(result.err, one.message);
+        EXPECT_EQ(folder_contents(dir_ / "out"), (std::map<std::string, std::string>{{target, document_of(good_)}}));
+    }
+    ::unsetenv("LD_PRELOAD");
+    ::unsetenv("TAVIMOR_FAIL_WRITES");
+    ::unsetenv("TAVIMOR_FAIL_WRITES_UNDER");
+    if (asan_before != nullptr) ::setenv("ASAN_OPTIONS", asan_kept.c_str(), 1);
+    else ::unsetenv("ASAN_OPTIONS");
+#endif
+}
+
 TEST_F(cli, read_only_folder_is_left_unchanged) {
     const std::string target = file_name_of(good_);
     write_file(dir_ / "out" / "other.xml", "kept");

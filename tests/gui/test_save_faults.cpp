@@ -40,6 +40,7 @@
 #include "instrument_core/record_json.h"
 #include "instrument_core/template.h"
 #include "own_home.h"
+#include "translation_marker.h"
 
 namespace {
 
@@ -220,6 +221,70 @@ private slots:
         if (fault == full_disk) expected << "filler";
         expected.sort();
         QCOMPARE(entries(folder), expected);
+    }
+
+    // What the user reads of a failed write, in their language: the words of
+    // the writer's step and the system's reason are the form's own texts
+    // (marked here by a translator that marks every text it gives). A folder
+    // that cannot be synced after the new file took the name leaves that
+    // file in place: the form says so, in the command-line tool's words, and
+    // the input counts as saved.
+    void write_messages_data() {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<file_kind>("kind");
+        QTest::addColumn<bool>("marked");
+        QTest::addColumn<QString>("box");  // %1: the path
+        const QString synced_not = "%1: written and in place, but its folder could not be synced (" +
+                                   reason_of("foldersync:EIO") + "), so it may not survive a power cut";
+        QTest::newRow("full disk, draft, translated")
+            << "write:ENOSPC" << file_kind::draft << true
+            << "#Error!: #The draft could not be saved!\n%1: #cannot write: #No space left on device";
+        QTest::newRow("quota, document, translated")
+            << "write:EDQUOT" << file_kind::document << true
+            << "#Error!: #The XML could not be saved!\n%1: #cannot write: #Disk quota exceeded";
+        QTest::newRow("folder not synced, draft") << "foldersync:EIO" << file_kind::draft << false
+                                                  << "Info: " + synced_not;
+        QTest::newRow("folder not synced, document")
+            << "foldersync:EIO" << file_kind::document << false << "Info: The XML was saved!\n%1\n" + synced_not;
+        QTest::newRow("folder not synced, document, translated")
+            << "foldersync:EIO" << file_kind::document << true
+            << "#Info: #The XML was saved!\n%1\n%1: #written and in place, but its folder could not be synced "
+               "(#Input/output error), so it may not survive a power cut";
+    }
+    void write_messages() {
+        QFETCH(QString, fault);
+        QFETCH(file_kind, kind);
+        QFETCH(bool, marked);
+        QFETCH(QString, box);
+        const QString folder = folder_for(kind);
+        const QString path = folder + (kind == file_kind::draft ? "/saved.json" : "/saved.xml");
+        const tavimor::InstrumentRecord record = saved_record(100);
+        QVERIFY(write_file(path, QByteArray::fromStdString(kind == file_kind::document
+                                                                ? tavimor::xml_parse_and_fill(tavimor::instrument_template, record)
+                                                                : tavimor::record_to_json(record))));
+        QVERIFY(window->open_path(path));
+        QTest::keyClicks(named<QLineEdit>(*window, "name"), "X");
+        const QByteArray old = file_bytes(path);
+        const bool written = fault.startsWith("foldersync");
+
+        marking_translator marker;
+        if (marked) QCoreApplication::installTranslator(&marker);
+        qputenv("TAVIMOR_FAIL_WRITES_UNDER", QFile::encodeName(folder));
+        qputenv("TAVIMOR_FAIL_WRITES", fault.toLatin1());
+        if (kind == file_kind::draft) {
+            QCOMPARE(window->save_draft(), written);
+        } else {
+            dialog_answers user({dialog_answers::file(path), dialog_answers::button(QMessageBox::Yes)});
+            window->generate();
+            QCOMPARE(user.report().size(), 2);
+        }
+        qunsetenv("TAVIMOR_FAIL_WRITES");
+        QCoreApplication::removeTranslator(&marker);
+
+        QCOMPARE(QStringList(take_boxes(window.get())), QStringList{box.arg(QDir::toNativeSeparators(path))});
+        QCOMPARE(file_bytes(path) == old, !written);
+        QCOMPARE(window->file_state().modified, !written);
+        QCOMPARE(entries(folder), QStringList{QFileInfo(path).fileName()});
     }
 };
 
