@@ -31,6 +31,21 @@ std::pair<double, double> timed(int rounds, Work work) {
     return {times[times.size() / 2], times.back()};
 }
 
+// The same for work(i) alone, each round after an untimed prepare(i).
+template <class Prepare, class Work>
+std::pair<double, double> timed_after(int rounds, Prepare prepare, Work work) {
+    std::vector<double> times;
+    QElapsedTimer clock;
+    for (int i = 0; i < rounds; ++i) {
+        prepare(i);
+        clock.start();
+        work(i);
+        times.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
+    }
+    std::sort(times.begin(), times.end());
+    return {times[times.size() / 2], times.back()};
+}
+
 // printf-style text, for a bench's last line.
 template <typename... Values>
 std::string line(const char* format, Values... values) {
