@@ -11,15 +11,25 @@
 
 #include "instrument_core/template.h"
 
-form_facts facts_of(form_snapshot form, tavimor::rule_warning_memo* memo) {
-    form_facts facts;
+namespace {
+
+// Works out the facts of the form that `facts` holds, in place.
+void find_facts(form_facts& facts, tavimor::rule_warning_memo* memo) {
+    const form_snapshot& form = facts.form;
     facts.stops = failed_checks(form);
     facts.questions = questions_for(form);
     facts.warnings = memo != nullptr ? tavimor::database_rule_warnings(form.record, *memo)
                                      : tavimor::database_rule_warnings(form.record);
     facts.notes = form_notes(form);
     facts.gaps = form_gaps(form);
+}
+
+} // namespace
+
+form_facts facts_of(form_snapshot form, tavimor::rule_warning_memo* memo) {
+    form_facts facts;
     facts.form = std::move(form);
+    find_facts(facts, memo);
     return facts;
 }
 
@@ -66,18 +76,20 @@ void form_state::update(const tavimor::InstrumentRecord* shown) {
     // The last facts are read again where the fields changed; their form is
     // taken over when no one else holds them (a dialog may keep them), and
     // they are let go first, so their document is freed before the next.
-    form_snapshot form;
+    // The new facts are made where they stay, so the form's 82 texts move once.
+    auto next = std::make_shared<form_facts>();
     if (facts_.use_count() == 1) {
         // The last holder may have been another thread (the recovery
         // draft's writer): its reads come before the changes made here.
         std::atomic_thread_fence(std::memory_order_acquire);
-        form = std::move(facts_->form);
+        next->form = std::move(facts_->form);
     } else {
-        form = facts_->form;
+        next->form = facts_->form;
     }
     facts_.reset();
-    binding_.refresh(form, shown);
-    facts_ = std::make_shared<form_facts>(facts_of(std::move(form), &warning_memo_));
+    binding_.refresh(next->form, shown);
+    find_facts(*next, &warning_memo_);
+    facts_ = std::move(next);
     emit updated();
 }
 

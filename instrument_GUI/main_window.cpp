@@ -492,7 +492,10 @@ void TavimorMainW::build_recent_menu(QMenu* file_menu) {
 
 void TavimorMainW::show_file_state() {
     file_status->setText(model_->file().status_text());
-    file_status->setToolTip(QDir::toNativeSeparators(model_->file().shown_path));
+    // Set only when it changes: a new tooltip is an event for every filter
+    // that words tooltips for screen readers, and an edit changes only the mark.
+    const QString tip = QDir::toNativeSeparators(model_->file().shown_path);
+    if (file_status->toolTip() != tip) file_status->setToolTip(tip);
 }
 
 void TavimorMainW::fill_xml_function() { generate_and_save(this, *model_); }

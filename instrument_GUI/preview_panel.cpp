@@ -419,6 +419,8 @@ public:
         known_beyond_ = states_known_;
         states_known_ = std::min(states_known_, block);
         if (!one_line) recolour_ = true;
+        // As many lines as before: the coloured ones keep their numbers.
+        if (removed == added) return;
         std::vector<int> moved;
         for (const int at : coloured_)
             if (at <= block) moved.push_back(at);
