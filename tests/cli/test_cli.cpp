@@ -522,6 +522,35 @@ TEST_F(cli, write_that_fails_midway_leaves_the_old_file_intact) {
     }
 }
 
+#ifdef TAVIMOR_FAILING_WRITES
+// The failing-writes library preloaded into the runs of the tool and armed
+// with `faults` for files in `folder`, while it lives.
+class failing_writes {
+public:
+    failing_writes(const char* faults, const fs::path& folder) {
+        ::setenv("LD_PRELOAD", TAVIMOR_FAILING_WRITES, 1);
+        // A sanitizer's run-time wants to come first; here it comes second.
+        if (asan_before_) ::setenv("ASAN_OPTIONS", (asan_kept_ + ":verify_asan_link_order=0").c_str(), 1);
+        else ::setenv("ASAN_OPTIONS", "verify_asan_link_order=0", 1);
+        ::setenv("TAVIMOR_FAIL_WRITES", faults, 1);
+        ::setenv("TAVIMOR_FAIL_WRITES_UNDER", folder.c_str(), 1);
+    }
+    ~failing_writes() {
+        ::unsetenv("LD_PRELOAD");
+        ::unsetenv("TAVIMOR_FAIL_WRITES");
+        ::unsetenv("TAVIMOR_FAIL_WRITES_UNDER");
+        if (asan_before_) ::setenv("ASAN_OPTIONS", asan_kept_.c_str(), 1);
+        else ::unsetenv("ASAN_OPTIONS");
+    }
+    failing_writes(const failing_writes&) = delete;
+    failing_writes& operator=(const failing_writes&) = delete;
+
+private:
+    const bool asan_before_ = std::getenv("ASAN_OPTIONS") != nullptr;
+    const std::string asan_kept_ = asan_before_ ? std::getenv("ASAN_OPTIONS") : "";
+};
+#endif
+
 // Where files can be made unnamed but the system will not give them a name
 // (no /proc, and no right to link an open file: every link here fails with
 // EPERM), each is written under a hidden name and renamed instead: a batch
@@ -533,13 +562,7 @@ TEST_F(cli, files_are_written_where_unnamed_ones_cannot_be_named) {
     const std::string first = record_line("Vertex 70v");
     const std::string second = record_line("Alpha II");
     write_file(dir_ / "recs.jsonl", first + second);
-    ::setenv("LD_PRELOAD", TAVIMOR_FAILING_WRITES, 1);
-    // A sanitizer's run-time wants to come first; here it comes second.
-    const char* asan_before = std::getenv("ASAN_OPTIONS");
-    const std::string asan_kept = asan_before != nullptr ? asan_before : "";
-    ::setenv("ASAN_OPTIONS", (asan_kept.empty() ? "" : asan_kept + ":").append("verify_asan_link_order=0").c_str(), 1);
-    ::setenv("TAVIMOR_FAIL_WRITES", "link:EPERM", 1);
-    ::setenv("TAVIMOR_FAIL_WRITES_UNDER", fs::canonical(dir_ / "out").c_str(), 1);
+    const failing_writes armed("link:EPERM", fs::canonical(dir_ / "out"));
     for (bool force : {false, true}) {
         SCOPED_TRACE(force ? "--force over an older file" : "into an empty folder");
         if (force) write_file(dir_ / "out" / file_name_of(first), "there before the run");
@@ -553,11 +576,6 @@ TEST_F(cli, files_are_written_where_unnamed_ones_cannot_be_named) {
                                                       {file_name_of(second), document_of(second)}}));
         if (!force) fs::remove(dir_ / "out" / file_name_of(first));
     }
-    ::unsetenv("LD_PRELOAD");
-    ::unsetenv("TAVIMOR_FAIL_WRITES");
-    ::unsetenv("TAVIMOR_FAIL_WRITES_UNDER");
-    if (asan_before != nullptr) ::setenv("ASAN_OPTIONS", asan_kept.c_str(), 1);
-    else ::unsetenv("ASAN_OPTIONS");
 #endif
 }
 
@@ -569,13 +587,7 @@ TEST_F(cli, folder_not_synced_says_the_file_is_in_place) {
     GTEST_SKIP() << "built without the failing-writes library";
 #else
     const std::string target = file_name_of(good_);
-    const std::string folder = fs::canonical(dir_ / "out").string();
-    ::setenv("LD_PRELOAD", TAVIMOR_FAILING_WRITES, 1);
-    const char* asan_before = std::getenv("ASAN_OPTIONS");
-    const std::string asan_kept = asan_before != nullptr ? asan_before : "";
-    ::setenv("ASAN_OPTIONS", (asan_kept.empty() ? "" : asan_kept + ":").append("verify_asan_link_order=0").c_str(), 1);
-    ::setenv("TAVIMOR_FAIL_WRITES", "foldersync:EIO", 1);
-    ::setenv("TAVIMOR_FAIL_WRITES_UNDER", folder.c_str(), 1);
+    const failing_writes armed("foldersync:EIO", fs::canonical(dir_ / "out"));
     const std::string reason = std::strerror(EIO);
     const struct {
         std::vector<std::string> args;
@@ -596,11 +608,6 @@ TEST_F(cli, folder_not_synced_says_the_file_is_in_place) {
         EXPECT_EQ(result.err, one.message);
         EXPECT_EQ(folder_contents(dir_ / "out"), (std::map<std::string, std::string>{{target, document_of(good_)}}));
     }
-    ::unsetenv("LD_PRELOAD");
-    ::unsetenv("TAVIMOR_FAIL_WRITES");
-    ::unsetenv("TAVIMOR_FAIL_WRITES_UNDER");
-    if (asan_before != nullptr) ::setenv("ASAN_OPTIONS", asan_kept.c_str(), 1);
-    else ::unsetenv("ASAN_OPTIONS");
 #endif
 }
 
