@@ -20,6 +20,7 @@
 #include "instrument_GUI/line_window.h"
 #include "instrument_GUI/message_boxes.h"
 #include "instrument_GUI/recent_files.h"
+#include "instrument_GUI/status_details.h"
 #include "instrument_GUI/recovery_draft.h"
 #include "instrument_GUI/preview_panel.h"
 #include "instrument_GUI/tab_markers.h"
@@ -367,6 +368,13 @@ void TavimorMainW::build_view_menu() {
         preview_view->set_wrap_lines(on);
         form_settings().setValue(QLatin1String(wrap_lines_key), on);
     });
+    // The status bar's details (what Generate wrote differently) by keyboard, as a click on the bar shows them.
+    menu->addSeparator();
+    QAction* details = menu->addAction(QCoreApplication::translate("MainWindow", "Status &details"));
+    details->setObjectName(QStringLiteral("status_details_action"));
+    details->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_D));
+    details->setStatusTip(QCoreApplication::translate("MainWindow", "List what the status bar's message counts"));
+    attach_status_details_action(statusBar(), details);
 }
 
 void TavimorMainW::build_help_menu() {

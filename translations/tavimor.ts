@@ -2069,5 +2069,13 @@ Replace it with the form&apos;s draft?</source>
         <source>written and in place, but its folder could not be synced (%1), so it may not survive a power cut</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Status &amp;details</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>List what the status bar&apos;s message counts</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 </TS>

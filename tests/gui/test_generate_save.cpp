@@ -2,6 +2,7 @@
 // The Generate button end to end inside the process: the real slot, its
 // question boxes and the real save dialog, answered as a user would.
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -15,6 +16,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStatusBar>
+#include <QStatusTipEvent>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -619,12 +621,30 @@ private slots:
         // The bar's own width: what it shows is never cut.
         QVERIFY(bar->fontMetrics().horizontalAdvance(bar->currentMessage()) <= status_message_room(bar));
         QCOMPARE(bar->toolTip(), values.join('\n'));
+        const QStringList listed = values.isEmpty() ? QStringList() : QStringList{"Info: " + values.join('\n')};
         QTest::mouseClick(bar, Qt::LeftButton);
-        QCOMPARE(take_boxes(window.get()), values.isEmpty() ? QStringList() : QStringList{"Info: " + values.join('\n')});
+        QCOMPARE(take_boxes(window.get()), listed);
+        // By keyboard: View > Status details, also after a menu entry's tip
+        // stood in for the message while the menu was open.
+        auto* details = window->findChild<QAction*>("status_details_action");
+        QCOMPARE(details->isEnabled(), !values.isEmpty());
+        QStatusTipEvent tip("a menu entry's tip");
+        QCoreApplication::sendEvent(window.get(), &tip);
+        QCOMPARE(bar->currentMessage(), QString("a menu entry's tip"));
+        QStatusTipEvent tip_gone("");
+        QCoreApplication::sendEvent(window.get(), &tip_gone);
+        QCOMPARE(bar->currentMessage(), status);
+        // The boxes taken above are closed: the form's window is active again.
+        window->activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), window.get());
+        QTest::keyClick(window.get(), Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(take_boxes(window.get()), listed);
         // Another message takes the list with it.
         bar->showMessage("elsewhere");
         QCOMPARE(bar->toolTip(), QString());
+        QVERIFY(!details->isEnabled());
         QTest::mouseClick(bar, Qt::LeftButton);
+        QTest::keyClick(window.get(), Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
         QCOMPARE(take_boxes(window.get()), QStringList());
     }
 
