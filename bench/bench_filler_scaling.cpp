@@ -62,7 +62,7 @@ int main(int argc, char** argv) {
         for (size_case& c : cases) {
             auto start = std::chrono::steady_clock::now();
             for (int i = 0; i < c.fills_per_round; ++i) {
-                if (xml_parse_and_fill_into(c.reused, instrument_template, c.record) != fill_status::ok) return 1;
+                if (!xml_parse_and_fill_into(c.reused, instrument_template, c.record)) return 1;
                 c.document_size = c.reused.size();
             }
             std::chrono::duration<double, std::nano> took = std::chrono::steady_clock::now() - start;

@@ -134,7 +134,7 @@ int main(int argc, char** argv) {
             const package_plan plan = plan_package(record, filled.document, sources);
             if (!plan.ok()) die(plan.error_lines().front());
             const write_result written = write_package(zip.string(), plan, false);
-            if (!written.ok()) die(written.error);
+            if (!written) die(written.error);
             package_seconds.push_back(seconds_since(start));
         };
         const auto copied = [&] {

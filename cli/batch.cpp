@@ -260,9 +260,8 @@ private:
             document_name named = document_file_name(uid, folder_.name_limit(), suffix_);
             ready.file_name = std::move(named.name);
             ready.shortened = named.shortened;
-            if (const fill_status filled = xml_parse_and_fill_into(ready.document, instrument_template, record);
-                filled != fill_status::ok)
-                return ready.fails(not_made(where(line), fill_result{filled, {}}.description()), exit_no_document);
+            if (const outcome filled = xml_parse_and_fill_into(ready.document, instrument_template, record); !filled)
+                return ready.fails(not_made(where(line), filled.description()), exit_no_document);
             if (!fits_read_bound(ready.document.size()))
                 return ready.fails(where(line) + ": " + beyond_read_bound("document", ready.document.size()) +
                                        "; not written",
@@ -303,8 +302,8 @@ private:
             const claimed_names::place place = place_of(line);
             if (skip_existing_ && folder_.holds_file(file_name)) return skip(file_name, place);
             const write_result written = write(ready);
-            if (written.state == write_result::status::exists && skip_existing_) return skip(file_name, place);
-            if (!written.ok()) return report_failure(where(line) + ": " + written.error, exit_file_system, line);
+            if (written.status == result_status::exists && skip_existing_) return skip(file_name, place);
+            if (!written) return report_failure(where(line) + ": " + written.error, exit_file_system, line);
             names_.claim(file_name, place);
             ++written_;
             step();
@@ -321,7 +320,7 @@ private:
             if (problem.warning()) say(where(ready.line) + ": warning: " + problem.detail, ready.line);
         std::string error;
         write_result written = folder_.write_made(ready.file_name, package_producer(ready.plan, error), force_);
-        if (!written.ok() && !error.empty())
+        if (!written && !error.empty())
             written.error = folder_.display_path(ready.file_name) + ": " + error + "; not written";
         return written;
     }

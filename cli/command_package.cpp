@@ -86,7 +86,7 @@ int run_package(const package_options& options) {
         return package_failure_code(plan);
     }
     const write_result written = write_package(options.output, plan, options.force);
-    return written.ok() ? exit_ok : write_failure_code(written);
+    return written ? exit_ok : write_failure_code(written);
 }
 
 }  // namespace

@@ -41,7 +41,7 @@ int read_document_text(const std::string& input, std::string_view text, Instrume
     document_read_result document = read_instrument_document(text);
     if (!document) {
         print_error(shown + ": " + document.description());
-        return document.status == document_read_status::out_of_memory ? exit_no_document : exit_bad_input;
+        return document.status == result_status::out_of_memory ? exit_no_document : exit_bad_input;
     }
     for (const std::string& line : finding_lines(document)) print_error(shown + ": " + line);
     record = std::move(document.record);
@@ -74,7 +74,9 @@ std::string package_problems_line(const package_plan& plan) {
     return line + " Not packaged.";
 }
 
-std::string not_made(const std::string& where, const char* reason) { return where + ": " + reason + "; not written"; }
+std::string not_made(const std::string& where, std::string_view reason) {
+    return where + ": " + std::string(reason) + "; not written";
+}
 
 int read_failure_code(const input_text& content) {
     return content.state == input_text::status::too_large ? exit_bad_input : exit_file_system;
@@ -107,7 +109,7 @@ int write_failure_code(const write_result& result) {
 int write_output(const single_options& options, std::string_view bytes) {
     if (!options.output.empty() && options.output != "-") {
         const write_result written = write_file_atomically(options.output, bytes, options.force);
-        return written.ok() ? exit_ok : write_failure_code(written);
+        return written ? exit_ok : write_failure_code(written);
     }
     return print_output(bytes);
 }

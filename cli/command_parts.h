@@ -39,7 +39,7 @@ document_name document_file_name(std::string_view uid, std::size_t name_limit,
                                  std::string_view suffix = document_suffix);
 
 // The message for a record whose document could not be made.
-std::string not_made(const std::string& where, const char* reason);
+std::string not_made(const std::string& where, std::string_view reason);
 
 // The exit code for an input that could not be read whole.
 int read_failure_code(const input_text& content);

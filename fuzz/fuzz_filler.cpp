@@ -63,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const tavimor::value_range& range : ranges)
         if (!range.known() || range.begin > range.end || range.end > document.size()) std::abort();
     static std::string reused;
-    if (tavimor::xml_parse_and_fill_into(reused, tavimor::instrument_template, record) != tavimor::fill_status::ok ||
+    if (!tavimor::xml_parse_and_fill_into(reused, tavimor::instrument_template, record) ||
         reused != document)
         std::abort();
     std::unique_ptr<xmlDoc, decltype(&xmlFreeDoc)> doc(

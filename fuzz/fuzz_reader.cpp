@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     const document_read_result first = read_instrument_document(bytes);
     const bool parsed_whole = !bytes.empty() && bytes.find('\0') == std::string_view::npos;
-    if (parsed_whole && (first || first.status == document_read_status::not_well_formed)) {
+    if (parsed_whole && (first || first.status == result_status::not_well_formed)) {
         using place = std::pair<decltype(first.line), decltype(first.column)>;
         const place libxml2_place(
             test_xml::first_error_place(bytes, XML_PARSE_NONET | XML_PARSE_IGNORE_ENC | XML_PARSE_HUGE));

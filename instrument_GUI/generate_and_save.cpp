@@ -87,8 +87,8 @@ bool show_not_kept(QStatusBar* bar, const form_state& model, const tavimor::Inst
 }
 
 // Why the core made no document, as the user reads it.
-QString fill_failure_reason(tavimor::fill_status status) {
-    if (status == tavimor::fill_status::out_of_memory)
+QString fill_failure_reason(tavimor::result_status status) {
+    if (status == tavimor::result_status::out_of_memory)
         return QCoreApplication::translate("MainWindow", "Out of memory.");
     return QCoreApplication::translate("MainWindow", "Internal error.");
 }

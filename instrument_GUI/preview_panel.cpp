@@ -694,7 +694,7 @@ void preview_panel::show_facts() {
 
     QString banner;
     if (!facts->document()) {
-        banner = tr_mw(no_document_text).arg(QString::fromLatin1(facts->document().description()));
+        banner = tr_mw(no_document_text).arg(QString::fromStdString(facts->document().description()));
     } else if (!facts->stops.empty()) {
         banner = tr_mw(stops_text).arg(facts->stops.front().description());
         if (facts->stops.size() > 1)

@@ -92,12 +92,12 @@ save_outcome write_document(const QString& path, const tavimor::file_producer& p
 #endif
     // Replacing is what the user chose; a read-only file is still refused.
     const tavimor::write_result result = tavimor::write_file_atomically(native, produce, true);
-    if (result.ok()) return {};
+    if (result) return {};
     // The message names the path the user chose, then the reason.
     const QString shown = QDir::toNativeSeparators(path) + QLatin1String(": ");
-    if (result.state == tavimor::write_result::status::not_synced)
+    if (result.status == tavimor::result_status::not_synced)
         return {QString(), false, shown + tr_mw(not_synced_text).arg(reason_words(result.cause))};
-    return {shown + cause_words(result.cause), result.state == tavimor::write_result::status::read_only, QString()};
+    return {shown + cause_words(result.cause), result.status == tavimor::result_status::read_only, QString()};
 }
 
 namespace {

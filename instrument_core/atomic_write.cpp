@@ -42,13 +42,21 @@ constexpr step_text step_texts[] = {
     {write_step::sync_folder, "cannot sync folder"},
 };
 
+// A write that failed with this status, reason and cause.
+write_result failed_with(result_status state, std::string error, write_cause cause) {
+    write_result result;
+    result.fail(state, std::move(error));
+    result.cause = std::move(cause);
+    return result;
+}
+
 // A failure at `step` of the file shown as `shown`, for the system's
 // `reason` in its words (none for a step of our own).
-write_result step_failed(write_result::status state, const std::string& shown, write_step step,
+write_result step_failed(result_status state, const std::string& shown, write_step step,
                          system_reason reason = system_reason::none, std::string system_text = {}) {
     std::string error = shown + ": " + std::string(step_words(step));
     if (!system_text.empty()) error += ": " + system_text;
-    return {state, std::move(error), {step, reason, std::move(system_text)}};
+    return failed_with(state, std::move(error), {step, reason, std::move(system_text)});
 }
 
 bool valid_file_name(const std::string& name) {
@@ -80,7 +88,7 @@ system_reason reason_kind(int error) {
 
 // A failure at `step` for the system's error `error`.
 write_result system_failed(const std::string& shown, write_step step, int error) {
-    return step_failed(write_result::status::failed, shown, step, reason_kind(error), reason(error));
+    return step_failed(result_status::failed, shown, step, reason_kind(error), reason(error));
 }
 
 // A new file's descriptor as a sink; remembers why a write was refused.
@@ -185,14 +193,14 @@ bool output_folder::holds_file(std::string_view file_name) const {
 }
 
 write_result output_folder::write_made(std::string_view file_name, const file_producer& produce, bool replace) {
-    using status = write_result::status;
+    using status = result_status;
     const std::string target(file_name);
     // Messages name the file as shown to the user; built only for a failure.
     const auto failed = [&](write_step step, int error = 0) {
         return error != 0 ? system_failed(display_path(file_name), step, error)
                           : step_failed(status::failed, display_path(file_name), step);
     };
-    if (!ok()) return {status::failed, error_, error_cause_};
+    if (!ok()) return failed_with(status::failed, error_, error_cause_);
     if (!valid_file_name(target)) return failed(write_step::name);
 
     // What stands there decides: a folder is never replaced, a file only when
@@ -307,8 +315,8 @@ write_result output_folder::write_made(std::string_view file_name, const file_pr
 write_result output_folder::name_taken(const std::string& target, const std::string& shown) const {
     struct stat existing {};
     if (::fstatat(fd_.get(), target.c_str(), &existing, 0) == 0 && S_ISDIR(existing.st_mode))
-        return step_failed(write_result::status::failed, shown, write_step::folder_there);
-    return step_failed(write_result::status::exists, shown, write_step::exists);
+        return step_failed(result_status::failed, shown, write_step::folder_there);
+    return step_failed(result_status::exists, shown, write_step::exists);
 }
 
 std::string output_folder::next_temp_name() {
@@ -357,7 +365,7 @@ system_reason reason_kind(DWORD error) {
 
 // A failure at `step` for the system's error `error`.
 write_result system_failed(const std::string& shown, write_step step, DWORD error) {
-    return step_failed(write_result::status::failed, shown, step, reason_kind(error), reason(error));
+    return step_failed(result_status::failed, shown, step, reason_kind(error), reason(error));
 }
 
 // A new file's handle as a sink; remembers why a write was refused.
@@ -427,10 +435,10 @@ output_folder::output_folder(std::string path) : path_(std::move(path)) {
 }
 
 write_result output_folder::write_made(std::string_view file_name, const file_producer& produce, bool replace) {
-    using status = write_result::status;
+    using status = result_status;
     const std::string target(file_name);
     const std::string shown = display_path(file_name);
-    if (!ok()) return {status::failed, error_, error_cause_};
+    if (!ok()) return failed_with(status::failed, error_, error_cause_);
     const std::wstring wide_target = to_wide(target);
     if (!valid_file_name(target) || wide_target.empty()) return step_failed(status::failed, shown, write_step::name);
 
@@ -533,10 +541,10 @@ namespace {
 
 // A file written and in place whose folder could not be synced.
 write_result not_synced_result(const std::string& shown, const write_cause& folder_cause) {
-    return {write_result::status::not_synced,
-            shown + ": written and in place, but its folder could not be synced (" + folder_cause.system_text +
-                "), so it may not survive a power cut",
-            folder_cause};
+    return failed_with(result_status::not_synced,
+                       shown + ": written and in place, but its folder could not be synced (" +
+                           folder_cause.system_text + "), so it may not survive a power cut",
+                       folder_cause);
 }
 
 // Bytes at hand as a producer: written whole at the start of the file.
@@ -564,10 +572,10 @@ write_result write_file_atomically(const std::string& path, const file_producer&
 #endif
     const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
     output_folder folder(folder_path);
-    if (!folder.ok()) return {write_result::status::failed, folder.error(), folder.error_cause()};
-    if (name.empty()) return step_failed(write_result::status::failed, path, write_step::folder_there);
+    if (!folder.ok()) return failed_with(result_status::failed, folder.error(), folder.error_cause());
+    if (name.empty()) return step_failed(result_status::failed, path, write_step::folder_there);
     write_result result = folder.write_made(name, produce, replace);
-    if (result.ok() && !folder.sync()) return not_synced_result(path, folder.error_cause());
+    if (result && !folder.sync()) return not_synced_result(path, folder.error_cause());
     return result;
 }
 

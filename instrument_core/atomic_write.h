@@ -22,6 +22,7 @@
 #include <string_view>
 
 #include "instrument_core/file_names.h"
+#include "instrument_core/outcome.h"
 #include "instrument_core/unique_handle.h"
 
 namespace tavimor {
@@ -52,18 +53,15 @@ struct write_cause {
     std::string system_text;
 };
 
-// Outcome of one write; error says why, naming the file, when not written.
-struct write_result {
-    // read_only: an existing file that was to be replaced has no write bit
-    // (or the user may not write it), so it was kept. not_synced: the file
-    // is written and in place (any old one replaced), but its folder could
-    // not be synced, so after a power cut the folder may not show it.
-    enum class status { written, exists, read_only, failed, not_synced };
-    status state = status::written;
-    std::string error;
+// Outcome of one write; error says why, naming the file, when not written,
+// and cause says the same by kind. Statuses: exists (kept, since it was not
+// to be replaced), read_only (an existing file that was to be replaced has
+// no write bit, or the user may not write it, so it was kept), failed (the
+// system refused), not_synced (the file is written and in place, any old
+// one replaced, but its folder could not be synced, so after a power cut
+// the folder may not show it).
+struct write_result : outcome {
     write_cause cause;
-
-    bool ok() const { return state == status::written; }
 };
 
 // The English words of `step`, as error holds them.

@@ -255,8 +255,8 @@ void parse_and_fill(std::string& out, std::string_view template_text, const R& r
 }
 
 // Runs a fill into out; on any failure out is left empty.
-fill_status fill_checked(std::string& out, std::string_view template_text, const R& record, bool through_tree,
-                         value_ranges* ranges = nullptr) noexcept {
+result_status fill_checked(std::string& out, std::string_view template_text, const R& record, bool through_tree,
+                           value_ranges* ranges = nullptr) noexcept {
     // A copy of the template that libxml2 could not finish looks like a
     // template that lost elements: when memory ran out on the way, that is
     // the reason, whatever failed after. libxml2::watched says so around the
@@ -264,13 +264,13 @@ fill_status fill_checked(std::string& out, std::string_view template_text, const
     // once); the compiled fill calls none.
     try {
         parse_and_fill(out, template_text, record, through_tree, ranges);
-        return fill_status::ok;
+        return result_status::ok;
     } catch (const std::bad_alloc&) {
         out.clear();
-        return fill_status::out_of_memory;
+        return result_status::out_of_memory;
     } catch (...) {
         out.clear();
-        return fill_status::internal_error;
+        return result_status::internal_error;
     }
 }
 
@@ -304,15 +304,6 @@ void append_pair(xmlNodePtr block, const char* block_name, const char* first_nam
     xmlNodePtr element = append_element(block, block_name);
     append_encoded(element, first_name, first);
     append_encoded(element, second_name, second);
-}
-
-const char* fill_result::description() const {
-    switch (status) {
-    case fill_status::ok: return "ok";
-    case fill_status::out_of_memory: return "out of memory";
-    case fill_status::internal_error: break;
-    }
-    return "internal error";
 }
 
 void fill_child_action(xmlNodePtr element, std::string_view value) {
@@ -365,9 +356,11 @@ int add_publication(int already_one_filled, xmlNodePtr block, std::string_view a
     return 1;
 }
 
-fill_status xml_parse_and_fill_into(std::string& out, std::string_view template_text,
-                                    const InstrumentRecord& record) noexcept {
-    return fill_checked(out, template_text, record, false);
+outcome xml_parse_and_fill_into(std::string& out, std::string_view template_text,
+                                const InstrumentRecord& record) noexcept {
+    outcome result;
+    result.status = fill_checked(out, template_text, record, false);
+    return result;
 }
 
 fill_result xml_parse_and_fill_checked(std::string_view template_text, const InstrumentRecord& record) noexcept {

@@ -25,6 +25,7 @@
 #include <string>
 #include <string_view>
 
+#include "instrument_core/outcome.h"
 #include "instrument_core/record.h"
 
 namespace tavimor {
@@ -32,19 +33,11 @@ namespace tavimor {
 // The review comment added to every identifier the filler builds.
 inline constexpr std::string_view review_comment = " %%% TO VERIFY ";
 
-// Why a checked fill gave no document.
-enum class fill_status { ok, out_of_memory, internal_error };
-
-// Outcome of xml_parse_and_fill_checked: the document bytes when the status
-// is ok, otherwise no bytes at all.
-struct fill_result {
-    fill_status status = fill_status::ok;
+// Outcome of xml_parse_and_fill_checked: the document bytes when it worked,
+// otherwise no bytes at all; the status out_of_memory or internal_error says
+// why ("out of memory", "internal error").
+struct fill_result : outcome {
     std::string document;
-
-    explicit operator bool() const { return status == fill_status::ok; }
-
-    // "ok", "out of memory" or "internal error".
-    const char* description() const;
 };
 
 // Fills a fresh copy of template_text with the record. Memory running out,
@@ -56,8 +49,8 @@ fill_result xml_parse_and_fill_checked(std::string_view template_text, const Ins
 // keeping its memory, so that a caller filling many records (a batch, a
 // preview) can pass the same string each time. Statuses as for
 // xml_parse_and_fill_checked; on failure out is left empty. Never throws.
-fill_status xml_parse_and_fill_into(std::string& out, std::string_view template_text,
-                                    const InstrumentRecord& record) noexcept;
+outcome xml_parse_and_fill_into(std::string& out, std::string_view template_text,
+                                const InstrumentRecord& record) noexcept;
 
 // The same fill through a libxml2 tree whatever the template, the built-in
 // one included: the path of every other template, and the reference the

@@ -588,7 +588,7 @@ file_producer package_producer(const package_plan& plan, std::string& error) {
 write_result write_package(const std::string& path, const package_plan& plan, bool replace) {
     std::string error;
     write_result written = write_file_atomically(path, package_producer(plan, error), replace);
-    if (!written.ok() && !error.empty()) written.error = path + ": " + error + "; not written";
+    if (!written && !error.empty()) written.error = path + ": " + error + "; not written";
     return written;
 }
 

@@ -244,7 +244,7 @@ std::string_view prepared_bytes::next_cdata(std::string_view parsed, bool& unsur
 void prepared_bytes::stop_at(std::size_t at, std::string reason) {
     stop_ = at;
     stop_reason_ = std::move(reason);
-    stop_status_ = document_read_status::beyond_limits;
+    stop_status_ = result_status::beyond_limits;
 }
 
 const template_comments::comment* prepared_bytes::template_comment(std::string_view text) {

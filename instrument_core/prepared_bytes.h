@@ -117,7 +117,7 @@ public:
 
     // Why the parser gets only the bytes before stop(); empty when it gets them all.
     const std::string& stop_reason() const { return stop_reason_; }
-    document_read_status stop_status() const { return stop_status_; }
+    result_status stop_status() const { return stop_status_; }
 
     // The line and column of stop(), as the parser counts them.
     std::pair<int, int> stop_place() const;
@@ -164,7 +164,7 @@ private:
     const template_comments& known_;
     std::size_t stop_ = 0;                       // the parser gets bytes_ up to here
     std::string stop_reason_;
-    document_read_status stop_status_ = document_read_status::not_well_formed;
+    result_status stop_status_ = result_status::not_well_formed;
     cdata_line_ends line_ends_ = cdata_line_ends::as_written;
     std::size_t next_in_order_ = 0;              // the template's comment expected next
     std::vector<placeholder> placeholders_;      // the template's comments, in document order

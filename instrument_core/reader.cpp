@@ -446,7 +446,7 @@ public:
         };
         parser_ptr parser(xmlCreateIOParserCtxt(nullptr, nullptr, read, nullptr, &bytes_, XML_CHAR_ENCODING_NONE),
                           &xmlFreeParserCtxt);
-        if (!parser) return fail(document_read_status::out_of_memory, "out of memory");
+        if (!parser) return fail(result_status::out_of_memory, "out of memory");
         parser_ = parser.get();
         // The encoding was checked before: a declaration never switches it.
         // XML_PARSE_HUGE lifts libxml2's limit of 10,000,000 bytes on a text
@@ -458,10 +458,10 @@ public:
         xmlParseDocument(parser_);
         if (parser_->myDoc != nullptr) xmlFreeDoc(parser_->myDoc);
         parser_ = nullptr;
-        if (result_.status == document_read_status::ok && !bytes_.stop_reason().empty()) stopped();
-        if (result_.status == document_read_status::ok && !parser->wellFormed)
-            fail(document_read_status::not_well_formed, "not well-formed XML");
-        if (result_.status == document_read_status::ok) finish();
+        if (result_.status == result_status::ok && !bytes_.stop_reason().empty()) stopped();
+        if (result_.status == result_status::ok && !parser->wellFormed)
+            fail(result_status::not_well_formed, "not well-formed XML");
+        if (result_.status == result_status::ok) finish();
         for (findings_left_out& cut : result_.left_out) cut.count = left_out_[static_cast<std::size_t>(cut.kind)];
         std::sort(result_.left_out.begin(), result_.left_out.end(),
                   [](const findings_left_out& a, const findings_left_out& b) { return a.after < b.after; });
@@ -473,21 +473,20 @@ private:
     template <typename F>
     static void with_reader(void* user, F&& f) {
         auto& reader = *static_cast<document_reader*>(user);
-        if (reader.result_.status != document_read_status::ok) return;
+        if (reader.result_.status != result_status::ok) return;
         try {
             f(reader);
         } catch (const std::bad_alloc&) {
-            reader.fail(document_read_status::out_of_memory, "out of memory");
+            reader.fail(result_status::out_of_memory, "out of memory");
         }
     }
 
-    void fail(document_read_status status, std::string message, bool with_position = true) {
-        if (result_.status != document_read_status::ok) return;
+    void fail(result_status status, std::string message, bool with_position = true) {
+        if (result_.status != result_status::ok) return;
         result_.status = status;
         result_.error = std::move(message);
         if (with_position && parser_ != nullptr) {
-            result_.line = xmlSAX2GetLineNumber(parser_);
-            result_.column = xmlSAX2GetColumnNumber(parser_);
+            set_place(xmlSAX2GetLineNumber(parser_), xmlSAX2GetColumnNumber(parser_));
         }
         // No callback after this one, and no further parsing: libxml2 would
         // read on to the end of the bytes, on any input as slowly as it may.
@@ -503,7 +502,14 @@ private:
     // wrong there.
     void stopped() {
         fail(bytes_.stop_status(), bytes_.stop_reason(), false);
-        std::tie(result_.line, result_.column) = bytes_.stop_place();
+        const auto [line, column] = bytes_.stop_place();
+        set_place(line, column);
+    }
+
+    // The error's place, as libxml2 and the pre-scan count it (no place below 1).
+    void set_place(int line, int column) {
+        result_.line = line > 0 ? static_cast<std::size_t>(line) : 0;
+        result_.column = line > 0 && column > 0 ? static_cast<std::size_t>(column) : 0;
     }
 
     void libxml2_error(const xmlError& error) {
@@ -516,34 +522,33 @@ private:
         std::string message(view(reinterpret_cast<const xmlChar*>(error.message)));
         std::replace(message.begin(), message.end(), '\n', ' ');
         while (!message.empty() && message.back() == ' ') message.pop_back();
-        document_read_status status = document_read_status::not_well_formed;
+        result_status status = result_status::not_well_formed;
         if (error.code == XML_ERR_NO_MEMORY) {
-            status = document_read_status::out_of_memory;
+            status = result_status::out_of_memory;
             message = "out of memory";
         } else if (starts_with(message, "Input is not proper UTF-8")) {
             const std::size_t bytes = message.find("Bytes: ");
-            status = document_read_status::not_utf8;
+            status = result_status::not_utf8;
             message = "not UTF-8" + (bytes == std::string::npos ? std::string() : " (" + message.substr(bytes) + ")") +
                       "; only UTF-8 documents are read";
         } else {
             message = error_text(error, std::move(message));
         }
         fail(status, std::move(message), false);
-        result_.line = error.line;
-        result_.column = error.int2;
+        set_place(error.line, error.int2);
     }
 
     // A safety net: the bytes were checked for another encoding before parsing.
     void start_document() {
         const xmlParserInputPtr input = parser_->input;
         if (input != nullptr && input->buf != nullptr && input->buf->encoder != nullptr)
-            fail(document_read_status::not_utf8,
+            fail(result_status::not_utf8,
                  std::string("in the encoding ") + input->buf->encoder->name + "; only UTF-8 documents are read",
                  false);
     }
 
     void doctype() {
-        fail(document_read_status::has_doctype,
+        fail(result_status::has_doctype,
              "a DOCTYPE declaration; instrument documents have none, and it is not read");
     }
 
@@ -628,7 +633,7 @@ private:
     }
     bool names_below_limit() {
         if (names_.size() <= max_names) return true;
-        fail(document_read_status::beyond_limits,
+        fail(result_status::beyond_limits,
              "more than " + std::to_string(max_names) + " different names of elements, attributes and namespaces");
         return false;
     }
@@ -679,7 +684,7 @@ private:
 
     void check_root(std::string_view name, std::string_view uri, int attribute_count, const xmlChar** attributes) {
         if (name != "import" || uri != import_namespace)
-            return fail(document_read_status::not_instrument, "not an instrument document: the root element is <" +
+            return fail(result_status::not_instrument, "not an instrument document: the root element is <" +
                                                          std::string(name) + "> in " + namespace_text(uri) +
                                                          ", not <import> in the namespace " +
                                                          quoted(import_namespace));
@@ -691,7 +696,7 @@ private:
             const template_facts::attribute* known = facts().root_attribute(ns, local);
             if (ns.empty() && local == "type") {
                 if (known != nullptr && value != known->value)
-                    return fail(document_read_status::not_instrument,
+                    return fail(result_status::not_instrument,
                                 "not an instrument document: its type is " + quoted(value) + ", not " +
                                     quoted(known->value));
                 typed = true;
@@ -703,7 +708,7 @@ private:
                         quoted(value) + " is not kept; the document is written with " + quoted(known->value));
             }
         }
-        if (!typed) fail(document_read_status::not_instrument, "not an instrument document: the root has no type=\"instrument\"");
+        if (!typed) fail(result_status::not_instrument, "not an instrument document: the root has no type=\"instrument\"");
     }
 
     std::string attribute_path(const xmlChar** attribute) const {
@@ -933,7 +938,7 @@ private:
     void finish() {
         InstrumentRecord& record = result_.record;
         if (!instrument_seen_)
-            return fail(document_read_status::not_instrument, "not an instrument document: <import> holds no <instrument>");
+            return fail(result_status::not_instrument, "not an instrument document: <import> holds no <instrument>");
         for (const value_element& element : value_elements)
             if (record.*element.value == "NULL" && writes_null_when_empty(element.rule, record.technique))
                 (record.*element.value).clear();
@@ -1014,31 +1019,29 @@ xmlSAXHandler document_reader::handler() {
 
 }  // namespace
 
-std::string document_read_result::description() const {
-    if (line <= 0) return error;
-    return "line " + std::to_string(line) + ", column " + std::to_string(column) + ": " + error;
-}
-
 document_read_result read_instrument_document(std::string_view bytes) {
     document_read_result result;
     try {
         if (bytes.size() > max_document_size) {
-            result.status = document_read_status::too_large;
+            result.status = result_status::too_large;
             result.error = "larger than 64 MiB (" + std::to_string(bytes.size()) + " bytes)";
         } else if (bytes.empty()) {
-            result.status = document_read_status::not_well_formed;
+            result.status = result_status::not_well_formed;
             result.error = "the document is empty";
         } else if (const std::string encoding = other_encoding(bytes); !encoding.empty()) {
-            result.status = document_read_status::not_utf8;
+            result.status = result_status::not_utf8;
             result.error = "in the encoding " + encoding + "; only UTF-8 documents are read";
         } else {
             document_reader(bytes, result).run();
         }
     } catch (const std::bad_alloc&) {
-        result.status = document_read_status::out_of_memory;
+        result.status = result_status::out_of_memory;
         result.error = "out of memory";
     }
     if (!result) {
+        if (result.line > 0)
+            result.error =
+                "line " + std::to_string(result.line) + ", column " + std::to_string(result.column) + ": " + result.error;
         result.record = InstrumentRecord();
         result.findings.clear();
         result.left_out.clear();

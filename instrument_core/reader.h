@@ -79,6 +79,7 @@
 #include <string_view>
 #include <vector>
 
+#include "instrument_core/outcome.h"
 #include "instrument_core/record.h"
 #include "instrument_core/size_bound.h"
 
@@ -112,36 +113,19 @@ struct findings_left_out {
 // The largest document read, in bytes: the bound of every file read again.
 inline constexpr std::size_t max_document_size = max_file_size;
 
-// Why a document could not be read.
-enum class document_read_status {
-    ok,
-    too_large,        // more than max_document_size bytes
-    not_well_formed,  // not XML, or not namespace-well-formed
-    not_utf8,         // declares or is in another encoding
-    has_doctype,      // a DOCTYPE declaration, refused unread
-    beyond_limits,    // nested too deep, or too many attributes or namespace declarations
-    not_instrument,   // another root, namespace or type, or no instrument element
-    out_of_memory,
-};
-
 // The record a document describes and what it could not carry, or why it
 // could not be read.
-struct document_read_result {
-    document_read_status status = document_read_status::ok;
-    int line = 0;  // where the error was found (from 1); 0 when it has no place
-    int column = 0;
-    std::string error;                  // what is wrong; empty when read
+// Statuses: too_large (past max_document_size), not_well_formed, not_utf8,
+// has_doctype, beyond_limits, not_instrument, out_of_memory; the error reads
+// "line 3, column 7: <what is wrong>", or what is wrong alone when it has no
+// place.
+struct document_read_result : outcome {
     InstrumentRecord record;            // the values read; empty on an error
     std::vector<std::string> findings;  // "element path: what and why", in the order found
     std::vector<findings_left_out> left_out;  // per kind cut short, by `after`
 
-    explicit operator bool() const { return status == document_read_status::ok; }
-
     // How many findings were counted, not kept, of all kinds.
     std::size_t findings_not_kept() const;
-
-    // "line 3, column 7: <error>", or the error alone when it has no place.
-    std::string description() const;
 };
 
 // Reads the bytes of an instrument document.

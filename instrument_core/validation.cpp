@@ -217,9 +217,9 @@ sample_result demo_function(const std::string& folder_path) {
         return result;
     }
     const write_result written = folder.write(result.file_name, filled.document, true);
-    if (!written.ok() || !folder.sync()) {
+    if (!written || !folder.sync()) {
         result.state = status::not_written;
-        result.error = written.ok() ? folder.error() : written.error;
+        result.error = written ? folder.error() : written.error;
     }
     return result;
 }

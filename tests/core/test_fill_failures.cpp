@@ -46,9 +46,9 @@ TEST(fill_failures, each_refused_libxml2_allocation_gives_the_document_or_out_of
                 ASSERT_EQ(result.document, expected);
                 continue;
             }
-            ASSERT_EQ(result.status, fill_status::out_of_memory);
+            ASSERT_EQ(result.status, result_status::out_of_memory);
             ASSERT_EQ(result.document, "");
-            ASSERT_STREQ(result.description(), "out of memory");
+            ASSERT_EQ(result.description(), "out of memory");
             ++reported;
         }
         EXPECT_GT(reported, allocations / 2);
@@ -110,7 +110,7 @@ void first_fills_with_the_first_allocations_refused() {
             if (result.document != expected) std::exit(1);
             break;
         }
-        if (result.status != fill_status::out_of_memory || !result.document.empty()) std::exit(2);
+        if (result.status != result_status::out_of_memory || !result.document.empty()) std::exit(2);
     }
     std::exit(n >= 5 ? 0 : 3);
 }
@@ -126,8 +126,8 @@ TEST(fill_failures, unusable_template_is_an_internal_error_with_no_bytes) {
         SCOPED_TRACE(text);
         const fill_result result = xml_parse_and_fill_checked(text, record);
         EXPECT_FALSE(result);
-        EXPECT_EQ(result.status, fill_status::internal_error);
-        EXPECT_STREQ(result.description(), "internal error");
+        EXPECT_EQ(result.status, result_status::internal_error);
+        EXPECT_EQ(result.description(), "internal error");
         EXPECT_EQ(result.document, "");
         EXPECT_EQ(xml_parse_and_fill(text, record), "");
     }

@@ -78,7 +78,7 @@ TEST(filler, compiled_template_writes_the_tree_paths_bytes) {
         const fill_result tree = xml_parse_and_fill_through_tree(instrument_template, record);
         ASSERT_TRUE(tree);
         EXPECT_EQ(xml_parse_and_fill(instrument_template, record), tree.document);
-        ASSERT_EQ(xml_parse_and_fill_into(reused, instrument_template, record), fill_status::ok);
+        ASSERT_TRUE(xml_parse_and_fill_into(reused, instrument_template, record));
         EXPECT_EQ(reused, tree.document);
         EXPECT_EQ(xml_parse_and_fill(std::string(instrument_template) + "\n", record), tree.document);
     }

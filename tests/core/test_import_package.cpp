@@ -177,11 +177,11 @@ TEST_F(import_package, table_of_packages_checks_and_zips) {
         const fs::path zip = folder / "package.zip";
         const write_result written = write_package(zip.u8string(), plan, false);
         if (!c.problems.empty()) {
-            EXPECT_FALSE(written.ok());
+            EXPECT_FALSE(written);
             EXPECT_FALSE(fs::exists(zip));
             continue;
         }
-        ASSERT_TRUE(written.ok()) << written.error;
+        ASSERT_TRUE(written) << written.error;
         std::vector<std::pair<std::string, std::string>> members;
         for (const package_member& member : plan.members) members.emplace_back(member.name, read(fs::u8path(member.path)));
         EXPECT_EQ(members, c.members);
@@ -225,9 +225,9 @@ TEST_F(import_package, existing_package_kept_unless_replaced) {
     const fs::path zip = root / "out.zip";
     write(zip, "old");
     const write_result kept = write_package(zip.u8string(), plan, false);
-    EXPECT_EQ(kept.state, write_result::status::exists);
+    EXPECT_EQ(kept.status, result_status::exists);
     EXPECT_EQ(read(zip), "old");
-    ASSERT_TRUE(write_package(zip.u8string(), plan, true).ok());
+    ASSERT_TRUE(write_package(zip.u8string(), plan, true));
     EXPECT_EQ(read(zip).substr(0, 4), std::string("PK\3\4"));
 }
 
@@ -249,7 +249,7 @@ TEST_F(import_package, file_changed_after_its_check_fails_the_package_and_writes
         ASSERT_TRUE(plan.ok());
         write(root / "manual.pdf", bytes);
         const write_result written = write_package((root / "out.zip").u8string(), plan, false);
-        EXPECT_FALSE(written.ok());
+        EXPECT_FALSE(written);
         EXPECT_NE(written.error.find("out.zip: "), std::string::npos) << written.error;
         EXPECT_FALSE(fs::exists(root / "out.zip"));
         EXPECT_EQ(std::distance(fs::directory_iterator(root), fs::directory_iterator()), 1);

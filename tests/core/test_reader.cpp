@@ -454,53 +454,53 @@ TEST(reader, hostile_files_are_refused_with_a_clear_error) {
     struct hostile_case {
         const char* title;
         std::string bytes;
-        document_read_status status;
+        result_status status;
         std::string description;
     };
     const std::string doctype_refused = "a DOCTYPE declaration; instrument documents have none, and it is not read";
     std::vector<hostile_case> cases{
         {"external entity",
          "<?xml version='1.0'?>\n<!DOCTYPE import [<!ENTITY x SYSTEM 'file:///etc/passwd'>]>\n<import>&x;</import>",
-         document_read_status::has_doctype, "line 2, column 18: " + doctype_refused},
-        {"entity expansion bomb", test_documents::entity_bomb(), document_read_status::has_doctype, "line 2, column 18: " + doctype_refused},
+         result_status::has_doctype, "line 2, column 18: " + doctype_refused},
+        {"entity expansion bomb", test_documents::entity_bomb(), result_status::has_doctype, "line 2, column 18: " + doctype_refused},
         {"external DTD", "<!DOCTYPE import SYSTEM 'http://korvel.example.org/import.dtd'>" + root,
-         document_read_status::has_doctype, "line 1, column 63: " + doctype_refused},
-        {"wrong root", "<html><body/></html>", document_read_status::not_instrument,
+         result_status::has_doctype, "line 1, column 63: " + doctype_refused},
+        {"wrong root", "<html><body/></html>", result_status::not_instrument,
          "line 1, column 6: not an instrument document: the root element is <html> in no namespace, not <import> "
          "in the namespace \"http://korvel.example.org/schema/import\""},
         {"wrong namespace", "<import xmlns='http://korvel.example.org/schema/export' type='instrument'/>",
-         document_read_status::not_instrument,
+         result_status::not_instrument,
          "line 1, column 74: not an instrument document: the root element is <import> in the namespace "
          "\"http://korvel.example.org/schema/export\", not <import> in the namespace "
          "\"http://korvel.example.org/schema/import\""},
-        {"another type", edited(golden, {{"type=\"instrument\"", "type=\"spectrum\""}}), document_read_status::not_instrument,
+        {"another type", edited(golden, {{"type=\"instrument\"", "type=\"spectrum\""}}), result_status::not_instrument,
          "line 2, column 256: not an instrument document: its type is \"spectrum\", not \"instrument\""},
-        {"no type", edited(golden, {{"type=\"instrument\" ", ""}}), document_read_status::not_instrument,
+        {"no type", edited(golden, {{"type=\"instrument\" ", ""}}), result_status::not_instrument,
          "line 2, column 240: not an instrument document: the root has no type=\"instrument\""},
         {"no instrument", edited(golden, {{"<instrument>", "<instrumentation>"}, {"</instrument>", "</instrumentation>"}}),
-         document_read_status::not_instrument, "not an instrument document: <import> holds no <instrument>"},
-        {"truncated file", golden.substr(0, 5000), document_read_status::not_well_formed,
+         result_status::not_instrument, "not an instrument document: <import> holds no <instrument>"},
+        {"truncated file", golden.substr(0, 5000), result_status::not_well_formed,
          "line 48, column 190: Comment not terminated"},
-        {"mismatched tags", edited(golden, {{"Vertex 70v</name>", "Vertex 70v</nmae>"}}), document_read_status::not_well_formed,
+        {"mismatched tags", edited(golden, {{"Vertex 70v</name>", "Vertex 70v</nmae>"}}), result_status::not_well_formed,
          "line 34, column 28: Opening and ending tag mismatch: name line 34 and nmae"},
-        {"Latin-1 declared", "<?xml version='1.0' encoding='ISO-8859-1'?>\n" + root, document_read_status::not_utf8,
+        {"Latin-1 declared", "<?xml version='1.0' encoding='ISO-8859-1'?>\n" + root, result_status::not_utf8,
          "in the encoding ISO-8859-1; only UTF-8 documents are read"},
-        {"UTF-16", std::string("\xFF\xFE<\0i\0/\0>\0", 10), document_read_status::not_utf8,
+        {"UTF-16", std::string("\xFF\xFE<\0i\0/\0>\0", 10), result_status::not_utf8,
          "in the encoding UTF-16; only UTF-8 documents are read"},
-        {"UCS-4 without a mark", std::string("\0\0\0<\0\0\0i\0\0\0>", 12), document_read_status::not_utf8,
+        {"UCS-4 without a mark", std::string("\0\0\0<\0\0\0i\0\0\0>", 12), result_status::not_utf8,
          "in the encoding ISO-10646-UCS-4; only UTF-8 documents are read"},
         {"Shift_JIS declared, with bytes it cannot hold",
          "<?xml version = \"1.0\" encoding = \"Shift_JIS\" ?>\n<import>\xFF\xFF</import>",
-         document_read_status::not_utf8, "in the encoding Shift_JIS; only UTF-8 documents are read"},
+         result_status::not_utf8, "in the encoding Shift_JIS; only UTF-8 documents are read"},
         {"Latin-1 bytes undeclared", edited(golden, {{"Vertex 70v</name>", "V\xE9rtex 70v</name>"}}),
-         document_read_status::not_utf8,
+         result_status::not_utf8,
          "line 34, column 12: not UTF-8 (Bytes: 0xE9 0x72 0x74 0x65); only UTF-8 documents are read"},
-        {"undefined entity", edited(golden, {{"AT&amp;T", "AT&nbsp;T"}}), document_read_status::not_well_formed,
+        {"undefined entity", edited(golden, {{"AT&amp;T", "AT&nbsp;T"}}), result_status::not_well_formed,
          "line 64, column 23: Entity 'nbsp' not defined"},
-        {"forbidden character", edited(golden, {{"AT&amp;T", "AT&#1;T"}}), document_read_status::not_well_formed,
+        {"forbidden character", edited(golden, {{"AT&amp;T", "AT&#1;T"}}), result_status::not_well_formed,
          "line 64, column 21: a character reference to U+0001, which XML does not allow"},
-        {"empty file", "", document_read_status::not_well_formed, "the document is empty"},
-        {"blank file", " \n", document_read_status::not_well_formed, "line 2, column 1: Start tag expected, '<' not found"},
+        {"empty file", "", result_status::not_well_formed, "the document is empty"},
+        {"blank file", " \n", result_status::not_well_formed, "line 2, column 1: Start tag expected, '<' not found"},
     };
     const std::string nested = "<x>" + std::string(300 * 3 - 3, ' ');
     const std::size_t last_line = static_cast<std::size_t>(std::count(golden.begin(), golden.end(), '\n')) + 1;
@@ -510,34 +510,34 @@ TEST(reader, hostile_files_are_refused_with_a_clear_error) {
         namespaces += (i < 150 ? " xmlns:p" : " xmlns:q") + std::to_string(i) + "='u'";
     }
     const std::vector<hostile_case> more{
-        {"NUL byte after the document", golden + std::string("\0<x/>", 5), document_read_status::not_well_formed,
+        {"NUL byte after the document", golden + std::string("\0<x/>", 5), result_status::not_well_formed,
          "line " + std::to_string(last_line) + ", column 1: a NUL byte, which XML does not allow"},
-        {"NUL byte first", std::string("\0", 1) + golden, document_read_status::not_well_formed,
+        {"NUL byte first", std::string("\0", 1) + golden, result_status::not_well_formed,
          "line 1, column 1: a NUL byte, which XML does not allow"},
         {"NUL byte in a value", edited(golden, {{"AT&amp;T", std::string("AT\0T", 4)}}),
-         document_read_status::not_well_formed, "line 64, column 17: a NUL byte, which XML does not allow"},
+         result_status::not_well_formed, "line 64, column 17: a NUL byte, which XML does not allow"},
         {"NUL byte after an error", edited(golden, {{"AT&amp;T cell", std::string("AT&T cell\0", 10)}}),
-         document_read_status::not_well_formed, "line 64, column 19: a reference without its closing \";\""},
-        {"raw control character", edited(golden, {{"AT&amp;T", "AT\x01T"}}), document_read_status::not_well_formed,
+         result_status::not_well_formed, "line 64, column 19: a reference without its closing \";\""},
+        {"raw control character", edited(golden, {{"AT&amp;T", "AT\x01T"}}), result_status::not_well_formed,
          "line 64, column 17: the character U+0001, which XML does not allow"},
-        {"ampersand alone", edited(golden, {{"AT&amp;T", "A & T"}}), document_read_status::not_well_formed,
+        {"ampersand alone", edited(golden, {{"AT&amp;T", "A & T"}}), result_status::not_well_formed,
          "line 64, column 18: an \"&\" that begins no reference; the character itself is written \"&amp;\""},
         {"elements nested 300 deep", edited(golden, {{"<comments>AT", [] {
              std::string open;
              for (int i = 0; i < 300; ++i) open += "<x>";
              return open;
          }() + "<comments>AT"}}),
-         document_read_status::beyond_limits, "line 64, column 767: elements nested more than 256 deep"},
+         result_status::beyond_limits, "line 64, column 767: elements nested more than 256 deep"},
         {"300 attributes", edited(golden, {{"<comments>AT", attributes + "/><comments>AT"}}),
-         document_read_status::beyond_limits, "line 64, column 5: more than 256 attributes in one element"},
+         result_status::beyond_limits, "line 64, column 5: more than 256 attributes in one element"},
         {"300 namespace declarations on two elements",
          edited(golden, {{"<comments>AT", namespaces.substr(0, namespaces.find(" xmlns:q")) + "><x" +
                                               namespaces.substr(namespaces.find(" xmlns:q")) + "/></x><comments>AT"}}),
-         document_read_status::beyond_limits,
+         result_status::beyond_limits,
          "line 64, column 2148: more than 256 namespace declarations in scope"},
     };
     cases.insert(cases.end(), more.begin(), more.end());
-    cases.push_back({"100 MB of text", "<import>", document_read_status::too_large, "larger than 64 MiB (104857617 bytes)"});
+    cases.push_back({"100 MB of text", "<import>", result_status::too_large, "larger than 64 MiB (104857617 bytes)"});
     cases.back().bytes.append(100 << 20, 'x').append("</import>");
     for (const hostile_case& c : cases) {
         SCOPED_TRACE(c.title);
@@ -560,7 +560,7 @@ TEST(reader, a_document_cut_at_any_byte_is_an_error_at_libxml2s_own_place) {
         const std::string_view cut = std::string_view(document).substr(0, size);
         const document_read_result result = read_instrument_document(cut);
         ASSERT_FALSE(result) << size;
-        const std::pair<int, int> place = first_error_place(cut);
+        const std::pair<std::size_t, std::size_t> place = first_error_place(cut);
         ASSERT_EQ(std::make_pair(result.line, result.column), place) << size << ": " << result.description();
         ASSERT_FALSE(names_libxml2_internals(result.error)) << size << ": " << result.error;
     }
@@ -585,7 +585,8 @@ TEST(reader, errors_beside_template_comments_keep_their_place) {
         SCOPED_TRACE(title);
         const document_read_result result = read_instrument_document(document);
         ASSERT_FALSE(result);
-        EXPECT_EQ(std::make_pair(result.line, result.column), first_error_place(document)) << result.description();
+        const std::pair<std::size_t, std::size_t> place = first_error_place(document);
+        EXPECT_EQ(std::make_pair(result.line, result.column), place) << result.description();
     }
 }
 
