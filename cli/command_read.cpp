@@ -89,8 +89,8 @@ int run_read_workbook(const std::vector<std::string>& documents, const single_op
         InstrumentRecord record;
         int code = read_document(input, record);
         if (code <= exit_not_carried) {
-            if (const std::string problem = xlsx_row_problem(record, records.size() + 1); !problem.empty()) {
-                print_error(shown_input(input) + ": " + problem + "; left out");
+            if (const outcome problem = xlsx_row_problem(record, records.size() + 1); !problem) {
+                print_error(shown_input(input) + ": " + problem.error + "; left out");
                 code = exit_bad_input;
             } else {
                 records.push_back(std::move(record));

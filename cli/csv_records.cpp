@@ -17,6 +17,15 @@
 namespace tavimor::cli {
 namespace {
 
+// A row that gives no record, and why; line 0 is the input as a whole.
+csv_row refused_row(std::size_t line, std::string why) {
+    csv_row row;
+    row.line = line;
+    row.parsed.fail(result_status::invalid, std::move(why));
+    row.parsed.line = line;
+    return row;
+}
+
 constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
 
 // libcsv is given at most this much at once, so that the size of a row is
@@ -230,7 +239,9 @@ struct csv_record_reader::state {
             } else if (!row_error.empty()) {
                 put_error(std::move(row_error));
             } else {
-                rows.push_back({row_line, {std::move(record), {}}});
+                csv_row& row = rows.emplace_back();
+                row.line = row_line;
+                row.parsed.record = std::move(record);
             }
         } else if (!header_read) {
             columns.clear();  // a row of empty cells before the header
@@ -248,7 +259,7 @@ struct csv_record_reader::state {
         next_named = 0;
     }
 
-    void put_error(std::string reason) { rows.push_back({row_line, {{}, std::move(reason)}}); }
+    void put_error(std::string reason) { rows.push_back(refused_row(row_line, std::move(reason))); }
 
     // Ends the reading: the row being read fails, once the lines left are known.
     void fail(std::string reason) {
@@ -307,17 +318,17 @@ struct csv_record_reader::state {
         if (!stopped && csv_fini(&parser, on_cell, on_row_end, this) != 0)
             fail("the quote opened on line " + std::to_string(line) + " is never closed");
         if (utf16) {
-            rows.push_back({0, {{}, "UTF-16; save the file as UTF-8"}});
+            rows.push_back(refused_row(0, "UTF-16; save the file as UTF-8"));
         } else if (stopped) {
             const std::size_t last = std::max(failure_line, lines.last_line());
             const std::string not_read = last == failure_line
                                              ? "line " + std::to_string(last) + " was not read"
                                              : "lines " + std::to_string(failure_line) + "-" + std::to_string(last) +
                                                    " were not read";
-            rows.push_back({failure_line, {{}, failure + "; " + not_read}});
+            rows.push_back(refused_row(failure_line, failure + "; " + not_read));
         } else if (!header_read) {
             stopped = true;
-            rows.push_back({0, {{}, "no header row naming the columns"}});
+            rows.push_back(refused_row(0, "no header row naming the columns"));
         }
     }
 

@@ -85,7 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         last_row = row.row;
         if (!row.parsed) continue;
         if (!holds_a_value(row.parsed.record)) std::abort();
-        if (tavimor::xlsx_row_problem(row.parsed.record, records.size() + 1).empty()) records.push_back(row.parsed.record);
+        if (tavimor::xlsx_row_problem(row.parsed.record, records.size() + 1)) records.push_back(row.parsed.record);
     }
     if (records.empty()) return 0;
     const tavimor::xlsx_write_result written = tavimor::xlsx_inventory(records);

@@ -246,7 +246,7 @@ form_file_result read_form_file(const QString& path) {
                               .arg(draft.line)
                               .arg(draft.column));
         }
-        if (!draft) return failed(QString::fromStdString(draft.parsed.error));
+        if (!draft) return failed(QString::fromStdString(draft.error));
         if (!tavimor::holds_a_record(draft)) {
             const std::size_t unknown = draft.unknown_keys.size() + draft.unknown_keys_not_kept;
             if (draft.record_keys == 0)
@@ -263,9 +263,9 @@ form_file_result read_form_file(const QString& path) {
         // again (a 30 MiB draft takes 145 ms more to compare).
         result.written_by_tavimor = draft.record_keys == tavimor::record_fields.size() &&
                                     draft.unknown_keys.empty() && draft.unknown_keys_not_kept == 0 &&
-                                    (draft_json(draft.parsed.record) == text ||
-                                     tavimor::record_to_json(draft.parsed.record) == text);
-        result.record = std::move(draft.parsed.record);
+                                    (draft_json(draft.record) == text ||
+                                     tavimor::record_to_json(draft.record) == text);
+        result.record = std::move(draft.record);
         for (const std::string& key : draft.unknown_keys) {
             result.findings << unknown_key_finding(QString::fromStdString(key));
         }

@@ -274,10 +274,10 @@ bool recovery_draft::offer_orphan() {
         const QString reason = !read_error.isEmpty() ? read_error
                                : tavimor::is_blank_json(text)
                                    ? QCoreApplication::translate("MainWindow", "the file is empty")
-                                   : QString::fromStdString(draft.parsed.error);
+                                   : QString::fromStdString(draft.error);
         const bool recovered = offer_damaged(
             orphan, reason,
-            read_error.isEmpty() ? tavimor::salvage_record_draft(text).parsed.record : tavimor::InstrumentRecord());
+            read_error.isEmpty() ? tavimor::salvage_record_draft(text).record : tavimor::InstrumentRecord());
         release();
         return recovered;
     }
@@ -293,7 +293,7 @@ bool recovery_draft::offer_orphan() {
     // file, so Save draft asks for a name.
     form_file_state unsaved;
     unsaved.modified = true;
-    const std::vector<show_finding> not_shown = model_.load(draft.parsed.record, unsaved);
+    const std::vector<show_finding> not_shown = model_.load(draft.record, unsaved);
     // Kept, and locked so that no other form offers it, until the input is
     // saved or dropped: the form's own draft holds only what the form shows.
     recovered_path_ = orphan.path;

@@ -119,6 +119,15 @@ public:
 
     std::size_t record_keys() const { return seen_.count(); }
 
+    // Moves what was read into `result`: the record, and the error with its place.
+    void give(record_parse_result& result) {
+        result.record = std::move(record);
+        if (error.empty()) return;
+        result.fail(result_status::invalid, std::move(error));
+        result.line = line;
+        result.column = column;
+    }
+
     bool null() override { return skipped_scalar() || value_of_wrong_type("null"); }
     bool boolean(bool) override { return skipped_scalar() || value_of_wrong_type("a boolean"); }
     bool number_integer(number_integer_t value) override {
@@ -476,7 +485,7 @@ record_parse_result parse_record_json(std::string_view text, bool one_line) {
 }
 
 void parse_record_json_into(record_parse_result& parsed, std::string_view text, bool one_line) {
-    parsed.error.clear();
+    static_cast<outcome&>(parsed) = outcome();
     if (!read_plain_record_into(text, parsed.record)) {
         parsed = parse_record_json_fully(text, one_line);
         return;
@@ -492,7 +501,9 @@ void parse_record_json_into(record_parse_result& parsed, std::string_view text, 
 record_parse_result parse_record_json_fully(std::string_view text, bool one_line) {
     record_reader reader(text, one_line, unknown_keys::refuse);
     read_record(reader, text, one_line);
-    return {std::move(reader.record), std::move(reader.error)};
+    record_parse_result result;
+    reader.give(result);
+    return result;
 }
 
 namespace {
@@ -501,9 +512,7 @@ record_draft_result read_draft(std::string_view text, broken_values broken) {
     record_reader reader(text, false, unknown_keys::collect, broken);
     read_record(reader, text, false);
     record_draft_result result;
-    result.parsed = {std::move(reader.record), std::move(reader.error)};
-    result.line = reader.line;
-    result.column = reader.column;
+    reader.give(result);
     result.unknown_keys = std::move(reader.unknown_key_names);
     result.unknown_keys_not_kept = reader.unknown_keys_not_kept;
     result.record_keys = reader.record_keys();

@@ -18,20 +18,20 @@
 #include <string_view>
 #include <vector>
 
+#include "instrument_core/outcome.h"
 #include "instrument_core/record.h"
 
 namespace tavimor {
 
-// A record, or the reason why the text does not hold one.
-struct record_parse_result {
+// A record, or the reason why the text does not hold one: the status
+// invalid, and the line and column (1-based) where the text stops being
+// JSON, 0 for any other error.
+struct record_parse_result : outcome {
     InstrumentRecord record;
-    std::string error;  // empty on success
     // True when every value is known to be one XML can hold (text_rules.h's
     // is_xml_safe) without a look at each: the text held no escape and no
     // character XML forbids. False says nothing.
     bool values_xml_safe = false;
-
-    explicit operator bool() const { return error.empty(); }
 };
 
 // Reads one record from the whole of text. A line of a JSON Lines file is
@@ -59,11 +59,7 @@ inline constexpr std::size_t max_unknown_keys = 100;
 // A record read leniently, as the form opens a draft that a newer program
 // may have written: the record, or the reason it cannot be read, with the
 // keys it holds that are no value of the record.
-struct record_draft_result {
-    record_parse_result parsed;
-    // Where the text stops being JSON (1-based); 0 for any other error.
-    std::size_t line = 0;
-    std::size_t column = 0;
+struct record_draft_result : record_parse_result {
     // Keys that are no value of the record, in the order first read, the
     // first max_unknown_keys of them; their values, whatever they hold, are
     // skipped. Past those, such keys are only counted.
@@ -71,8 +67,6 @@ struct record_draft_result {
     std::size_t unknown_keys_not_kept = 0;
     // How many keys of the text are values of the record.
     std::size_t record_keys = 0;
-
-    explicit operator bool() const { return bool(parsed); }
 };
 
 // A JSON object is some other kind of JSON (a package.json, a settings

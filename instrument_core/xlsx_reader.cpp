@@ -478,7 +478,8 @@ public:
                 end_row();
             }
         }
-        if (!stopped_ && !header_read_) result_.error = "no header row naming the columns in sheet " + sheet_quoted();
+        if (!stopped_ && !header_read_)
+            result_.fail(result_status::invalid, "no header row naming the columns in sheet " + sheet_quoted());
     }
 
 private:
@@ -583,20 +584,27 @@ private:
             if (c.formula)
                 row.warnings.push_back("cell " + cell_name(row_ - 1, c.column) + ": a formula stood here; its value \"" +
                                        shown_text(c.text) + "\" was taken");
-            if (!row.parsed.error.empty()) continue;
+            if (!row.parsed) continue;
             if (!c.error.empty()) {
-                row.parsed.error = c.error;
+                refuse(row.parsed, c, c.error);
                 continue;
             }
             if (c.text.empty()) continue;
             const record_field* field = columns_.field(c.column, cursor);
             if (field == nullptr)
-                row.parsed.error = "cell " + cell_name(row_ - 1, c.column) + ": a value in a column the header does not name";
+                refuse(row.parsed, c, "cell " + cell_name(row_ - 1, c.column) + ": a value in a column the header does not name");
             else
                 (row.parsed.record.*(field->member)) = std::move(c.text);
         }
-        if (!row.parsed.error.empty()) row.parsed.record = InstrumentRecord();
+        if (!row.parsed) row.parsed.record = InstrumentRecord();
         take_(result_.sheet, row);
+    }
+
+    // Refuses the row for what stands in cell c, naming its place.
+    void refuse(record_parse_result& parsed, const cell& c, std::string why) const {
+        parsed.fail(result_status::invalid, std::move(why));
+        parsed.line = row_;
+        parsed.column = c.column + 1;
     }
 
     void read_header() {
@@ -607,7 +615,7 @@ private:
             if (!refused_name.empty()) {
                 xlsx_row row;
                 row.row = row_;
-                row.parsed.error = std::move(refused_name) + "; the sheet was not read";
+                refuse(row.parsed, c, std::move(refused_name) + "; the sheet was not read");
                 take_(result_.sheet, row);
                 stopped_ = true;
                 return;
@@ -704,7 +712,7 @@ xlsx_read_result read_xlsx_records(std::string_view bytes, const xlsx_row_taker&
     try {
         read_workbook(bytes, result, take);
     } catch (const refused& why) {
-        result.error = why.reason;
+        result.fail(result_status::invalid, why.reason);
     }
     return result;
 }

@@ -30,7 +30,8 @@
 
 namespace tavimor {
 
-// One row of the sheet: a record, or why the row gives none.
+// One row of the sheet: a record, or why the row gives none (the line and
+// column of `parsed` then name the cell at fault).
 struct xlsx_row {
     std::size_t row = 0;  // the sheet's row number, from 1
     record_parse_result parsed;
@@ -38,13 +39,11 @@ struct xlsx_row {
     std::vector<std::string> warnings;
 };
 
-// The records of a workbook's first sheet, or why the workbook gives none.
-struct xlsx_read_result {
+// The records of a workbook's first sheet, or why the workbook gives none
+// (the status invalid).
+struct xlsx_read_result : outcome {
     std::string sheet;  // the first sheet's name, once known
     std::vector<xlsx_row> rows;  // when read at once
-    std::string error;
-
-    explicit operator bool() const { return error.empty(); }
 };
 
 // True when the bytes start as a zip archive or an OLE file does: a workbook,

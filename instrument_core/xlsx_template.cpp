@@ -102,6 +102,13 @@ std::string folder_for_library(const std::filesystem::path& folder) {
 #endif
 }
 
+// A workbook that could not be made, and why.
+xlsx_write_result not_written(std::string why, result_status status = result_status::failed) {
+    xlsx_write_result result;
+    result.fail(status, std::move(why));
+    return result;
+}
+
 // The library writes a workbook into a file by name: it is made in the
 // temporary folder, read back and removed.
 class workbook_file {
@@ -144,15 +151,16 @@ public:
     }
 
     xlsx_write_result close() {
-        if (!error_.empty()) return {{}, error_};
+        if (!error_.empty()) return not_written(error_);
         const lxw_error closed = workbook_close(workbook_);
         workbook_ = nullptr;
-        if (closed != LXW_NO_ERROR) return {{}, std::string("the workbook could not be written: ") + lxw_strerror(closed)};
+        if (closed != LXW_NO_ERROR) return not_written(std::string("the workbook could not be written: ") + lxw_strerror(closed));
         std::ifstream in(path_, std::ios::binary);
-        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        if (!in.good() && !in.eof()) return {{}, "the workbook written could not be read back"};
-        if (bytes.empty()) return {{}, "the workbook written is empty"};
-        return {std::move(bytes), {}};
+        xlsx_write_result result;
+        result.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        if (!in.good() && !in.eof()) return not_written("the workbook written could not be read back");
+        if (result.bytes.empty()) return not_written("the workbook written is empty");
+        return result;
     }
 
 private:
@@ -261,10 +269,10 @@ void write_rows(workbook_file& file, lxw_worksheet* sheet, const sheet_formats& 
             const lxw_error written =
                 write_text(sheet, row + 1, column, rows[row]->*field.member, formats.column[role_index(field.role)]);
             if (written != LXW_NO_ERROR) {
-                const std::string problem = xlsx_row_problem(*rows[row], row + 1);
-                return file.fail(problem.empty() ? std::string("cell ") + cell_name(row + 1, column) + ": " +
-                                                       lxw_strerror(written)
-                                                 : problem);
+                const outcome problem = xlsx_row_problem(*rows[row], row + 1);
+                return file.fail(problem ? std::string("cell ") + cell_name(row + 1, column) + ": " +
+                                               lxw_strerror(written)
+                                         : problem.error);
             }
         }
     }
@@ -359,22 +367,26 @@ void write_explanations(workbook_file& file, lxw_worksheet* sheet, const sheet_f
 
 xlsx_write_result write_workbook(const std::vector<const InstrumentRecord*>& rows, const InstrumentRecord* example) {
     for (std::size_t row = 0; row < rows.size(); ++row)
-        if (std::string problem = xlsx_row_problem(*rows[row], row + 1); !problem.empty())
-            return {{}, std::move(problem)};
-    if (rows.size() >= LXW_ROW_MAX) return {{}, "more records than the " + std::to_string(LXW_ROW_MAX - 1) +
-                                                    " rows of a sheet"};
+        if (outcome problem = xlsx_row_problem(*rows[row], row + 1); !problem) {
+            xlsx_write_result result;
+            static_cast<outcome&>(result) = std::move(problem);
+            return result;
+        }
+    if (rows.size() >= LXW_ROW_MAX)
+        return not_written("more records than the " + std::to_string(LXW_ROW_MAX - 1) + " rows of a sheet",
+                           result_status::too_large);
     workbook_file file;
-    if (!file.error().empty()) return {{}, file.error()};
+    if (!file.error().empty()) return not_written(file.error());
     lxw_workbook* workbook = file.get();
     const sheet_formats formats = make_formats(workbook);
     lxw_worksheet* sheet = workbook_add_worksheet(workbook, records_sheet_name);
-    if (sheet == nullptr) return {{}, "the sheet could not be added"};
+    if (sheet == nullptr) return not_written("the sheet could not be added");
     write_records_header(file, sheet, formats, rows);
     write_rows(file, sheet, formats, rows);
     if (example != nullptr) {
         lxw_worksheet* columns = workbook_add_worksheet(workbook, columns_sheet_name);
         lxw_worksheet* lists = workbook_add_worksheet(workbook, lists_sheet_name);
-        if (columns == nullptr || lists == nullptr) return {{}, "the sheets could not be added"};
+        if (columns == nullptr || lists == nullptr) return not_written("the sheets could not be added");
         add_checks(file, sheet, lists, formats);
         write_explanations(file, columns, formats, *example);
         worksheet_hide(lists);
@@ -391,19 +403,23 @@ std::string cell_name(std::size_t row, std::size_t column) {
     return letters + std::to_string(row + 1);
 }
 
-std::string xlsx_row_problem(const InstrumentRecord& record, std::size_t row) {
+outcome xlsx_row_problem(const InstrumentRecord& record, std::size_t row) {
+    outcome result;
     for (std::size_t column = 0; column < record_fields.size(); ++column) {
         const std::string& value = record.*(record_fields[column].member);
-        const auto where = [&] {
-            return "cell " + cell_name(row, column) + " (" + std::string(record_fields[column].name) + "): ";
+        const auto refuse = [&](const std::string& why) {
+            result.fail(result_status::invalid,
+                        "cell " + cell_name(row, column) + " (" + std::string(record_fields[column].name) + "): " + why);
+            result.line = row + 1;
+            result.column = column + 1;
+            return result;
         };
-        if (!is_xml_safe(value))
-            return where() + "bytes that are not UTF-8 or a character XML forbids, which no cell holds";
+        if (!is_xml_safe(value)) return refuse("bytes that are not UTF-8 or a character XML forbids, which no cell holds");
         if (const std::size_t length = utf16_length(value); length > max_cell_characters)
-            return where() + std::to_string(length) + " characters, more than the " +
-                   std::to_string(max_cell_characters) + " a spreadsheet cell holds; not cut";
+            return refuse(std::to_string(length) + " characters, more than the " + std::to_string(max_cell_characters) +
+                          " a spreadsheet cell holds; not cut");
     }
-    return {};
+    return result;
 }
 
 xlsx_write_result xlsx_template(const InstrumentRecord& example) { return write_workbook({&example}, &example); }

@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "instrument_core/outcome.h"
 #include "instrument_core/record.h"
 
 namespace tavimor {
@@ -33,12 +34,11 @@ namespace tavimor {
 // The most characters one cell holds, as UTF-16 counts them.
 inline constexpr std::size_t max_cell_characters = 32767;
 
-// A workbook's bytes, or why it could not be made.
-struct xlsx_write_result {
+// A workbook's bytes, or why it could not be made: invalid for a record no
+// row can hold, too_large past a sheet's rows, failed when the workbook
+// writer or the temporary folder refused.
+struct xlsx_write_result : outcome {
     std::string bytes;
-    std::string error;
-
-    explicit operator bool() const { return error.empty(); }
 };
 
 // The spreadsheet reference of a cell from 0-based row and column: "B7".
@@ -51,9 +51,9 @@ inline constexpr const char* records_sheet_name = "Instruments";
 xlsx_write_result xlsx_template(const InstrumentRecord& example);
 
 // Why a record cannot be row `row` (0-based, the header being row 0) of a
-// workbook: "cell B7 (comments): ..." for a value no cell holds; empty when
-// it can.
-std::string xlsx_row_problem(const InstrumentRecord& record, std::size_t row);
+// workbook: "cell B7 (comments): ..." for a value no cell holds, invalid with
+// the cell's line and column (from 1).
+outcome xlsx_row_problem(const InstrumentRecord& record, std::size_t row);
 
 // An inventory: the header and a row per record, each of which
 // xlsx_row_problem takes.

@@ -207,8 +207,8 @@ TEST(record_json, collects_unknown_keys_and_skips_their_values) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.json);
         const record_draft_result parsed = parse_record_draft(c.json);
-        ASSERT_TRUE(parsed) << parsed.parsed.error;
-        EXPECT_EQ(parsed.parsed.record.name, "x");
+        ASSERT_TRUE(parsed) << parsed.error;
+        EXPECT_EQ(parsed.record.name, "x");
         EXPECT_EQ(parsed.unknown_keys, c.unknown);
         EXPECT_FALSE(parse_record_json(c.json));
     }
@@ -218,7 +218,7 @@ TEST(record_json, collects_unknown_keys_and_skips_their_values) {
     for (int i = 0; i < 300000; ++i) many += ", \"k" + std::to_string(i) + "\": " + std::to_string(i);
     many += R"(, "k7": 0})";
     const record_draft_result crowded = parse_record_draft(many);
-    ASSERT_TRUE(crowded) << crowded.parsed.error;
+    ASSERT_TRUE(crowded) << crowded.error;
     ASSERT_EQ(crowded.unknown_keys.size(), max_unknown_keys);
     EXPECT_EQ(crowded.unknown_keys.front(), "k0");
     EXPECT_EQ(crowded.unknown_keys.back(), "k99");
@@ -262,27 +262,27 @@ TEST(record_json, salvages_what_a_refused_draft_holds) {
         SCOPED_TRACE(c.json);
         const record_draft_result salvaged = salvage_record_draft(c.json);
         EXPECT_FALSE(salvaged);
-        EXPECT_EQ(salvaged.parsed.error.rfind(c.error, 0), 0u) << salvaged.parsed.error;
-        EXPECT_EQ(salvaged.parsed.error, parse_record_draft(c.json).parsed.error);
+        EXPECT_EQ(salvaged.error.rfind(c.error, 0), 0u) << salvaged.error;
+        EXPECT_EQ(salvaged.error, parse_record_draft(c.json).error);
         InstrumentRecord expected;
         for (const auto& [name, value] : c.values) expected.*(find_record_field(name)->member) = value;
         for (const auto& field : record_fields)
-            EXPECT_EQ(salvaged.parsed.record.*field.member, expected.*field.member) << field.name;
+            EXPECT_EQ(salvaged.record.*field.member, expected.*field.member) << field.name;
     }
     // A draft the reader takes is read the same, and every prefix of one
     // keeps each value whole or leaves it out, more of them the longer it is.
     const std::string text = read_file(examples / "sample_record.json");
     const record_draft_result whole = salvage_record_draft(text);
     ASSERT_TRUE(whole);
-    const InstrumentRecord strict = parse_record_draft(text).parsed.record;
-    for (const auto& field : record_fields) EXPECT_EQ(whole.parsed.record.*field.member, strict.*field.member);
+    const InstrumentRecord strict = parse_record_draft(text).record;
+    for (const auto& field : record_fields) EXPECT_EQ(whole.record.*field.member, strict.*field.member);
     std::size_t kept_before = 0;
     for (std::size_t length = 0; length < text.size(); ++length) {
-        const InstrumentRecord cut = salvage_record_draft(std::string_view(text).substr(0, length)).parsed.record;
+        const InstrumentRecord cut = salvage_record_draft(std::string_view(text).substr(0, length)).record;
         std::size_t kept = 0;
         for (const auto& field : record_fields) {
             const std::string& value = cut.*field.member;
-            ASSERT_TRUE(value.empty() || value == whole.parsed.record.*field.member)
+            ASSERT_TRUE(value.empty() || value == whole.record.*field.member)
                 << length << " bytes: " << field.name << " = " << value;
             kept += !value.empty();
         }

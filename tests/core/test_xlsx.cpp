@@ -215,7 +215,7 @@ TEST(xlsx_reader, workbooks_that_cannot_be_read_are_refused_saying_why) {
 std::vector<std::pair<std::string, InstrumentRecord>> cell_edge_records() {
     std::vector<std::pair<std::string, InstrumentRecord>> cases;
     for (auto& [title, record] : test_records::edge_records())
-        if (xlsx_row_problem(record, 1).empty()) cases.emplace_back(title, record);
+        if (xlsx_row_problem(record, 1)) cases.emplace_back(title, record);
     InstrumentRecord spreadsheet = test_records::minimal_record();
     spreadsheet.name = "007";
     spreadsheet.source_power = "0532";
@@ -290,10 +290,10 @@ TEST(xlsx_inventory, values_no_cell_holds_are_refused_naming_the_cell) {
         SCOPED_TRACE(c.title);
         InstrumentRecord record = test_records::minimal_record();
         record.*c.value = c.text;
-        EXPECT_EQ(xlsx_row_problem(record, 6), c.problem);
+        EXPECT_EQ(xlsx_row_problem(record, 6).error, c.problem);
         const xlsx_write_result written = xlsx_inventory({test_records::minimal_record(), record});
         EXPECT_FALSE(written);
-        EXPECT_EQ(written.error, xlsx_row_problem(record, 2));
+        EXPECT_EQ(written.error, xlsx_row_problem(record, 2).error);
     }
 }
 

@@ -945,7 +945,7 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QByteArray, bytes);
         if (name.isEmpty()) {
-            const InstrumentRecord named_after = tavimor::parse_record_draft(bytes.toStdString()).parsed.record;
+            const InstrumentRecord named_after = tavimor::parse_record_draft(bytes.toStdString()).record;
             name = suggested_name_in(dir->path(), named_after, tavimor::draft_suffix);
         }
         QVERIFY(write_file(path(name), bytes));

@@ -294,7 +294,7 @@ private slots:
         for (const QList<QVariant>& result : written) QCOMPARE(result.first().toString(), QString());
         QFile draft(window.recovery().path());
         QVERIFY(draft.open(QIODevice::ReadOnly));
-        QCOMPARE(tavimor::parse_record_draft(draft.readAll().toStdString()).parsed.record.name,
+        QCOMPARE(tavimor::parse_record_draft(draft.readAll().toStdString()).record.name,
                  std::string(std::size_t(edits), 'a'));
     }
 
