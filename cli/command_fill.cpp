@@ -16,7 +16,7 @@ namespace {
 
 int fill_record(const single_options& options) {
     loaded_record loaded = load_record(options.input);
-    if (loaded.code != exit_ok) {
+    if (!loaded) {
         print_error(loaded.error);
         return loaded.code;
     }

@@ -79,15 +79,26 @@ std::string not_made(const std::string& where, std::string_view reason) {
 }
 
 int read_failure_code(const input_text& content) {
-    return content.state == input_text::status::too_large ? exit_bad_input : exit_file_system;
+    return content.status == result_status::too_large ? exit_bad_input : exit_file_system;
 }
 
 loaded_record load_record(const std::string& input) {
+    loaded_record loaded;
     const input_text content = read_whole_input(input);
-    if (!content) return {{}, content.error, read_failure_code(content)};
+    if (!content) {
+        loaded.fail(content.status, content.error);
+        loaded.code = read_failure_code(content);
+        return loaded;
+    }
     record_parse_result parsed = parse_record_json(content.text);
-    if (!parsed) return {{}, shown_input(input) + ": " + parsed.error, exit_bad_input};
-    return {xml_safe_record(std::move(parsed.record)), {}, exit_ok};
+    if (!parsed) {
+        static_cast<outcome&>(loaded) = parsed;
+        loaded.error = shown_input(input) + ": " + parsed.error;
+        loaded.code = exit_bad_input;
+        return loaded;
+    }
+    loaded.record = xml_safe_record(std::move(parsed.record));
+    return loaded;
 }
 
 rule_warning_report rule_warning_lines(const std::string& where, const InstrumentRecord& record) {

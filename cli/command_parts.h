@@ -46,9 +46,8 @@ int read_failure_code(const input_text& content);
 
 // One record read, parsed and cleaned, or why not and the exit code to end
 // with.
-struct loaded_record {
+struct loaded_record : outcome {
     InstrumentRecord record;
-    std::string error;
     int code = exit_ok;
 };
 

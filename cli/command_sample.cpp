@@ -14,19 +14,20 @@ namespace {
 
 // The core's sample run, its outcome in the tool's words and exit codes.
 int run_sample(const std::string& folder_path) {
-    using status = sample_result::status;
     const sample_result result = demo_function(folder_path);
-    if (result.state == status::invalid_record) {
+    if (result.status == result_status::invalid) {
         print_output(result.error + "\n");
         return exit_invalid_record;
     }
     if (result.shortened)
         print_error(result.shown_path + ": sample file name shortened to the folder's name limit");
-    switch (result.state) {
-    case status::written: return exit_ok;
-    case status::not_filled: print_error(not_made(result.shown_path, result.error.c_str())); return exit_no_document;
-    default: print_error(result.error); return exit_file_system;
+    if (result) return exit_ok;
+    if (result.not_filled()) {
+        print_error(not_made(result.shown_path, result.error));
+        return exit_no_document;
     }
+    print_error(result.error);
+    return exit_file_system;
 }
 
 }  // namespace

@@ -31,7 +31,7 @@ int print_validation_json(int ok, const std::string& message, const std::string&
 
 int validate_record(const validate_options& options) {
     const loaded_record loaded = load_record(options.input);
-    if (loaded.code != exit_ok) {
+    if (!loaded) {
         // The JSON a script waits for comes also for a record that cannot
         // be read; the reason goes to standard error as for any command.
         print_error(loaded.error);

@@ -78,11 +78,16 @@ const input_format* input_format_named(std::string_view name) {
 }
 
 input_text read_whole_input(const std::string& input, std::size_t limit, const char* too_large) {
-    using status = input_text::status;
+    input_text result;
+    // Fails with this reason, giving up what was read.
+    const auto fail = [&](result_status status, const std::string& why) {
+        std::string().swap(result.text);
+        result.fail(status, shown_input(input) + ": " + why);
+        return result;
+    };
     const unique_fd file(input == "-" ? -1 : open_input(input));
     const int fd = input == "-" ? stdin_fd : file.get();
-    if (fd < 0) return {status::failed, {}, shown_input(input) + ": cannot read: " + std::strerror(errno)};
-    input_text result;
+    if (fd < 0) return fail(result_status::failed, std::string("cannot read: ") + std::strerror(errno));
     // A file is read into memory of its size at once, so that it is not held
     // one and a half times while its buffer doubles.
     if (const long long size = regular_file_size(fd); size >= 0)
@@ -92,15 +97,13 @@ input_text read_whole_input(const std::string& input, std::size_t limit, const c
         const long long n = read_some(fd, buffer, sizeof buffer);
         if (n > 0) {
             if (result.text.size() + static_cast<std::size_t>(n) > limit) {
-                result = {status::too_large, {}, shown_input(input) + ": " + too_large};
-                break;
+                return fail(result_status::too_large, too_large);
             }
             result.text.append(buffer, static_cast<std::size_t>(n));
         } else if (n == 0) {
             break;
         } else if (errno != EINTR || interruption()) {
-            result = {status::failed, {}, shown_input(input) + ": cannot read: " + std::strerror(errno)};
-            break;
+            return fail(result_status::failed, std::string("cannot read: ") + std::strerror(errno));
         }
     }
     return result;

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "instrument_core/outcome.h"
 #include "instrument_core/size_bound.h"
 #include "instrument_core/unique_handle.h"
 
@@ -54,13 +55,9 @@ input_kind input_kind_of(std::string_view input);
 const input_format* input_format_named(std::string_view name);
 
 // The whole content of one input; error names the input and the reason.
-struct input_text {
-    enum class status { read, too_large, failed };
-    status state = status::read;
+// Statuses: too_large past the limit, failed when the system refused.
+struct input_text : outcome {
     std::string text;
-    std::string error;
-
-    explicit operator bool() const { return state == status::read; }
 };
 
 // Reads a file, or standard input for "-", up to `limit` bytes; a longer

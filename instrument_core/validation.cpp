@@ -191,18 +191,15 @@ std::string sample_file_name(const InstrumentRecord& record) {
 }
 
 sample_result demo_function(const std::string& folder_path) {
-    using status = sample_result::status;
     sample_result result;
     const InstrumentRecord record = sample_record();
     if (const validation_result checked = verification_function(record); !checked) {
-        result.state = status::invalid_record;
-        result.error = report_line(checked);
+        result.fail(result_status::invalid, report_line(checked));
         return result;
     }
     output_folder folder(folder_path);
     if (!folder.ok()) {
-        result.state = status::no_folder;
-        result.error = folder.error();
+        result.fail(result_status::failed, folder.error());
         return result;
     }
     const std::string full_name = sample_file_name(record);
@@ -212,28 +209,28 @@ sample_result demo_function(const std::string& folder_path) {
     result.shown_path = folder.display_path(result.file_name);
     const fill_result filled = xml_parse_and_fill_checked(instrument_template, record);
     if (!filled) {
-        result.state = status::not_filled;
-        result.error = filled.description();
+        result.fail(filled.status, filled.description());
         return result;
     }
     const write_result written = folder.write(result.file_name, filled.document, true);
-    if (!written || !folder.sync()) {
-        result.state = status::not_written;
-        result.error = written ? folder.error() : written.error;
-    }
+    if (!written) result.fail(written.status, written.error);
+    else if (!folder.sync()) result.fail(result_status::failed, folder.error());
     return result;
 }
 
 bool demo_function() {
     const sample_result result = demo_function(".");
-    switch (result.state) {
-    case sample_result::status::written: return true;
-    case sample_result::status::invalid_record: std::cout << result.error << '\n'; return true;
-    case sample_result::status::not_filled:
+    if (result.status == result_status::ok) return true;
+    if (result.status == result_status::invalid) {
+        std::cout << result.error << '\n';
+        return true;
+    }
+    if (result.not_filled()) {
         std::cerr << result.shown_path << ": cannot generate: " << result.error << '\n';
         return false;
-    default: std::cerr << result.error << '\n'; return false;
     }
+    std::cerr << result.error << '\n';
+    return false;
 }
 
 }  // namespace tavimor

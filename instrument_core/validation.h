@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "instrument_core/outcome.h"
 #include "instrument_core/record.h"
 
 namespace tavimor {
@@ -72,22 +73,23 @@ InstrumentRecord sample_record();
 // are stripped and have every "-" and blank turned into "_".
 std::string sample_file_name(const InstrumentRecord& record);
 
-// What a sample run did: its document written, or where it stopped and why.
-struct sample_result {
-    enum class status { written, invalid_record, no_folder, not_filled, not_written };
-    status state = status::written;
+// What a sample run did: its document written, or where it stopped and why:
+// invalid when the sample record fails its checks (the error is the failed
+// check's report line), the fill's status when no document came out
+// (out_of_memory, internal_error), else the writer's status with its reason
+// naming the folder or file.
+struct sample_result : outcome {
     // The document's name in the folder: sample_file_name, shortened by
     // whole characters to the folder's name limit where it is longer.
     std::string file_name;
     bool shortened = false;
     // The document's file as messages name it (atomic_write.h's display_path).
     std::string shown_path;
-    // The failed check's report line (invalid_record), the fill's
-    // description (not_filled), or the writer's reason naming the folder or
-    // file (no_folder, not_written).
-    std::string error;
 
-    explicit operator bool() const { return state == status::written; }
+    // True when the run stopped because the fill made no document.
+    bool not_filled() const {
+        return status == result_status::out_of_memory || status == result_status::internal_error;
+    }
 };
 
 // The sample run into `folder`: validates the sample record, fills it and

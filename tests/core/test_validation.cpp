@@ -221,7 +221,9 @@ TEST_F(sample_run_in_folder, reports_a_file_it_cannot_write) {
     const struct {
         const char* in_the_way;
         const char* reason;
-    } cases[] = {{"folder", ": is a folder\n"}, {"read-only file", ": read-only; not replaced\n"}};
+        result_status status;
+    } cases[] = {{"folder", ": is a folder\n", result_status::failed},
+                 {"read-only file", ": read-only; not replaced\n", result_status::read_only}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.in_the_way);
         const std::filesystem::path target = folder_ / name;
@@ -236,7 +238,7 @@ TEST_F(sample_run_in_folder, reports_a_file_it_cannot_write) {
         EXPECT_FALSE(demo_function());
         EXPECT_EQ(testing::internal::GetCapturedStderr(), name + c.reason);
         const sample_result result = demo_function(folder_.string());
-        EXPECT_EQ(result.state, sample_result::status::not_written);
+        EXPECT_EQ(result.status, c.status);
         EXPECT_EQ(result.file_name, name);
         if (!std::filesystem::is_directory(target)) {
             EXPECT_EQ(read(target), "old");
