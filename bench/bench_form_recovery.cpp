@@ -40,9 +40,9 @@ private slots:
         QVERIFY(folder.isValid());
         const QString path = folder.filePath(QStringLiteral("draft.json"));
         const tavimor::InstrumentRecord record = tavimor::sample_record();
-        QVERIFY(write_recovery_file(path, tavimor::record_to_json(record)).isEmpty());
+        QVERIFY(write_recovery_file(path, tavimor::record_to_json(record)));
         disk_ms = form_bench::timed(50, [&](int) {
-            QVERIFY(write_recovery_file(path, tavimor::record_to_json(record)).isEmpty());
+            QVERIFY(write_recovery_file(path, tavimor::record_to_json(record)));
         }).first;
     }
 

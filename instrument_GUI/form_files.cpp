@@ -70,29 +70,39 @@ std::optional<form_file_kind> kind_of(const QString& path, std::string_view byte
     return std::nullopt;
 }
 
+// A file's bytes, or why they cannot be read.
+struct file_bytes : form_outcome {
+    QByteArray bytes;
+};
+
 // The whole file, or the reason it cannot be read. Only a regular file is
 // read (regular_files.h), and at most one byte more than the reader takes,
 // so a huge file costs no more.
-std::optional<QByteArray> read_limited(const QString& path, QString& reason) {
+file_bytes read_limited(const QString& path) {
+    file_bytes read;
     QFile file;
-    if (reason = open_regular_file(file, path); !reason.isEmpty()) return std::nullopt;
+    if (form_outcome opened = open_regular_file(file, path); !opened) {
+        static_cast<form_outcome&>(read) = std::move(opened);
+        return read;
+    }
     const auto limit = static_cast<qint64>(tavimor::max_document_size);
-    QByteArray bytes;
     if (file.isSequential() || file.size() <= limit) {
-        while (bytes.size() <= limit) {
-            const QByteArray chunk = file.read(std::min(limit + 1 - bytes.size(), qint64(1) << 20));
+        while (read.bytes.size() <= limit) {
+            const QByteArray chunk = file.read(std::min(limit + 1 - read.bytes.size(), qint64(1) << 20));
             if (chunk.isEmpty()) break;
-            bytes += chunk;
+            read.bytes += chunk;
         }
         if (file.error() != QFileDevice::NoError) {
-            reason = file.errorString();
-            return std::nullopt;
+            read.fail(tavimor::result_status::failed, file.errorString());
+            return read;
         }
-        if (bytes.size() <= limit) return bytes;
+        if (read.bytes.size() <= limit) return read;
     }
-    reason = QCoreApplication::translate("MainWindow", "the file is larger than %1 MiB, the most a document may be")
-                 .arg(tavimor::max_document_size >> 20);
-    return std::nullopt;
+    read.bytes.clear();
+    read.fail(tavimor::result_status::too_large,
+              QCoreApplication::translate("MainWindow", "the file is larger than %1 MiB, the most a document may be")
+                  .arg(tavimor::max_document_size >> 20));
+    return read;
 }
 
 // Says that a file could not be opened, and why: "<path>: <reason>".
@@ -132,11 +142,12 @@ void show_findings(QWidget* window, const QString& name, const QStringList& find
     box->show();
 }
 
-// Why a draft of `bytes` is not written, "<path>: <reason>"; empty when it may be.
-QString draft_refusal(const QString& path, const std::string& bytes) {
+// Whether a draft of `bytes` may be written, or why not: "<path>: <reason>".
+form_outcome draft_refusal(const QString& path, const std::string& bytes) {
     // A draft the form and tavimor-cli would refuse to open is not written.
     if (!tavimor::fits_read_bound(bytes.size()))
-        return shown_path(path) + QLatin1String(": ") + too_large_to_open_again(bytes.size());
+        return form_failure(tavimor::result_status::too_large,
+                            shown_path(path) + QLatin1String(": ") + too_large_to_open_again(bytes.size()));
     return {};
 }
 
@@ -146,18 +157,22 @@ bool is_workbook_name(const QString& path) {
 }
 
 // The bytes of a draft of `typed` at `path`: a one-row workbook for a name
-// ending in ".xlsx", else JSON. Returns why none is written, "<path>: <reason>".
-QString draft_bytes(const QString& path, const tavimor::InstrumentRecord& typed, std::string& bytes) {
+// ending in ".xlsx", else JSON. Fails with why none is written, "<path>: <reason>".
+form_outcome draft_bytes(const QString& path, const tavimor::InstrumentRecord& typed, std::string& bytes) {
     if (is_workbook_name(path)) {
         tavimor::InstrumentRecord record = typed;
         for (const tavimor::record_value year : untouched_years(typed)) (record.*year).clear();
         // A row without a value is no record: such a workbook could not be opened again.
         const auto has_value = [&record](const tavimor::record_field& field) { return !(record.*field.member).empty(); };
         if (std::none_of(tavimor::record_fields.begin(), tavimor::record_fields.end(), has_value))
-            return shown_path(path) + QLatin1String(": ") +
-                   QCoreApplication::translate("MainWindow", "the form is empty, and a workbook holds no empty record");
+            return form_failure(tavimor::result_status::invalid,
+                                shown_path(path) + QLatin1String(": ") +
+                                    QCoreApplication::translate("MainWindow",
+                                                                "the form is empty, and a workbook holds no empty record"));
         tavimor::xlsx_write_result workbook = tavimor::xlsx_inventory({record});
-        if (!workbook) return shown_path(path) + QLatin1String(": ") + QString::fromStdString(workbook.error);
+        if (!workbook)
+            return form_failure(workbook.status,
+                                shown_path(path) + QLatin1String(": ") + QString::fromStdString(workbook.error));
         bytes = std::move(workbook.bytes);
     } else {
         bytes = draft_json(typed);
@@ -172,8 +187,8 @@ bool write_draft(QMainWindow* window, form_state& model, const QString& chosen) 
     constexpr const char* failed = QT_TRANSLATE_NOOP("MainWindow", "The draft could not be saved!");
     const bool workbook = is_workbook_name(chosen);
     std::string bytes;
-    if (const QString refusal = draft_bytes(chosen, model.facts()->form.typed, bytes); !refusal.isEmpty()) {
-        show_error(window, tr_mw(failed) + QLatin1Char('\n') + refusal);
+    if (const form_outcome made = draft_bytes(chosen, model.facts()->form.typed, bytes); !made) {
+        show_error(window, tr_mw(failed) + QLatin1Char('\n') + made.description());
         return false;
     }
     QString caveat;
@@ -194,15 +209,19 @@ bool write_draft(QMainWindow* window, form_state& model, const QString& chosen) 
 
 form_file_result read_form_file(const QString& path) {
     // Nothing of a file that could not be read reaches the caller.
-    const auto failed = [&path](const QString& reason) {
+    // The status, and the place for a draft or document, come from the read
+    // that failed; the text names the file.
+    const auto failed = [&path](const QString& reason, tavimor::result_status status = tavimor::result_status::invalid,
+                                std::size_t line = 0, std::size_t column = 0) {
         form_file_result failure;
-        failure.error = shown_path(path) + QLatin1String(": ") + reason;
+        failure.fail(status, shown_path(path) + QLatin1String(": ") + reason);
+        failure.line = line;
+        failure.column = column;
         return failure;
     };
-    QString reason;
-    const std::optional<QByteArray> bytes = read_limited(path, reason);
-    if (!bytes) return failed(reason);
-    const std::string_view text(bytes->constData(), std::size_t(bytes->size()));
+    const file_bytes read = read_limited(path);
+    if (!read) return failed(read.description(), read.status);
+    const std::string_view text(read.bytes.constData(), std::size_t(read.bytes.size()));
     const std::optional<form_file_kind> kind = kind_of(path, text);
     if (!kind) {
         return failed(text.find_first_not_of(" \t\r\n") == std::string_view::npos
@@ -215,14 +234,15 @@ form_file_result read_form_file(const QString& path) {
     result.kind = *kind;
     if (result.kind == form_file_kind::workbook) {
         tavimor::xlsx_read_result workbook = tavimor::read_xlsx_records(text);
-        if (!workbook) return failed(QString::fromStdString(workbook.error));
+        if (!workbook) return failed(QString::fromStdString(workbook.error), workbook.status);
         for (tavimor::xlsx_row& row : workbook.rows) {
             // A row the reader refuses refuses the workbook, as tavimor-cli
             // would not generate from it either.
             if (!row.parsed) {
                 return failed(QStringLiteral("%1!%2: %3")
                                   .arg(QString::fromStdString(workbook.sheet), QString::number(row.row),
-                                       QString::fromStdString(row.parsed.error)));
+                                       QString::fromStdString(row.parsed.error)),
+                              row.parsed.status, row.parsed.line, row.parsed.column);
             }
             for (const std::string& warning : row.warnings)
                 result.findings << QString::fromStdString(workbook.sheet) + QLatin1Char('!') +
@@ -244,9 +264,10 @@ form_file_result read_form_file(const QString& path) {
         if (!draft && draft.line > 0) {
             return failed(QCoreApplication::translate("MainWindow", "not a valid draft: line %1, column %2")
                               .arg(draft.line)
-                              .arg(draft.column));
+                              .arg(draft.column),
+                          draft.status, draft.line, draft.column);
         }
-        if (!draft) return failed(QString::fromStdString(draft.error));
+        if (!draft) return failed(QString::fromStdString(draft.error), draft.status);
         if (!tavimor::holds_a_record(draft)) {
             const std::size_t unknown = draft.unknown_keys.size() + draft.unknown_keys_not_kept;
             if (draft.record_keys == 0)
@@ -273,7 +294,8 @@ form_file_result read_form_file(const QString& path) {
         return result;
     }
     tavimor::document_read_result document = tavimor::read_instrument_document(text);
-    if (!document) return failed(QString::fromStdString(document.description()));
+    if (!document)
+        return failed(QString::fromStdString(document.description()), document.status, document.line, document.column);
     result.record = std::move(document.record);
     for (const std::string& finding : document.findings) result.findings << QString::fromStdString(finding);
     result.findings_not_kept = document.findings_not_kept();
@@ -300,9 +322,9 @@ std::string draft_json(const tavimor::InstrumentRecord& typed) {
     return tavimor::record_to_json(typed, untouched_years(typed));
 }
 
-QString save_draft_file(const QString& path, const tavimor::InstrumentRecord& record) {
+form_outcome save_draft_file(const QString& path, const tavimor::InstrumentRecord& record) {
     std::string bytes;
-    if (QString refusal = draft_bytes(path, record, bytes); !refusal.isEmpty()) return refusal;
+    if (form_outcome made = draft_bytes(path, record, bytes); !made) return made;
     return save_document(path, bytes);
 }
 
@@ -344,8 +366,8 @@ bool open_file(QMainWindow* window, form_state& model) {
 
 bool open_path_asking(QMainWindow* window, form_state& model, const QString& path) {
     // Nothing to ask about before a file that cannot be opened anyway.
-    if (const QString refusal = regular_file_refusal(path); !refusal.isEmpty()) {
-        show_cannot_open(window, shown_path(path) + QLatin1String(": ") + refusal);
+    if (const form_outcome regular = regular_file_refusal(path); !regular) {
+        show_cannot_open(window, shown_path(path) + QLatin1String(": ") + regular.description());
         return false;
     }
     return confirm_discard(window, model, leaving::opening, path) && open_path(window, model, path);

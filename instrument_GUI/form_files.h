@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "instrument_GUI/form_outcome.h"
 #include "instrument_GUI/form_state.h"
 #include "instrument_GUI/save_files.h"
 #include "instrument_core/record.h"
@@ -40,8 +41,10 @@ struct workbook_row {
     tavimor::InstrumentRecord record;
 };
 
-// A file read for the form: its record and the reader's findings, or why it could not be read.
-struct form_file_result {
+// A file read for the form: its record and the reader's findings, or why it
+// could not be read: "<path>: <reason>", the reason naming the line and
+// column where the reader gives them (as do line and column).
+struct form_file_result : form_outcome {
     form_file_kind kind = form_file_kind::document;
     tavimor::InstrumentRecord record;
     // What the document holds that a record cannot carry, one line each.
@@ -55,12 +58,6 @@ struct form_file_result {
     // A workbook of several record rows: each of them, for the user to
     // choose one; `record` is then empty.
     std::vector<workbook_row> rows;
-    // "<path>: <reason>", with the line and column where the reader names them; empty when read.
-    QString error;
-
-    explicit operator bool() const { return error.isEmpty(); }
-    // The error for the user.
-    QString description() const { return error; }
 };
 
 // Reads an instrument document, a draft or a workbook. A name ending in
@@ -91,9 +88,8 @@ std::vector<tavimor::record_value> untouched_years(const tavimor::InstrumentReco
 std::string draft_json(const tavimor::InstrumentRecord& typed);
 
 // Writes the record (the form's typed values) as a draft at `path`,
-// atomically. Returns the empty text on success, else the system's reason
-// with the path.
-QString save_draft_file(const QString& path, const tavimor::InstrumentRecord& record);
+// atomically. On failure the error is the system's reason with the path.
+form_outcome save_draft_file(const QString& path, const tavimor::InstrumentRecord& record);
 
 // The File menu's work. Each asks through dialogs parented to `window`,
 // changes the form only through `model`, and returns true when it did its

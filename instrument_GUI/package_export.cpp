@@ -221,9 +221,9 @@ void export_package(QWidget* window, form_state& model) {
 
     std::string zip_error;
     const save_outcome saved = write_document(path, tavimor::package_producer(*plan, zip_error));
-    if (const QString& reason = saved.error; !reason.isEmpty()) {
+    if (!saved) {
         // The zip's own failure, or the system's reason the writer gave.
-        const QString why = zip_error.empty() ? reason
+        const QString why = zip_error.empty() ? saved.description()
                                               : QDir::toNativeSeparators(path) + QLatin1String(": ") +
                                                     QString::fromStdString(zip_error);
         show_error(window, QCoreApplication::translate("MainWindow", "The import package could not be saved!") +

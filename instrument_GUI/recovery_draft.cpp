@@ -70,12 +70,12 @@ private:
     std::function<void()> due_;
 };
 
-// Why no file can be written in `folder`, in the system's words (a full
-// disk, no permission); empty when one can. QLockFile tells no reason.
-QString why_not_writable(const QString& folder) {
+// Whether a file can be written in `folder`, or why not in the system's
+// words (a full disk, no permission). QLockFile tells no reason.
+form_outcome writable(const QString& folder) {
     QTemporaryFile probe(folder + QLatin1String("/.probe-XXXXXX"));
-    if (!probe.open()) return probe.errorString();
-    if (probe.write("x", 1) != 1 || !probe.flush()) return probe.errorString();
+    if (!probe.open() || probe.write("x", 1) != 1 || !probe.flush())
+        return form_failure(tavimor::result_status::failed, probe.errorString());
     return {};
 }
 
@@ -97,7 +97,7 @@ QString unique_id() {
 
 } // namespace
 
-QString write_recovery_file(const QString& path, const std::string& bytes) { return save_document(path, bytes); }
+form_outcome write_recovery_file(const QString& path, const std::string& bytes) { return save_document(path, bytes); }
 
 orphan_recovery find_orphan_recovery(const QString& folder) {
     const QFileInfoList drafts = QDir(folder).entryInfoList({QLatin1String("*") + QLatin1String(recovery_suffix)},
@@ -215,7 +215,7 @@ void recovery_draft::write_now() {
             lock_.reset();
             QString why = held ? QCoreApplication::translate("MainWindow",
                                                              "the lock of this form's copy is held by another")
-                               : why_not_writable(folder_);
+                               : writable(folder_).description();
             if (why.isEmpty()) why = QCoreApplication::translate("MainWindow", "its lock file cannot be created");
             emit written(why);
             return;
@@ -227,7 +227,7 @@ void recovery_draft::write_now() {
     // The facts it holds are never changed; the destructor waits for the
     // writer, so `this` outlives the write.
     writer_.start([this, path = path_, facts = model_.facts()] {
-        const QString failure = write_recovery_file(path, draft_json(facts->form.typed));
+        const QString failure = write_recovery_file(path, draft_json(facts->form.typed)).description();
         QMetaObject::invokeMethod(this, [this, failure] { emit written(failure); }, Qt::QueuedConnection);
     });
 }

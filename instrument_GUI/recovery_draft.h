@@ -36,6 +36,7 @@
 #include <optional>
 #include <string>
 
+#include "instrument_GUI/form_outcome.h"
 #include "instrument_core/record.h"
 
 class QBoxLayout;
@@ -45,8 +46,8 @@ class form_state;
 
 // Writes the bytes as a recovery draft at `path` as every file of the form
 // is written (save_document): synced in full before it replaces the last
-// one. Returns the empty text on success, else the path and the reason.
-QString write_recovery_file(const QString& path, const std::string& bytes);
+// one. On failure the error names the path and the reason.
+form_outcome write_recovery_file(const QString& path, const std::string& bytes);
 
 // A recovery draft left by a form that is no longer running.
 struct orphan_recovery {

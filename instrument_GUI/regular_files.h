@@ -10,16 +10,18 @@
 
 #include <QString>
 
+#include "instrument_GUI/form_outcome.h"
+
 class QFile;
 
-// Why `path` cannot be opened as a document, judged without opening it: the
-// system's reason ("No such file or directory"), or its kind when it is no
-// regular file ("a named pipe, not a regular file"). Empty for a regular file
-// (or a link to one).
-QString regular_file_refusal(const QString& path);
+// Whether `path` can be opened as a document, judged without opening it: a
+// regular file (or a link to one) can; otherwise the error is the system's
+// reason ("No such file or directory"), or the kind of file when it is no
+// regular file ("a named pipe, not a regular file").
+form_outcome regular_file_refusal(const QString& path);
 
 // Opens `file` on `path` for reading when it is a regular file, without ever
 // waiting on a pipe or a device, even one put in the file's place after the
-// first look. Returns the reason as regular_file_refusal() gives it, or the
-// system's reason for a failed open; empty when `file` is open.
-QString open_regular_file(QFile& file, const QString& path);
+// first look. Fails as regular_file_refusal() does, or with the system's
+// reason for a failed open.
+form_outcome open_regular_file(QFile& file, const QString& path);

@@ -37,25 +37,31 @@ QString kind_refusal(mode_t mode) {
     return QCoreApplication::translate("MainWindow", "not a regular file");
 }
 
-} // namespace
-
-QString regular_file_refusal(const QString& path) {
-    struct stat status {};
-    if (::stat(QFile::encodeName(path).constData(), &status) != 0) return qt_error_string(errno);
-    return kind_refusal(status.st_mode);
+// The outcome for a refusal: success when there is none.
+form_outcome refused(QString refusal) {
+    if (refusal.isEmpty()) return {};
+    return form_failure(tavimor::result_status::failed, std::move(refusal));
 }
 
-QString open_regular_file(QFile& file, const QString& path) {
+} // namespace
+
+form_outcome regular_file_refusal(const QString& path) {
+    struct stat status {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0) return refused(qt_error_string(errno));
+    return refused(kind_refusal(status.st_mode));
+}
+
+form_outcome open_regular_file(QFile& file, const QString& path) {
     // open() blocks on a named pipe with no writer: the kind is known first.
-    if (QString refusal = regular_file_refusal(path); !refusal.isEmpty()) return refusal;
+    if (form_outcome refusal = regular_file_refusal(path); !refusal) return refusal;
     // A pipe or a terminal put in its place since is opened without waiting
     // (and never as the controlling terminal), then refused by what fstat() says.
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return qt_error_string(errno);
+    if (fd < 0) return refused(qt_error_string(errno));
     struct stat status {};
     QString refusal = ::fstat(fd, &status) != 0 ? qt_error_string(errno) : kind_refusal(status.st_mode);
     if (refusal.isEmpty() && !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
         refusal = file.errorString();
     if (!refusal.isEmpty()) ::close(fd);
-    return refusal;
+    return refused(std::move(refusal));
 }

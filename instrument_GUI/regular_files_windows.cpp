@@ -9,15 +9,20 @@
 #include <QFile>
 #include <QFileInfo>
 
-QString regular_file_refusal(const QString& path) {
+form_outcome regular_file_refusal(const QString& path) {
+    using tavimor::result_status;
     const QFileInfo info(path);
-    if (info.isDir()) return QCoreApplication::translate("MainWindow", "a folder, not a regular file");
-    if (info.exists() && !info.isFile()) return QCoreApplication::translate("MainWindow", "not a regular file");
+    if (info.isDir())
+        return form_failure(result_status::failed,
+                            QCoreApplication::translate("MainWindow", "a folder, not a regular file"));
+    if (info.exists() && !info.isFile())
+        return form_failure(result_status::failed, QCoreApplication::translate("MainWindow", "not a regular file"));
     return {};
 }
 
-QString open_regular_file(QFile& file, const QString& path) {
-    if (QString refusal = regular_file_refusal(path); !refusal.isEmpty()) return refusal;
+form_outcome open_regular_file(QFile& file, const QString& path) {
+    if (form_outcome refusal = regular_file_refusal(path); !refusal) return refusal;
     file.setFileName(path);
-    return file.open(QIODevice::ReadOnly) ? QString() : file.errorString();
+    if (file.open(QIODevice::ReadOnly)) return {};
+    return form_failure(tavimor::result_status::failed, file.errorString());
 }

@@ -92,12 +92,15 @@ save_outcome write_document(const QString& path, const tavimor::file_producer& p
 #endif
     // Replacing is what the user chose; a read-only file is still refused.
     const tavimor::write_result result = tavimor::write_file_atomically(native, produce, true);
-    if (result) return {};
+    save_outcome saved;
+    if (result) return saved;
     // The message names the path the user chose, then the reason.
     const QString shown = QDir::toNativeSeparators(path) + QLatin1String(": ");
     if (result.status == tavimor::result_status::not_synced)
-        return {QString(), false, shown + tr_mw(not_synced_text).arg(reason_words(result.cause))};
-    return {shown + cause_words(result.cause), result.status == tavimor::result_status::read_only, QString()};
+        saved.caveat = shown + tr_mw(not_synced_text).arg(reason_words(result.cause));
+    else
+        saved.fail(result.status, shown + cause_words(result.cause));
+    return saved;
 }
 
 namespace {
@@ -151,10 +154,10 @@ QString too_large_to_open_again(std::size_t bytes) {
         .arg(tavimor::max_file_size >> 20);
 }
 
-QString save_document(const QString& path, std::string_view bytes) { return write_bytes(path, bytes).error; }
+form_outcome save_document(const QString& path, std::string_view bytes) { return write_bytes(path, bytes); }
 
-QString save_document(const QString& path, const tavimor::file_producer& produce) {
-    return write_document(path, produce).error;
+form_outcome save_document(const QString& path, const tavimor::file_producer& produce) {
+    return write_document(path, produce);
 }
 
 QString ask_save_path(QWidget* window, const save_dialog& dialog, QString suggested) {
@@ -175,17 +178,17 @@ QString ask_save_path(QWidget* window, const save_dialog& dialog, QString sugges
 QString save_asking(QWidget* window, const save_dialog& dialog, QString path, std::string_view bytes,
                     const char* failed, QString* caveat) {
     for (;;) {
-        const save_outcome outcome = write_bytes(path, bytes);
-        if (outcome.error.isEmpty()) {
-            if (caveat != nullptr) *caveat = outcome.caveat;
+        const save_outcome saved = write_bytes(path, bytes);
+        if (saved) {
+            if (caveat != nullptr) *caveat = saved.caveat;
             return path;
         }
-        if (!outcome.read_only) {
-            show_error(window, tr_mw(failed) + QLatin1Char('\n') + outcome.error);
+        if (saved.status != tavimor::result_status::read_only) {
+            show_error(window, tr_mw(failed) + QLatin1Char('\n') + saved.description());
             return {};
         }
         // The file stays read-only, as tavimor-cli keeps it; another name loses nothing.
-        const QString text = tr_mw(failed) + QLatin1Char('\n') + outcome.error + QLatin1Char('\n') +
+        const QString text = tr_mw(failed) + QLatin1Char('\n') + saved.description() + QLatin1Char('\n') +
                              QCoreApplication::translate("MainWindow", "Save under another name?");
         if (ask_replace_or_save_as(window, form_question_kind::read_only_target, text) != replace_answer::save_as)
             return {};

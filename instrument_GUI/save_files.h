@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <string_view>
 
+#include "instrument_GUI/form_outcome.h"
 #include "instrument_GUI/message_boxes.h"
 #include "instrument_core/atomic_write.h"
 #include "instrument_core/file_names.h"
@@ -55,13 +56,11 @@ QString wrappable_path(const QString& path);
 // opened again.
 QString too_large_to_open_again(std::size_t bytes);
 
-// One write of the form: the error, naming the path and the reason in the
-// user's language, when nothing was written (empty when it was); whether a
-// read-only file there was kept; and, for a file written and in place whose
-// folder could not be synced, a caveat saying so.
-struct save_outcome {
-    QString error;
-    bool read_only = false;
+// One write of the form: when nothing was written, the error naming the
+// path and the reason in the user's language, with the writer's status
+// (read_only for a read-only file there, which was kept); for a file written
+// and in place whose folder could not be synced, a caveat saying so.
+struct save_outcome : form_outcome {
     QString caveat;
 };
 
@@ -73,11 +72,12 @@ save_outcome write_document(const QString& path, const tavimor::file_producer& p
 // written and synced in full before it takes the name, so a failed write
 // (full disk, quota, I/O error) leaves a file already there byte for byte.
 // A read-only file is not replaced, also for root; a replaced file keeps its
-// permission bits; a link is followed. Returns the empty text on success,
-// else "<path>: <reason>".
-QString save_document(const QString& path, std::string_view bytes);
+// permission bits; a link is followed. On failure the error reads
+// "<path>: <reason>" and the status is the writer's (read_only for a file
+// kept since it is read-only).
+form_outcome save_document(const QString& path, std::string_view bytes);
 // The same for bytes made straight into the new file (atomic_write.h).
-QString save_document(const QString& path, const tavimor::file_producer& produce);
+form_outcome save_document(const QString& path, const tavimor::file_producer& produce);
 
 // Asks where to save, in `dialog` starting from `suggested`; empty on Cancel.
 // The dialog asks before replacing the name it returns; a suffix it adds may

@@ -105,7 +105,7 @@ class test_file_watch : public QObject {
 
     // Opens v1.json, a draft the form wrote, in `count` windows.
     bool open_in_windows(int count) {
-        if (!save_draft_file(path("v1.json"), first_record).isEmpty()) return false;
+        if (!save_draft_file(path("v1.json"), first_record)) return false;
         for (int i = 0; i < count; ++i) {
             windows[std::size_t(i)] = std::make_unique<TavimorMainW>();
             windows[std::size_t(i)]->show();
@@ -317,7 +317,7 @@ private slots:
         QVERIFY(open_in_windows(1));
         TavimorMainW& window = *windows[0];
         const QByteArray own = file_bytes(path("v1.json"));
-        QVERIFY(save_draft_file(path("v2.json"), form_records::mandatory_record()).isEmpty());
+        QVERIFY(save_draft_file(path("v2.json"), form_records::mandatory_record()));
         QVERIFY(window.open_path(path("v2.json")));
         QVERIFY(as_another_program(meanwhile, path("v1.json"), meanwhile == "same bytes" ? own : own + ' '));
         if (meanwhile == "save as") {
@@ -365,7 +365,7 @@ private slots:
         QVERIFY(write_file(path("v1.json"), own + ' '));
         QTRY_COMPARE(bar_text(window), changed_text);
         QTest::mouseClick(bar_button(window, "keep_mine_button"), Qt::LeftButton);
-        QVERIFY(save_draft_file(path("v2.json"), form_records::mandatory_record()).isEmpty());
+        QVERIFY(save_draft_file(path("v2.json"), form_records::mandatory_record()));
         QVERIFY(window.open_path(path("v2.json")));
         if (changed_again) QVERIFY(write_file(path("v1.json"), own + "  "));
         for (int round = 0; round < 2; ++round) {

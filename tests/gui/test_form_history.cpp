@@ -304,7 +304,7 @@ private slots:
         const tavimor::record_parse_result minimal =
             tavimor::parse_record_json(file_bytes(example("minimal.json")).toStdString());
         QVERIFY(minimal);
-        QCOMPARE(save_draft_file(draft, minimal.record), QString());
+        QCOMPARE(save_draft_file(draft, minimal.record).description(), QString());
         QVERIFY(window->open_path(draft));
         auto* comments = named<QTextEdit>(*window, "comments");
         type_into(comments, "first");
@@ -388,7 +388,7 @@ private slots:
         QFETCH(QString, target);
         for (const char* name : {"v1", "v2"}) {
             const tavimor::InstrumentRecord record = with(form_records::mandatory_record(), {{"comments", name}});
-            QCOMPARE(save_draft_file(dir->filePath(QString(name) + ".json"), record), QString());
+            QCOMPARE(save_draft_file(dir->filePath(QString(name) + ".json"), record).description(), QString());
         }
         auto* comments = named<QTextEdit>(*window, "comments");
         int typed = 0;
@@ -464,7 +464,8 @@ private slots:
         std::string foreign = draft_json(form_records::mandatory_record());
         foreign.erase(std::remove(foreign.begin(), foreign.end(), '\n'), foreign.end());
         QVERIFY(write_file(dir->filePath("record.json"), QByteArray::fromStdString(foreign)));
-        QCOMPARE(save_draft_file(dir->filePath("v2.json"), with(form_records::mandatory_record(), {{"comments", "v2"}})),
+        QCOMPARE(save_draft_file(dir->filePath("v2.json"), with(form_records::mandatory_record(), {{"comments", "v2"}}))
+                     .description(),
                  QString());
         QVERIFY(window->open_path(dir->filePath("record.json")));
         QVERIFY(window->file_state().draft_from_elsewhere);

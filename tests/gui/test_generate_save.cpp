@@ -995,22 +995,24 @@ private slots:
     void save_document_data() {
         QTest::addColumn<QString>("target");  // relative to the temporary directory
         QTest::addColumn<QString>("replaced"); // the file that then holds the bytes; empty: not saved
+        QTest::addColumn<bool>("read_only");   // refused as read-only, which offers another name
         const QString long_name = QString(251, 'n') + ".xml";
-        QTest::newRow("new file") << "new.xml" << "new.xml";
-        QTest::newRow("replaced file") << "existing.xml" << "existing.xml";
-        QTest::newRow("name of 255 bytes") << long_name << long_name;
+        QTest::newRow("new file") << "new.xml" << "new.xml" << false;
+        QTest::newRow("replaced file") << "existing.xml" << "existing.xml" << false;
+        QTest::newRow("name of 255 bytes") << long_name << long_name << false;
 #ifndef Q_OS_WIN
         // QFile::link makes a shortcut on Windows, not a link the system follows.
-        QTest::newRow("link followed") << "link.xml" << "existing.xml";
+        QTest::newRow("link followed") << "link.xml" << "existing.xml" << false;
 #endif
-        QTest::newRow("read-only file") << "read-only.xml" << "";
-        QTest::newRow("directory") << "folder" << "";
-        QTest::newRow("parent is a file") << "existing.xml/x.xml" << "";
-        QTest::newRow("missing folder") << "missing/x.xml" << "";
+        QTest::newRow("read-only file") << "read-only.xml" << "" << true;
+        QTest::newRow("directory") << "folder" << "" << false;
+        QTest::newRow("parent is a file") << "existing.xml/x.xml" << "" << false;
+        QTest::newRow("missing folder") << "missing/x.xml" << "" << false;
     }
     void save_document() {
         QFETCH(QString, target);
         QFETCH(QString, replaced);
+        QFETCH(bool, read_only);
         const QByteArray old = "old\n";
 #ifdef Q_OS_WIN
         constexpr bool links = false;
@@ -1028,7 +1030,10 @@ private slots:
         QVERIFY(QDir(dir->path()).mkdir("folder"));
         const std::string bytes = "<?xml version='1.0'?>\r\n<a>\xc3\xa9\x01</a>\n";
         const QString path = dir->filePath(target);
-        const QString reason = ::save_document(path, bytes);
+        const form_outcome saved = ::save_document(path, bytes);
+        const QString reason = saved.description();
+        QCOMPARE(bool(saved), !replaced.isEmpty());
+        QCOMPARE(saved.status == tavimor::result_status::read_only, read_only);
         if (!replaced.isEmpty()) {
             QCOMPARE(reason, QString());
             QCOMPARE(file_bytes(dir->filePath(replaced)), QByteArray::fromStdString(bytes));

@@ -284,7 +284,7 @@ private slots:
             file_bytes(QStringLiteral(TAVIMOR_SOURCE_DIR "/examples/minimal.json")).toStdString());
         QVERIFY(minimal);
         const QString draft = dir->filePath("draft.json");
-        QCOMPARE(save_draft_file(draft, form_records::with(minimal.record, {{"name", ""}})), QString());
+        QCOMPARE(save_draft_file(draft, form_records::with(minimal.record, {{"name", ""}})).description(), QString());
         QVERIFY(window->open_path(draft));
         auto* name = named<QLineEdit>(*window, "name");
         line_window* shown = line_window::of(name);

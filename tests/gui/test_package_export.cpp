@@ -75,7 +75,7 @@ class test_package_export : public QObject {
             record.*pair.first = given ? "Documentation " + std::to_string(i + 1) : std::string();
             record.*pair.second = given ? files[int(i)].toStdString() : std::string();
         }
-        return QDir().mkpath(path("draft")) && save_draft_file(path("draft/form.tavimor.json"), record).isEmpty() &&
+        return QDir().mkpath(path("draft")) && save_draft_file(path("draft/form.tavimor.json"), record) &&
                window->open_path(path("draft/form.tavimor.json"));
     }
 

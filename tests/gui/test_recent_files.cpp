@@ -111,7 +111,7 @@ private slots:
         QFETCH(QString, steps);
         QFETCH(QString, first);
         // A draft the form wrote, which Save draft replaces without a question.
-        QVERIFY(save_draft_file(path("a.json"), window->snapshot().record).isEmpty());
+        QVERIFY(save_draft_file(path("a.json"), window->snapshot().record));
         QVERIFY(window->open_path(path("a.json")));
         QVERIFY(write_file(path("b.json"), file_bytes(example("minimal.json"))));
         note_recent_file(path("b.json"));  // as another form opening b.json
