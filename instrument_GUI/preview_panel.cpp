@@ -18,7 +18,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -27,6 +26,7 @@
 
 #include "instrument_GUI/form_access.h"
 #include "instrument_GUI/form_state.h"
+#include "instrument_core/byte_scan.h"
 #include "instrument_core/document_places.h"
 #include "instrument_core/filler.h"
 
@@ -230,27 +230,8 @@ std::pair<std::size_t, std::size_t> common_ends(std::string_view a, std::string_
     return {head, tail};
 }
 
-// The length in UTF-16 units, as the view counts, of UTF-8 text: one unit
-// per character, two for those past U+FFFF (four bytes). Eight bytes of
-// ASCII, most of a document, are counted at once.
-int utf16_length(std::string_view text) {
-    const auto units_of = [](char byte) {
-        const auto value = static_cast<unsigned char>(byte);
-        return std::size_t((value & 0xC0) != 0x80) + std::size_t(value >= 0xF0);
-    };
-    std::size_t units = 0;
-    std::size_t at = 0;
-    for (std::uint64_t word; at + 8 <= text.size(); at += 8) {
-        std::memcpy(&word, text.data() + at, 8);
-        if ((word & 0x8080808080808080u) == 0) {
-            units += 8;
-            continue;
-        }
-        for (std::size_t i = 0; i < 8; ++i) units += units_of(text[at + i]);
-    }
-    for (; at < text.size(); ++at) units += units_of(text[at]);
-    return int(units);
-}
+// The length of UTF-8 text in UTF-16 units, the view's positions.
+int utf16_length(std::string_view text) { return int(tavimor::byte_scan::utf16_units(text)); }
 
 // Replace `length` UTF-16 units of the old text at `start` by `text`.
 struct text_change {

@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: The Tavimor developers
 // SPDX-License-Identifier: MIT
-// Fast path: finds what text_rules.cpp's class tables find byte by byte (test_text_rules.cpp, test_database_rules.cpp, fuzz_filler).
+// Fast path: finds what text_rules.cpp's class tables find, and counts as its characters_in and utf16_units_in, byte by byte (test_text_rules.cpp, fuzz_filler).
 //
 // The byte scans behind the text rules (text_rules.cpp): the usual value is
 // printable ASCII with few bytes a rule must look at, so they look at
@@ -9,7 +9,9 @@
 // bytes than its table does, never fewer: the table (text_rules.cpp) has the
 // last word. Held there by the core test
 // value_encoding_rule.finds_each_character_wherever_it_stands, which puts each
-// such byte at every place of values around these sizes.
+// such byte at every place of values around these sizes. The counts of
+// characters and UTF-16 units are held to text_rules.h's byte-by-byte
+// rules by text_rules.character_counts_agree, which does the same.
 #pragma once
 
 #include <array>
@@ -136,27 +138,47 @@ inline bool is_ascii(std::string_view text) {
     return true;
 }
 
-// Characters of UTF-8 text, counted as database_rules.cpp's characters_in
-// counts them (every byte that is not a continuation byte 10xxxxxx), eight
-// bytes at a time. Held to it by database_rules.character_counts_agree.
-inline std::size_t utf8_characters(std::string_view text) {
+// The two counts of UTF-8 text, eight bytes at a time: how many bytes are
+// continuation bytes (10xxxxxx) and how many begin a character past U+FFFF
+// (from 0xF0). Each byte's top bit is set in the mask of a kind when the
+// byte is of it; shifting a word left by k brings bit 7-k of each byte to
+// its top bit.
+struct utf8_byte_counts {
+    std::size_t continuation = 0;
+    std::size_t four_byte_leads = 0;
+};
+inline utf8_byte_counts count_utf8_bytes(std::string_view text) {
     constexpr std::uint64_t top_bits = 0x8080808080808080ULL;
     constexpr std::uint64_t low_bits = 0x0101010101010101ULL;
-    std::size_t continuation = 0;
+    // A mask's marks (one bit a byte) are summed by one multiplication into
+    // the top byte: a popcount instruction is not there on every x86-64, and
+    // the library's stand-in for it cost most of a keystroke beside a value
+    // of megabytes.
+    const auto marked = [](std::uint64_t mask) { return static_cast<std::size_t>(((mask >> 7) * low_bits) >> 56); };
+    utf8_byte_counts counts;
     std::size_t i = 0;
     for (; i + 8 <= text.size(); i += 8) {
         std::uint64_t word = 0;
         std::memcpy(&word, text.data() + i, 8);
-        // Top bit set and the next bit clear: a continuation byte. Its
-        // marks (one bit a byte) are summed by one multiplication into the
-        // top byte: a popcount instruction is not there on every x86-64,
-        // and the library's stands-in for it cost most of a keystroke
-        // beside a value of megabytes.
-        const std::uint64_t marks = (word & ~(word << 1) & top_bits) >> 7;
-        continuation += static_cast<std::size_t>((marks * low_bits) >> 56);
+        if ((word & top_bits) == 0) continue;  // ASCII, most of any text
+        counts.continuation += marked(word & ~(word << 1) & top_bits);
+        counts.four_byte_leads += marked(word & (word << 1) & (word << 2) & (word << 3) & top_bits);
     }
-    for (; i < text.size(); ++i) continuation += (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80;
-    return text.size() - continuation;
+    for (; i < text.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        counts.continuation += (byte & 0xC0) == 0x80;
+        counts.four_byte_leads += byte >= 0xF0;
+    }
+    return counts;
+}
+
+// Characters of UTF-8 text, as text_rules.h's characters_in counts them.
+inline std::size_t utf8_characters(std::string_view text) { return text.size() - count_utf8_bytes(text).continuation; }
+
+// UTF-16 units of UTF-8 text, as text_rules.h's utf16_units_in counts them.
+inline std::size_t utf16_units(std::string_view text) {
+    const utf8_byte_counts counts = count_utf8_bytes(text);
+    return text.size() - counts.continuation + counts.four_byte_leads;
 }
 
 }  // namespace tavimor::byte_scan

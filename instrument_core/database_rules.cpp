@@ -457,12 +457,6 @@ constexpr std::size_t comments_index = index_of(&InstrumentRecord::comments);
 
 }  // namespace
 
-std::size_t characters_in(std::string_view text) {
-    std::size_t count = 0;
-    for (const char c : text) count += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-    return count;
-}
-
 const element_rule* database_rules::find(std::string_view path) const {
     for (const element_rule& rule : elements)
         if (rule.path == path) return &rule;

@@ -189,11 +189,6 @@ std::string with_arguments(std::string_view pattern, const std::vector<std::stri
 // The quoted text of a value in a message: one line, controls shown as \u escapes.
 std::string quoted_value(std::string_view value);
 
-// Characters of UTF-8 text as the database counts them for its length
-// limit: every byte that is not a continuation byte (so a byte that is not
-// UTF-8 counts as one). byte_scan::utf8_characters is its fast path.
-std::size_t characters_in(std::string_view text);
-
 template <class Translate>
 std::string describe(const rule_warning& warning, const InstrumentRecord& record, Translate&& translate) {
     std::vector<std::string> arguments{translate(warning.subject)};

@@ -9,6 +9,7 @@
 #include <iterator>
 #include <limits>
 
+#include "instrument_core/byte_scan.h"
 #include "instrument_core/platform.h"
 #include "instrument_core/shown_text.h"
 
@@ -75,15 +76,6 @@ std::size_t folder_name_limit(const std::string& folder) {
     return default_name_limit;
 }
 
-std::size_t utf16_units(std::string_view text) {
-    std::size_t units = 0;
-    for_each_character(text, [&](std::size_t, std::size_t, UChar32 c) {
-        units += c >= 0 ? U16_LENGTH(c) : 1;
-        return true;
-    });
-    return units;
-}
-
 std::string file_name_safe(std::string_view text) {
     std::string out;
     if (is_printable_ascii(text)) {
@@ -114,7 +106,7 @@ std::string shortened_file_name(std::string_view stem, std::size_t max_bytes, st
         name.reserve(kept + suffix.size());
         return name.append(stem.data(), kept).append(suffix);
     }
-    const std::size_t suffix_units = utf16_units(suffix);
+    const std::size_t suffix_units = byte_scan::utf16_units(suffix);
     std::size_t kept = 0;
     std::size_t units = 0;
     for_each_character(stem, [&](std::size_t, std::size_t end, UChar32 c) {

@@ -25,9 +25,6 @@ inline constexpr std::size_t default_name_limit = 255;
 // tell (Windows counts in UTF-16 units, which shortened_file_name bounds too).
 std::size_t folder_name_limit(const std::string& folder);
 
-// The UTF-16 units `text` (UTF-8) takes; a byte that is not UTF-8 takes one.
-std::size_t utf16_units(std::string_view text);
-
 // The text as a file name every system can hold, on every system alike (a
 // document saved on Linux may go to a Windows share or a FAT stick):
 // - each control or bidirectional character (shown_text.h's

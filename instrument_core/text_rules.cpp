@@ -605,6 +605,22 @@ std::string publication_later_uid(std::string_view author, std::string_view year
     return std::string(publication_uid_prefix) + accent_letters_replace(author) + "_" + std::string(year);
 }
 
+std::size_t characters_in(std::string_view text) {
+    std::size_t count = 0;
+    for (const char c : text) count += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    return count;
+}
+
+std::size_t utf16_units_in(std::string_view text) {
+    std::size_t units = 0;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        units += (byte & 0xC0) != 0x80;
+        units += byte >= 0xF0;
+    }
+    return units;
+}
+
 bool is_xml_safe(std::string_view text) {
     // The usual text (tabs, line ends and printable ASCII) in one inlined
     // walk, which no search for its first other byte needs to set up for.

@@ -87,6 +87,18 @@ std::string publication_first_uid(std::string_view author, std::string_view year
 // "PUBLI_" + transliterate(author) + "_" + year.
 std::string publication_later_uid(std::string_view author, std::string_view year);
 
+// Characters of UTF-8 text, byte by byte: every byte that is not a
+// continuation byte (10xxxxxx), so that a byte that is not UTF-8 counts as
+// one. The database's length limit and a spreadsheet's column widths count
+// so. byte_scan::utf8_characters is its fast path, which the code uses.
+std::size_t characters_in(std::string_view text);
+
+// UTF-16 units of UTF-8 text, byte by byte, as Qt's texts and spreadsheet
+// cells count: a unit per character (characters_in), and a second for each
+// byte from 0xF0, which begins a character past U+FFFF. byte_scan::utf16_units
+// is its fast path, which the code uses.
+std::size_t utf16_units_in(std::string_view text);
+
 // True when the text is valid UTF-8 holding only characters XML 1.0 allows.
 bool is_xml_safe(std::string_view text);
 

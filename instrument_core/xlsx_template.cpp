@@ -13,6 +13,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "instrument_core/byte_scan.h"
 #include "instrument_core/field_texts.h"
 #include "instrument_core/platform.h"
 #include "instrument_core/role_colors.h"
@@ -31,21 +32,6 @@ constexpr int last_year = 3000;
 // Column widths, in characters.
 constexpr double narrowest_column = 10;
 constexpr double widest_column = 60;
-
-std::size_t utf16_length(std::string_view text) {
-    std::size_t units = 0;
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if ((byte & 0xC0) != 0x80) ++units;   // a character's first byte
-        if ((byte & 0xF8) == 0xF0) ++units;   // outside the BMP: two units
-    }
-    return units;
-}
-
-std::size_t characters(std::string_view text) {
-    return static_cast<std::size_t>(
-        std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
-}
 
 bool is_hex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 
@@ -240,10 +226,10 @@ void write_records_header(workbook_file& file, lxw_worksheet* sheet, const sheet
     for (std::size_t column = 0; column < record_fields.size(); ++column) {
         const record_field& field = record_fields[column];
         const std::size_t role = role_index(field.role);
-        std::size_t width = characters(field.name) + 2;
+        std::size_t width = byte_scan::utf8_characters(field.name) + 2;
         if (field.list != nullptr)
-            for (std::string_view entry : offered_entries(*field.list)) width = std::max(width, characters(entry) + 3);
-        for (const InstrumentRecord* record : rows) width = std::max(width, characters(record->*field.member) + 1);
+            for (std::string_view entry : offered_entries(*field.list)) width = std::max(width, byte_scan::utf8_characters(entry) + 3);
+        for (const InstrumentRecord* record : rows) width = std::max(width, byte_scan::utf8_characters(record->*field.member) + 1);
         const double shown = std::clamp(static_cast<double>(width), narrowest_column, widest_column);
         if (worksheet_set_column(sheet, static_cast<lxw_col_t>(column), static_cast<lxw_col_t>(column), shown,
                                  formats.column[role]) != LXW_NO_ERROR)
@@ -415,7 +401,7 @@ outcome xlsx_row_problem(const InstrumentRecord& record, std::size_t row) {
             return result;
         };
         if (!is_xml_safe(value)) return refuse("bytes that are not UTF-8 or a character XML forbids, which no cell holds");
-        if (const std::size_t length = utf16_length(value); length > max_cell_characters)
+        if (const std::size_t length = byte_scan::utf16_units(value); length > max_cell_characters)
             return refuse(std::to_string(length) + " characters, more than the " + std::to_string(max_cell_characters) +
                           " a spreadsheet cell holds; not cut");
     }

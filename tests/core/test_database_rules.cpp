@@ -8,7 +8,6 @@
 #include <utility>
 #include <vector>
 
-#include "instrument_core/byte_scan.h"
 #include "instrument_core/database_rules.h"
 #include "instrument_core/filler.h"
 #include "instrument_core/record_json.h"
@@ -173,25 +172,6 @@ TEST(database_rules, warnings_name_their_element_and_field) {
 // nothing. Random records near the rules' edges: values from the lists,
 // blanks and marks in identifier values, characters beyond ASCII, lengths
 // about the limit, years that are not years, pairs without their first value.
-// The length limit's count, eight bytes at a time, against the byte by byte
-// rule: characters of one to four bytes, bytes that are not UTF-8, and each
-// of them at every place around the eight-byte steps.
-TEST(database_rules, character_counts_agree) {
-    const std::vector<std::string> pieces{"a", "\xc3\xa9", "\xe2\x82\xac", "\xf0\x9f\x98\x80",
-                                          "\x80", "\xbf", "\xff", "\xc0"};
-    for (const std::string& piece : pieces) {
-        for (std::size_t before = 0; before <= 17; ++before) {
-            for (const std::size_t after : {0, 1, 7, 8, 9}) {
-                const std::string text = std::string(before, 'x') + piece + std::string(after, 'y');
-                EXPECT_EQ(byte_scan::utf8_characters(text), characters_in(text)) << text;
-            }
-        }
-    }
-    std::string mixed;
-    for (int i = 0; i < 1000; ++i) mixed += pieces[static_cast<std::size_t>(i * 7 % 8)];
-    EXPECT_EQ(byte_scan::utf8_characters(mixed), characters_in(mixed));
-}
-
 TEST(database_rules, fast_path_never_hides_a_warning) {
     const database_rules& rules = built_in_database_rules();
     const InstrumentRecord sample = sample_record();

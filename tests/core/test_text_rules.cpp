@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 #include <tuple>
 #include <vector>
 
+#include "instrument_core/byte_scan.h"
 #include "instrument_core/filler.h"
 #include "instrument_core/prepared_template.h"
 #include "instrument_core/text_rules.h"
@@ -341,4 +343,34 @@ TEST(xml_safe_text, record_is_cleaned_value_by_value) {
     EXPECT_EQ(safe.name, "");
     EXPECT_EQ(safe.technique, "tab\tkept");
     EXPECT_EQ(safe.comments, "bell and \xEF\xBF\xBD");
+}
+
+// The counts of characters and UTF-16 units, eight bytes at a time, against
+// the byte-by-byte rules: characters of one to four bytes, bytes that are not
+// UTF-8, and each of them at every place around the eight-byte steps.
+TEST(text_rules, character_counts_agree) {
+    const struct {
+        std::string piece;
+        std::size_t characters;
+        std::size_t units;
+    } pieces[] = {
+        {"a", 1, 1},        {"\xc3\xa9", 1, 1}, {"\xe2\x82\xac", 1, 1}, {"\xf0\x9f\x98\x80", 1, 2},
+        {"\x80", 0, 0},     {"\xbf", 0, 0},     {"\xff", 1, 2},         {"\xc0", 1, 1},
+        {"\xf7", 1, 2},
+    };
+    for (const auto& p : pieces) {
+        EXPECT_EQ(characters_in(p.piece), p.characters) << p.piece;
+        EXPECT_EQ(utf16_units_in(p.piece), p.units) << p.piece;
+        for (std::size_t before = 0; before <= 17; ++before) {
+            for (const std::size_t after : {0, 1, 7, 8, 9}) {
+                const std::string text = std::string(before, 'x') + p.piece + std::string(after, 'y');
+                EXPECT_EQ(byte_scan::utf8_characters(text), characters_in(text)) << text;
+                EXPECT_EQ(byte_scan::utf16_units(text), utf16_units_in(text)) << text;
+            }
+        }
+    }
+    std::string mixed;
+    for (int i = 0; i < 1000; ++i) mixed += pieces[static_cast<std::size_t>(i * 7 % std::size(pieces))].piece;
+    EXPECT_EQ(byte_scan::utf8_characters(mixed), characters_in(mixed));
+    EXPECT_EQ(byte_scan::utf16_units(mixed), utf16_units_in(mixed));
 }
