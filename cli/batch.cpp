@@ -423,7 +423,7 @@ private:
 // to count its lines, which the error names.
 void generate_from_csv(batch& run, const std::string& input) {
     piece_reader pieces(input);
-    if (!pieces.ok()) return run.fail(shown_input(input) + ": " + pieces.error(), exit_file_system);
+    if (!pieces.state()) return run.fail(shown_input(input) + ": " + pieces.state().error, exit_file_system);
     csv_record_reader csv;
     const auto hand_on = [&] {
         // A piece holds many rows: an interruption stops before the next.
@@ -445,7 +445,7 @@ void generate_from_csv(batch& run, const std::string& input) {
             if (csv.stopped()) csv.finish();
             hand_on();
             if (interruption()) return;
-            return run.fail(run.where(csv.line()) + ": " + pieces.error(), exit_file_system, csv.line());
+            return run.fail(run.where(csv.line()) + ": " + pieces.state().error, exit_file_system, csv.line());
         case piece_reader::status::piece:
             try {
                 csv.feed(piece);
@@ -464,7 +464,7 @@ void generate_from_csv(batch& run, const std::string& input) {
 // records.
 void generate_from_lines(batch& run, const std::string& input) {
     line_reader lines(input);
-    if (!lines.ok()) return run.fail(shown_input(input) + ": " + lines.error(), exit_file_system);
+    if (!lines.state()) return run.fail(shown_input(input) + ": " + lines.state().error, exit_file_system);
     std::string_view text;
     for (std::size_t line = 1; !interruption(); ++line) {
         if (!lines.line_ready()) run.flush();
@@ -473,7 +473,7 @@ void generate_from_lines(batch& run, const std::string& input) {
             return;
         case line_reader::status::failed:
             if (interruption()) return;
-            return run.fail(run.where(line) + ": " + lines.error(), exit_file_system, line);
+            return run.fail(run.where(line) + ": " + lines.state().error, exit_file_system, line);
         case line_reader::status::too_long:
             run.fail(run.where(line) + ": " + record_too_large, exit_bad_input, line);
             continue;

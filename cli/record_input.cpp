@@ -112,17 +112,17 @@ input_text read_whole_input(const std::string& input, std::size_t limit, const c
 piece_reader::piece_reader(const std::string& input) : buffer_(std::make_unique<char[]>(chunk)) {
     if (input != "-") file_.reset(open_input(input));
     fd_ = input == "-" ? stdin_fd : file_.get();
-    if (fd_ < 0) error_ = std::string("cannot read: ") + std::strerror(errno);
+    if (fd_ < 0) state_.fail(result_status::failed, std::string("cannot read: ") + std::strerror(errno));
 }
 
 piece_reader::status piece_reader::next(std::string_view& piece) {
-    if (!ok()) return status::failed;
+    if (fd_ < 0) return status::failed;
     long long n = 0;
     do {
         n = read_some(fd_, buffer_.get(), chunk);
     } while (n < 0 && errno == EINTR && !interruption());
     if (n < 0) {
-        error_ = std::string("cannot read: ") + std::strerror(errno);
+        state_.fail(result_status::failed, std::string("cannot read: ") + std::strerror(errno));
         return status::failed;
     }
     piece = std::string_view(buffer_.get(), static_cast<std::size_t>(n));
@@ -132,11 +132,11 @@ piece_reader::status piece_reader::next(std::string_view& piece) {
 line_reader::line_reader(const std::string& input) {
     if (input != "-") file_.reset(open_input(input));
     fd_ = input == "-" ? stdin_fd : file_.get();
-    if (fd_ < 0) error_ = std::string("cannot read: ") + std::strerror(errno);
+    if (fd_ < 0) state_.fail(result_status::failed, std::string("cannot read: ") + std::strerror(errno));
 }
 
 line_reader::status line_reader::fail(int error) {
-    error_ = std::string("cannot read: ") + std::strerror(error);
+    state_.fail(result_status::failed, std::string("cannot read: ") + std::strerror(error));
     return status::failed;
 }
 
@@ -175,7 +175,7 @@ bool line_reader::within_limit(std::string_view line) {
 }
 
 bool line_reader::line_ready() {
-    if (!ok() || at_end_) return true;
+    if (fd_ < 0 || at_end_) return true;
     const std::size_t end = buffer_.find('\n', start_ + scanned_);
     // What was looked at is not looked at again by next().
     scanned_ = (end == std::string::npos ? buffer_.size() : end) - start_;
@@ -183,7 +183,7 @@ bool line_reader::line_ready() {
 }
 
 line_reader::status line_reader::next(std::string_view& line) {
-    if (!ok()) return status::failed;
+    if (fd_ < 0) return status::failed;
     for (;;) {
         const std::size_t end = buffer_.find('\n', start_ + scanned_);
         if (end != std::string::npos) {

@@ -71,15 +71,14 @@ class piece_reader {
 public:
     enum class status { piece, end, failed };
 
-    // Opens the input ("-" is standard input); ok() tells whether it opened.
+    // Opens the input ("-" is standard input); state() tells whether it opened.
     explicit piece_reader(const std::string& input);
     piece_reader(const piece_reader&) = delete;
     piece_reader& operator=(const piece_reader&) = delete;
 
-    bool ok() const { return fd_ >= 0; }
-
-    // Why the input could not be opened or read: "cannot read: <reason>".
-    const std::string& error() const { return error_; }
+    // Whether the input opened and was read so far, or why not (failed,
+    // "cannot read: <reason>").
+    const outcome& state() const { return state_; }
 
     // The next piece, valid until the next call; end at the end of the
     // input, failed on a read error.
@@ -88,7 +87,7 @@ public:
 private:
     unique_fd file_;  // the input opened; none for standard input
     int fd_ = -1;     // what is read: file_ or standard input
-    std::string error_;
+    outcome state_;
     std::unique_ptr<char[]> buffer_;
 };
 
@@ -98,15 +97,14 @@ class line_reader {
 public:
     enum class status { line, too_long, out_of_memory, end, failed };
 
-    // Opens the input ("-" is standard input); ok() tells whether it opened.
+    // Opens the input ("-" is standard input); state() tells whether it opened.
     explicit line_reader(const std::string& input);
     line_reader(const line_reader&) = delete;
     line_reader& operator=(const line_reader&) = delete;
 
-    bool ok() const { return fd_ >= 0; }
-
-    // Why the input could not be opened or read: "cannot read: <reason>".
-    const std::string& error() const { return error_; }
+    // Whether the input opened and was read so far, or why not (failed,
+    // "cannot read: <reason>").
+    const outcome& state() const { return state_; }
 
     // The next line, without its line feed; too_long for a line past
     // record_limit, out_of_memory for one that could not be held (the rest
@@ -127,7 +125,7 @@ private:
     int fd_ = -1;     // what is read: file_ or standard input
     bool skipping_ = false;
     bool at_end_ = false;
-    std::string error_;
+    outcome state_;
     std::string buffer_;
     std::size_t start_ = 0;    // first byte of buffer_ not yet returned
     std::size_t scanned_ = 0;  // bytes from start_ known to hold no line end

@@ -515,27 +515,19 @@ package_plan plan_package(const InstrumentRecord& record, std::string document, 
     return plan;
 }
 
-bool write_package_zip(const package_plan& plan, file_sink& sink, std::string& error) {
-    if (!plan.ok()) {
-        error = "the package has problems";
-        return false;
-    }
+outcome write_package_zip(const package_plan& plan, file_sink& sink) {
+    if (!plan.ok()) return failure(result_status::invalid, "the package has problems");
     sink_source out(sink);
     zip_source_t* source = zip_source_function_create(sink_command, &out, &out.error.error);
-    if (source == nullptr) {
-        error = out.error.text();
-        return false;
-    }
+    if (source == nullptr) return failure(result_status::failed, out.error.text());
     archive_ptr archive(zip_open_from_source(source, ZIP_TRUNCATE, &out.error.error));
     if (!archive) {
         zip_source_free(source);
-        error = out.error.text();
-        return false;
+        return failure(result_status::failed, out.error.text());
     }
     const auto failed = [&] {
         // A refused write is the sink's to tell; libzip says the rest.
-        error = zip_error_strerror(zip_get_error(archive.get()));
-        return false;
+        return failure(result_status::failed, zip_error_strerror(zip_get_error(archive.get())));
     };
     const std::string& document = plan.document;
     if (!add_member(archive.get(), plan.document_name,
@@ -549,7 +541,7 @@ bool write_package_zip(const package_plan& plan, file_sink& sink, std::string& e
     }
     if (zip_close(archive.get()) != 0) return failed();
     archive.release();  // zip_close freed it
-    return true;
+    return {};
 }
 
 namespace {
@@ -576,7 +568,9 @@ file_producer package_producer(const package_plan& plan, std::string& error) {
     return [&plan, &error](file_sink& sink) {
         noting_sink noted(sink);
         try {
-            if (write_package_zip(plan, noted, error)) return true;
+            outcome written = write_package_zip(plan, noted);
+            if (written) return true;
+            error = std::move(written.error);
         } catch (const std::bad_alloc&) {
             error = "out of memory";
         }

@@ -169,9 +169,9 @@ package_plan plan_package(const InstrumentRecord& record, std::string document, 
                           const std::vector<std::string>& warnings = {});
 
 // Writes the zip of a plan without problems into sink: the document first,
-// deflated, then each member, stored. False, with error saying why, when
-// libzip failed or a write was refused.
-bool write_package_zip(const package_plan& plan, file_sink& sink, std::string& error);
+// deflated, then each member, stored. Fails, saying why, when libzip failed
+// or a write was refused (failed), or when the plan has problems (invalid).
+outcome write_package_zip(const package_plan& plan, file_sink& sink);
 
 // write_package_zip as a producer for atomic_write.h's writers; error says
 // why the zip could not be made, and stays empty when the system refused a
