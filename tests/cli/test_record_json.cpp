@@ -105,6 +105,13 @@ TEST(record_json, refuses_bad_records_naming_key_or_position) {
         const record_parse_result parsed = parse_record_json(c.json, c.one_line);
         EXPECT_FALSE(parsed);
         EXPECT_EQ(parsed.error.rfind(c.error_start, 0), 0u) << parsed.error;
+        // A place the result gives is the one its text names.
+        if (parsed.line > 0) {
+            const std::string place = c.one_line ? "at column " + std::to_string(parsed.column) + ":"
+                                                 : "at line " + std::to_string(parsed.line) + ", column " +
+                                                       std::to_string(parsed.column) + ":";
+            EXPECT_EQ(parsed.error.rfind("malformed JSON " + place, 0), 0u) << parsed.error;
+        }
         EXPECT_EQ(parsed.error.find('\n'), std::string::npos) << parsed.error;
         EXPECT_EQ(parsed.error, xml_safe_text(parsed.error)) << "error text is not clean UTF-8";
     }

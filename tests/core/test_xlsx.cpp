@@ -26,6 +26,13 @@ std::vector<std::string> shown(const xlsx_read_result& result) {
     for (const xlsx_row& row : result.rows) {
         for (const std::string& warning : row.warnings) lines.push_back(std::to_string(row.row) + " warning: " + warning);
         if (!row.parsed) {
+            // Its place is on its row, at the cell the error names where it names one.
+            EXPECT_EQ(row.parsed.line, row.row) << row.parsed.error;
+            EXPECT_GT(row.parsed.column, 0u) << row.parsed.error;
+            const std::string cell = "cell " + cell_name(row.parsed.line - 1, row.parsed.column - 1) + ":";
+            if (row.parsed.error.rfind("cell ", 0) == 0) {
+                EXPECT_EQ(row.parsed.error.rfind(cell, 0), 0u) << row.parsed.error;
+            }
             lines.push_back(std::to_string(row.row) + " ! " + row.parsed.error);
             continue;
         }
