@@ -78,29 +78,35 @@ bool ascii_case_equal(std::string_view a, std::string_view b) {
 }
 
 // A documentation's file as found: its size and how it begins, or why not.
-struct found_file {
-    enum class status { found, missing, unreadable, too_large };
-    status state = status::missing;
+// A file looked at: its size and kind, or why it cannot go into the package
+// (not_found; failed when it cannot be read; too_large past a zip member's
+// bound, the error then giving its size).
+struct found_file : outcome {
     std::uint64_t size = 0;
     bool pdf = false;  // begins with pdf_magic
-    std::string detail;
 };
 
 // Looks at a file without reading it whole: the package reads it while the
 // zip is written.
 found_file look_at(const fs::path& path) {
+    found_file found;
+    const auto refused = [&found](result_status status, std::string why) {
+        found.fail(status, std::move(why));
+        return found;
+    };
     std::error_code error;
-    if (!fs::is_regular_file(path, error)) return {found_file::status::missing, 0, false, {}};
+    if (!fs::is_regular_file(path, error)) return refused(result_status::not_found, {});
     const std::uintmax_t size = fs::file_size(path, error);
-    if (error) return {found_file::status::unreadable, 0, false, error.message()};
-    if (size > largest_zip_member) return {found_file::status::too_large, size, false, std::to_string(size) + " bytes"};
+    if (error) return refused(result_status::failed, error.message());
+    found.size = size;
+    if (size > largest_zip_member) return refused(result_status::too_large, std::to_string(size) + " bytes");
     std::ifstream in(path, std::ios::binary);
-    if (!in) return {found_file::status::unreadable, size, false, "it cannot be opened"};
+    if (!in) return refused(result_status::failed, "it cannot be opened");
     char start[8] = {};
     in.read(start, static_cast<std::streamsize>(pdf_magic.size()));
-    if (in.bad()) return {found_file::status::unreadable, size, false, "a read failed"};
-    const bool pdf = std::string_view(start, static_cast<std::size_t>(in.gcount())) == pdf_magic;
-    return {found_file::status::found, size, pdf, {}};
+    if (in.bad()) return refused(result_status::failed, "a read failed");
+    found.pdf = std::string_view(start, static_cast<std::size_t>(in.gcount())) == pdf_magic;
+    return found;
 }
 
 // True when two files hold the same bytes (the same file, or a copy).
@@ -466,25 +472,26 @@ package_plan plan_package(const InstrumentRecord& record, std::string document, 
         for (const std::string* folder : {&sources.files_folder, &sources.beside_folder})
             if (!folder->empty()) places.push_back(path_of(*folder) / path_of(name));
         found_file found;
+        found.status = result_status::not_found;  // until a place holds it
         fs::path found_at;
         for (const fs::path& place : places) {
             found = look_at(place);
             found_at = place;
-            if (found.state != found_file::status::missing) break;
+            if (found.status != result_status::not_found) break;
         }
-        if (found.state == found_file::status::missing) {
+        if (found.status == result_status::not_found) {
             std::string looked;
             for (const fs::path& place : places)
                 looked += (looked.empty() ? "" : ", ") + folder_text(place.parent_path());
             problem(package_problem_kind::not_found, looked.empty() ? std::string("no folder") : looked);
             continue;
         }
-        if (found.state == found_file::status::unreadable) {
-            problem(package_problem_kind::unreadable, shown_text(path_text(found_at)) + ": " + found.detail);
+        if (found.status == result_status::failed) {
+            problem(package_problem_kind::unreadable, shown_text(path_text(found_at)) + ": " + found.error);
             continue;
         }
-        if (found.state == found_file::status::too_large) {
-            problem(package_problem_kind::too_large, found.detail);
+        if (found.status == result_status::too_large) {
+            problem(package_problem_kind::too_large, found.error);
             continue;
         }
         if (!found.pdf) {

@@ -35,6 +35,7 @@ enum class result_status : unsigned char {
     read_only,        // a file to be replaced has no write bit, so it was kept
     failed,           // the system refused: a folder, a read, a write, a sync
     not_synced,       // written and in place, but its folder could not be synced
+    not_found,        // a file looked for is not there, or is no regular file
 };
 
 // Each status's name, the description of an outcome that has no text.
@@ -42,8 +43,9 @@ inline constexpr std::string_view result_status_names[] = {
     "ok",          "out of memory",  "internal error",  "too large", "not well-formed",
     "not UTF-8",   "has a DOCTYPE",  "beyond limits",   "not an instrument document",
     "invalid",     "exists",         "read-only",       "failed",         "not synced",
+    "not found",
 };
-static_assert(std::size(result_status_names) == static_cast<std::size_t>(result_status::not_synced) + 1);
+static_assert(std::size(result_status_names) == static_cast<std::size_t>(result_status::not_found) + 1);
 
 // Whether an operation worked, where it stopped and why.
 struct outcome {

@@ -202,6 +202,12 @@ TEST_F(import_package, not_found_names_every_folder_looked_in) {
     for (const char* folder : {"picked", "files", "beside"})
         EXPECT_NE(text.find((root / folder).u8string()), std::string::npos) << text;
     EXPECT_EQ(text.rfind("Documentation 2 (lost.pdf): file not found in ", 0), 0u) << text;
+
+    // Nowhere to look (a form never saved, no file chosen, no --files): not found either.
+    const package_plan nowhere = plan_package(record, "<doc/>", {});
+    ASSERT_EQ(nowhere.problems.size(), 1u);
+    EXPECT_EQ(nowhere.problems[0].kind, kind::not_found);
+    EXPECT_EQ(nowhere.problems[0].description(), "Documentation 2 (lost.pdf): file not found in no folder.");
 }
 
 TEST_F(import_package, file_beyond_the_zip_limit_is_refused_unread) {
