@@ -18,14 +18,32 @@ namespace tavimor::cli::testing {
 namespace {
 
 // Scratch folder for the captured streams, apart from any folder a test
-// compares.
-const std::filesystem::path& io_folder() {
-    static const std::filesystem::path folder = [] {
+// compares. It goes with everything in it when the test program ends: each
+// program makes one, and a run of the suite starts hundreds of programs,
+// some of whose streams are tens of megabytes.
+class scratch_folder {
+public:
+    scratch_folder() {
         std::string pattern = (std::filesystem::temp_directory_path() / "tavimor-cli-io-XXXXXX").string();
         if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-        return std::filesystem::path(pattern);
-    }();
-    return folder;
+        path_ = pattern;
+    }
+    ~scratch_folder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    scratch_folder(const scratch_folder&) = delete;
+    scratch_folder& operator=(const scratch_folder&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+const std::filesystem::path& io_folder() {
+    static const scratch_folder folder;
+    return folder.path();
 }
 
 [[noreturn]] void child_fail() { _exit(127); }

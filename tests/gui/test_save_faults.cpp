@@ -117,9 +117,11 @@ private slots:
     void init() { QVERIFY(open_window_in_temp_folder(dir, window)); }
     void cleanup() {
         qunsetenv("TAVIMOR_FAIL_WRITES");
-        close_window_in_temp_folder(dir, window);
+        // The tmpfs goes first: the temporary folder holding its mount point
+        // cannot be removed while it is mounted, and was left behind.
         if (!mounted.isEmpty()) ::umount2(QFile::encodeName(mounted).constData(), MNT_DETACH);
         mounted.clear();
+        close_window_in_temp_folder(dir, window);
         QDir(recovery_draft::default_folder()).removeRecursively();
     }
 
