@@ -144,6 +144,8 @@ constexpr int side_panel_width = 340;
 // not, docked where, how large), and the version of that layout's form.
 constexpr const char* panels_key = "window/panels";
 constexpr int panels_version = 1;
+// Set once the preview has been shown: its first show widens it.
+constexpr const char* preview_sized_key = "window/preview_sized";
 
 // The slot pair and member of each list with an Other field, in the order of other_lists.
 struct other_slots {
@@ -297,13 +299,18 @@ void TavimorMainW::build_panels() {
         resizeDocks({docks.first()}, {side_panel_width}, Qt::Horizontal);
         for (std::size_t i = 0; i < std::size(side_panels); ++i)
             docks[int(i)]->setVisible(room && side_panels[i].shown_at_start);
-        // Shown the first time, the preview opens as wide as its longest
-        // comment line where the screen has room; later as the user left it.
-        QDockWidget* shown_later = findChild<QDockWidget*>(QStringLiteral("preview_dock"));
+    }
+    // Shown the first time, the preview opens as wide as its longest comment
+    // line where the screen has room; later as the user left it. A layout
+    // left with the preview never shown still waits for that first time.
+    QDockWidget* shown_later = findChild<QDockWidget*>(QStringLiteral("preview_dock"));
+    if (restored && !shown_later->isHidden()) form_settings().setValue(QLatin1String(preview_sized_key), true);
+    if (!restored || !form_settings().value(QLatin1String(preview_sized_key), false).toBool()) {
         auto first_show = std::make_shared<QMetaObject::Connection>();
         *first_show = connect(shown_later, &QDockWidget::visibilityChanged, this, [this, shown_later, first_show](bool shown) {
             if (!shown) return;
             disconnect(*first_show);
+            form_settings().setValue(QLatin1String(preview_sized_key), true);
             QTimer::singleShot(0, this, [this, shown_later] { widen_for_preview(shown_later); });
         });
     }

@@ -280,6 +280,48 @@ private slots:
         form_settings().setValue(QStringLiteral("window/panels"), QByteArray("not a layout"));
         QCOMPARE(shown(TavimorMainW()), first_start);
     }
+
+    // The preview's first show widens it for its longest comment line, as
+    // far as the screen leaves room, also in a window whose layout was left
+    // by one that never showed the preview; once shown, it opens as left.
+    // The window is made narrow so that the test's small screen has room.
+    void preview_widens_at_its_first_show_data() {
+        QTest::addColumn<int>("windows_before");
+        QTest::addColumn<bool>("shown_before");
+        QTest::addColumn<bool>("widens");
+        QTest::newRow("first start") << 0 << false << true;
+        QTest::newRow("layout left without the preview") << 1 << false << true;
+        QTest::newRow("layout left after the preview was shown") << 1 << true << false;
+    }
+    void preview_widens_at_its_first_show() {
+        QFETCH(int, windows_before);
+        QFETCH(bool, shown_before);
+        QFETCH(bool, widens);
+        window.reset();
+        for (const char* key : {"window/panels", "window/preview_sized"}) form_settings().remove(QLatin1String(key));
+        const auto preview_of = [](TavimorMainW& w) { return named<QDockWidget>(w, QStringLiteral("preview_dock")); };
+        for (int i = 0; i < windows_before; ++i) {
+            TavimorMainW before;
+            before.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&before));
+            if (shown_before) {
+                preview_of(before)->show();
+                QCoreApplication::processEvents();
+                preview_of(before)->hide();
+            }
+            QVERIFY(before.close());
+        }
+        // Widened, the preview grows the window by as much.
+        const int narrow = 560;
+        window = std::make_unique<TavimorMainW>();
+        preview_of(*window)->hide();
+        window->resize(narrow, window->height());
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        preview_of(*window)->show();
+        QTest::qWait(50);
+        QCOMPARE(window->width() > narrow, widens);
+    }
 };
 
 TAVIMOR_GUI_TEST_MAIN(test_checks_panel)
