@@ -157,8 +157,8 @@ static_assert(kind_text(check_kind::stop).kind == check_kind::stop &&
 
 // How a note decides that it applies to a value.
 enum class note_rule {
-    other_empty_null,     // an optional list at "Other..." with an empty field, written as NULL when empty
-    other_empty_left_out, // the same for a list whose empty value the document leaves out
+    other_empty_null,     // an optional list at "Other..." with an empty field, where the document holds NULL
+    other_empty_left_out, // the same where the document leaves the value out
     year_without_author,  // a year box moved from year_box_start while its author is empty
     author_blank,         // an author of blanks alone, which the filler still writes
 };
@@ -179,10 +179,17 @@ constexpr note_entry note_entries[] = {
      QT_TRANSLATE_NOOP("MainWindow", "%1 holds blanks alone: the document still names the publication")},
 };
 
-// True when an empty value is written as "NULL" whatever the technique.
-bool written_as_null(record_value value) {
+// True when the document holds "NULL" for this value left empty: an element
+// written as "NULL" whatever the technique, or one of a list of elements
+// (analyzers, detectors) none of which is given, whose place then holds it.
+bool written_as_null(record_value value, const tavimor::InstrumentRecord& record) {
     for (const tavimor::value_element& element : tavimor::value_elements)
         if (element.value == value) return element.rule == tavimor::when_empty::null;
+    for (const tavimor::value_list_place& place : tavimor::value_list_places) {
+        const record_value* const end = place.values + place.capacity;
+        if (std::find(place.values, end, value) != end)
+            return std::all_of(place.values, end, [&record](record_value each) { return (record.*each).empty(); });
+    }
     return false;
 }
 
@@ -200,7 +207,7 @@ void note_values(note_rule rule, const form_snapshot& form, Add&& add) {
     case note_rule::other_empty_left_out:
         for (const record_value value : other_lists)
             if (!mandatory(value) && form.list(value) == list_choice::other && (form.typed.*value).empty() &&
-                written_as_null(value) == (rule == note_rule::other_empty_null))
+                written_as_null(value, form.record) == (rule == note_rule::other_empty_null))
                 add(value);
         break;
     case note_rule::year_without_author:

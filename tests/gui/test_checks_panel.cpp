@@ -109,8 +109,15 @@ private slots:
                                 {"lab_previous_2_comment", "until 1990"}})
             << QStringList{} << QStringList{name_stop, previous_stop, documentation_stop, link_stop} << lists_asked
             << none;
+        // With no other detector, the document holds NULL in the detector's
+        // place; beside another detector, it leaves the empty one out.
         QTest::newRow("mandatory list at Other with its field empty")
             << mandatory << QStringList{"instrument_type", "detector_1"} << QStringList{type_stop}
+            << QStringList{microscopy_asked, source_asked, wavelength_asked, analyzers_asked}
+            << QStringList{"5 Detectors: Detector 1 is \"Other...\" with an empty Other field: the document "
+                           "will hold NULL"};
+        QTest::newRow("list at Other with its field empty beside a given one")
+            << with(mandatory, {{"detector_2", "Si"}}) << QStringList{"detector_1"} << QStringList{}
             << QStringList{microscopy_asked, source_asked, wavelength_asked, analyzers_asked}
             << QStringList{"5 Detectors: Detector 1 is \"Other...\" with an empty Other field: the document "
                            "leaves it out"};
