@@ -14,7 +14,7 @@
 #include "instrument_core/record.h"
 
 // The year a year box shows until the user changes it: its lowest year.
-inline constexpr int year_box_start = 1789;
+inline constexpr int year_box_start = tavimor::first_year;
 
 // The kinds of entry of the checks list, which the tab markers show too.
 enum class check_kind {

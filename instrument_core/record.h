@@ -328,6 +328,11 @@ constexpr bool needs_source_power(std::string_view technique) {
     return false;
 }
 
+// The years the form's year boxes offer; a box shows first_year until the
+// user changes it. A workbook's year column takes the same years.
+inline constexpr int first_year = 1789;
+inline constexpr int last_year = 3000;
+
 // True when the value is a publication year.
 constexpr bool is_year_value(record_value member) {
     for (const auto& pair : publication_pairs)

@@ -25,10 +25,6 @@ namespace {
 constexpr const char* columns_sheet_name = "Columns";
 constexpr const char* lists_sheet_name = "Lists";
 
-// The years a publication year column takes, as the form's year fields do.
-constexpr int first_year = 1789;
-constexpr int last_year = 3000;
-
 // Column widths, in characters.
 constexpr double narrowest_column = 10;
 constexpr double widest_column = 60;
@@ -284,6 +280,7 @@ void add_checks(workbook_file& file, lxw_worksheet* sheet, lxw_worksheet* lists,
         const record_field& field = record_fields[column];
         lxw_data_validation check{};
         std::string formula;
+        std::string message;
         if (field.list != nullptr) {
             auto at = std::find(written.begin(), written.end(), field.list);
             const std::size_t list_column = static_cast<std::size_t>(at - written.begin());
@@ -313,7 +310,9 @@ void add_checks(workbook_file& file, lxw_worksheet* sheet, lxw_worksheet* lists,
             check.validate = LXW_VALIDATION_TYPE_CUSTOM_FORMULA;
             check.value_formula = formula.data();
             check.error_title = const_cast<char*>("Not a year");
-            check.error_message = const_cast<char*>("A year of four digits from 1789 to 3000, or nothing.");
+            message = "A year of four digits from " + std::to_string(first_year) + " to " + std::to_string(last_year) +
+                      ", or nothing.";
+            check.error_message = message.data();
         } else {
             continue;
         }

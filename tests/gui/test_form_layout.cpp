@@ -18,6 +18,7 @@
 
 #include <memory>
 
+#include "instrument_core/record.h"
 #include "own_home.h"
 #include "ui_mw.h"
 #include "translation_marker.h"
@@ -223,6 +224,10 @@ private slots:
         QCOMPARE(spin->minimum(), 1789);
         QCOMPARE(spin->maximum(), 3000);
         QCOMPARE(spin->value(), 1789);
+        // The core's years, which the workbook's year columns and the
+        // form's checks take, are the boxes' own.
+        QCOMPARE(spin->minimum(), tavimor::first_year);
+        QCOMPARE(spin->maximum(), tavimor::last_year);
         QVERIFY(spin->prefix().isEmpty() && spin->suffix().isEmpty() && spin->specialValueText().isEmpty());
     }
 
