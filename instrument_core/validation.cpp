@@ -46,6 +46,14 @@ std::string sample_name_part(std::string_view value) {
 
 }  // namespace
 
+// abs_mandatory takes its five values in the order of the table's rows.
+static_assert(mandatory_checks[0].value == &InstrumentRecord::name &&
+              mandatory_checks[1].value == &InstrumentRecord::instrument_type &&
+              mandatory_checks[2].value == &InstrumentRecord::technique &&
+              mandatory_checks[3].value == &InstrumentRecord::technique_name &&
+              mandatory_checks[4].value == &InstrumentRecord::lab_current_acronym,
+              "abs_mandatory's arguments follow mandatory_checks");
+
 check_result abs_mandatory(std::string_view name, std::string_view instrument_type,
                            std::string_view technique, std::string_view technique_name,
                            std::string_view lab_current_acronym) {
