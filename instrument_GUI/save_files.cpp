@@ -9,6 +9,7 @@
 #include <QMessageBox>
 
 #include <algorithm>
+#include <cstddef>
 #include <string>
 
 #include "instrument_GUI/form_access.h"
@@ -23,11 +24,21 @@ QString suffix_text(std::string_view suffix) { return QString::fromUtf8(suffix.d
 
 // The writer's steps and the system's reasons in the user's language; the
 // core gives them in English, for the command-line tool.
-struct step_words_entry {
-    tavimor::write_step step;
+template <typename Key>
+struct words_entry {
+    Key key;
     const char* words;
 };
-constexpr step_words_entry step_words_table[] = {
+
+// The table's words for the key, or null when it has none.
+template <typename Key, std::size_t size>
+const char* words_of(const words_entry<Key> (&table)[size], Key key) {
+    for (const words_entry<Key>& entry : table)
+        if (entry.key == key) return entry.words;
+    return nullptr;
+}
+
+constexpr words_entry<tavimor::write_step> step_words_table[] = {
     {tavimor::write_step::open_folder, QT_TRANSLATE_NOOP("MainWindow", "cannot open folder")},
     {tavimor::write_step::name, QT_TRANSLATE_NOOP("MainWindow", "not a valid file name")},
     {tavimor::write_step::folder_there, QT_TRANSLATE_NOOP("MainWindow", "is a folder")},
@@ -38,11 +49,7 @@ constexpr step_words_entry step_words_table[] = {
     {tavimor::write_step::make, QT_TRANSLATE_NOOP("MainWindow", "could not be made; not written")},
     {tavimor::write_step::sync_folder, QT_TRANSLATE_NOOP("MainWindow", "cannot sync folder")},
 };
-struct reason_words_entry {
-    tavimor::system_reason reason;
-    const char* words;
-};
-constexpr reason_words_entry reason_words_table[] = {
+constexpr words_entry<tavimor::system_reason> reason_words_table[] = {
     {tavimor::system_reason::no_space, QT_TRANSLATE_NOOP("MainWindow", "No space left on device")},
     {tavimor::system_reason::quota, QT_TRANSLATE_NOOP("MainWindow", "Disk quota exceeded")},
     {tavimor::system_reason::permission, QT_TRANSLATE_NOOP("MainWindow", "Permission denied")},
@@ -64,16 +71,14 @@ QString native_text(const std::string& text) { return QFile::decodeName(QByteArr
 // The system's reason, translated where the form has words for its kind,
 // else in the system's own words.
 QString reason_words(const tavimor::write_cause& cause) {
-    for (const reason_words_entry& entry : reason_words_table)
-        if (entry.reason == cause.reason) return tr_mw(entry.words);
+    if (const char* words = words_of(reason_words_table, cause.reason)) return tr_mw(words);
     return native_text(cause.system_text);
 }
 
 // Why the write failed, after the file's name: the step and the system's reason.
 QString cause_words(const tavimor::write_cause& cause) {
-    QString words;
-    for (const step_words_entry& entry : step_words_table)
-        if (entry.step == cause.step) words = tr_mw(entry.words);
+    const char* step = words_of(step_words_table, cause.step);
+    QString words = step != nullptr ? tr_mw(step) : QString();
     if (!cause.system_text.empty()) words += QLatin1String(": ") + reason_words(cause);
     return words;
 }
