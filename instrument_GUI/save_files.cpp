@@ -161,10 +161,6 @@ QString too_large_to_open_again(std::size_t bytes) {
 
 form_outcome save_document(const QString& path, std::string_view bytes) { return write_bytes(path, bytes); }
 
-form_outcome save_document(const QString& path, const tavimor::file_producer& produce) {
-    return write_document(path, produce);
-}
-
 QString ask_save_path(QWidget* window, const save_dialog& dialog, QString suggested) {
     const QString caption = tr_mw(dialog.caption);
     for (;;) {

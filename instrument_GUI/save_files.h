@@ -64,7 +64,8 @@ struct save_outcome : form_outcome {
     QString caveat;
 };
 
-// Writes what `produce` makes to `path` as save_document() does.
+// Writes what `produce` makes straight into the new file at `path`
+// (atomic_write.h), as save_document() writes its bytes.
 save_outcome write_document(const QString& path, const tavimor::file_producer& produce);
 
 // Writes the bytes unchanged to `path`, replacing any file there, as the
@@ -76,8 +77,6 @@ save_outcome write_document(const QString& path, const tavimor::file_producer& p
 // "<path>: <reason>" and the status is the writer's (read_only for a file
 // kept since it is read-only).
 form_outcome save_document(const QString& path, std::string_view bytes);
-// The same for bytes made straight into the new file (atomic_write.h).
-form_outcome save_document(const QString& path, const tavimor::file_producer& produce);
 
 // Asks where to save, in `dialog` starting from `suggested`; empty on Cancel.
 // The dialog asks before replacing the name it returns; a suffix it adds may
