@@ -514,13 +514,13 @@ bool rule_warning::operator==(const rule_warning& other) const {
 }
 
 std::vector<rule_warning> database_rule_warnings(const InstrumentRecord& record, const database_rules& rules) {
-    if (plainly_breaks_no_rule(record, rules.fast)) return {};
+    if (plainly_breaks_no_rule(record, rules)) return {};
     return walked_rule_warnings(record, rules);
 }
 
 std::vector<rule_warning> database_rule_warnings(const InstrumentRecord& record, rule_warning_memo& memo,
                                                  const database_rules& rules) {
-    if (plainly_breaks_no_rule(record, rules.fast)) return {};
+    if (plainly_breaks_no_rule(record, rules)) return {};
     return walked_rule_warnings(record, rules, &memo);
 }
 

@@ -53,8 +53,6 @@ bool one_of(std::string_view text, const rules_fast_path::listed& list, const ru
 
 rules_fast_path make_rules_fast_path(const database_rules& rules) {
     rules_fast_path fast;
-    fast.text_limit = rules.text_limit;
-    fast.kept = rules.kept_bytes;
     for (std::size_t i = 0; i < record_fields.size(); ++i) {
         if (!rules.listed_values[i]) continue;
         rules_fast_path::listed& list = fast.lists[i];
@@ -68,11 +66,12 @@ rules_fast_path make_rules_fast_path(const database_rules& rules) {
     return fast;
 }
 
-bool plainly_breaks_no_rule(const InstrumentRecord& record, const rules_fast_path& fast) {
-    if (fast.text_limit == 0) return false;
+bool plainly_breaks_no_rule(const InstrumentRecord& record, const database_rules& rules) {
+    const rules_fast_path& fast = rules.fast;
+    if (rules.text_limit == 0) return false;
     for (std::size_t i = 0; i < record_fields.size(); ++i) {
         const std::string& text = record.*record_fields[i].member;
-        if (text.size() > fast.text_limit) return false;
+        if (text.size() > rules.text_limit) return false;
         const rules_fast_path::listed& list = fast.lists[i];
         if (list.count != 0 && !text.empty() && !one_of(text, list, fast)) return false;
     }
@@ -80,9 +79,9 @@ bool plainly_breaks_no_rule(const InstrumentRecord& record, const rules_fast_pat
     for (const identifier_source& source : identifier_sources) {
         const std::string& text = record.*source.value;
         bytes += text.size();
-        if (!all_kept(text, fast.kept[source.blanks_become_marks])) return false;
+        if (!all_kept(text, rules.kept_bytes[source.blanks_become_marks])) return false;
     }
-    if (bytes > fast.text_limit) return false;
+    if (bytes > rules.text_limit) return false;
     for (const value_pair& pair : publication_pairs) {
         if ((record.*pair.first).empty()) continue;
         const std::string& year = record.*pair.second;

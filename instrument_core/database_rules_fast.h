@@ -25,10 +25,9 @@ namespace tavimor {
 
 struct database_rules;
 
-// The tables the quick test walks, made from one set of rules.
+// The tables the quick test walks beside the rules' own text_limit and
+// kept_bytes, made from one set of rules.
 struct rules_fast_path {
-    // 0 where the rules state no limit: then no record is plainly clean.
-    std::size_t text_limit = 0;
     // For each record value: where its list's items start in `items` and how
     // many there are (0 for a value without a list), and a bit for each
     // length below 64 that one of its items has.
@@ -39,9 +38,6 @@ struct rules_fast_path {
     };
     std::array<listed, record_fields.size()> lists{};
     std::vector<std::string> items;
-    // For each byte, whether an identifier keeps it within its alphabet; [1]
-    // also takes a blank, for the values whose identifiers turn it into a mark.
-    std::array<std::array<bool, 256>, 2> kept{};
 };
 
 // Made from `rules` by derive_database_rules.
@@ -51,7 +47,8 @@ rules_fast_path make_rules_fast_path(const database_rules& rules);
 // limit in bytes, each value with a list empty or one of its items, the
 // values identifiers are made of ASCII that stays within the alphabet, their
 // sum short enough for any identifier, and the year of each given
-// publication four digits.
-bool plainly_breaks_no_rule(const InstrumentRecord& record, const rules_fast_path& fast);
+// publication four digits. No record is plainly clean where the rules state
+// no limit.
+bool plainly_breaks_no_rule(const InstrumentRecord& record, const database_rules& rules);
 
 }  // namespace tavimor

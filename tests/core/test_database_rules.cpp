@@ -175,7 +175,7 @@ TEST(database_rules, warnings_name_their_element_and_field) {
 TEST(database_rules, fast_path_never_hides_a_warning) {
     const database_rules& rules = built_in_database_rules();
     const InstrumentRecord sample = sample_record();
-    EXPECT_TRUE(plainly_breaks_no_rule(sample, rules.fast));
+    EXPECT_TRUE(plainly_breaks_no_rule(sample, rules));
     std::vector<std::string> pool = {"",      "x",     "Ab cd", "R&D",  "a_b-c", "a/b",   "O'Neil", "\u00e9",
                                      "a\tb",  "]]",    "2020",  "2020b", "20a1",  "20201", "sometimes",
                                      std::string(256, 'x'), std::string(257, 'x'), std::string(230, 'x'),
@@ -196,7 +196,7 @@ TEST(database_rules, fast_path_never_hides_a_warning) {
         }
         const std::vector<rule_warning> walked = walked_rule_warnings(record);
         EXPECT_EQ(database_rule_warnings(record), walked);
-        if (plainly_breaks_no_rule(record, rules.fast)) {
+        if (plainly_breaks_no_rule(record, rules)) {
             ++quick;
             EXPECT_TRUE(walked.empty()) << record_to_json(record) << "\n" << description(walked.front(), record);
         }
