@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "instrument_core/byte_scan.h"
+
 namespace tavimor::reading {
 namespace {
 
@@ -217,9 +219,7 @@ std::pair<int, int> prepared_bytes::stop_place() const {
             line_start = i + 1;
         }
     }
-    int column = 1;
-    for (std::size_t i = line_start; i < before.size(); ++i)
-        column += (static_cast<unsigned char>(before[i]) & 0xC0) != 0x80;  // lead bytes
+    const int column = 1 + int(byte_scan::utf8_characters(before.substr(line_start)));
     return {line, column};
 }
 

@@ -20,6 +20,7 @@
 #include <unordered_set>
 #include <utility>
 
+#include "instrument_core/byte_scan.h"
 #include "instrument_core/document_places.h"
 #include "instrument_core/filler.h"
 #include "instrument_core/prepared_bytes.h"
@@ -136,9 +137,8 @@ void collect_facts(xmlNodePtr first, template_facts& facts) {
     for (xmlNodePtr node = first; node != nullptr; node = node->next) {
         if (node->type == XML_COMMENT_NODE) {
             const std::string_view text = view(node->content);
-            std::size_t characters = 0;
-            for (char c : text) characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80;  // lead bytes
-            facts.comments.sorted.push_back({std::string(text), characters, facts.comments.sorted.size()});
+            facts.comments.sorted.push_back(
+                {std::string(text), byte_scan::utf8_characters(text), facts.comments.sorted.size()});
         }
         if (node->type != XML_ELEMENT_NODE) continue;
         for (std::size_t i = 0; i < fixed_elements.size(); ++i) {
