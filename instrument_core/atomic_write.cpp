@@ -524,8 +524,9 @@ std::string_view step_words(write_step step) {
 }
 
 void output_folder::fail(write_step step, system_reason reason, std::string system_text) {
-    error_ = path_ + ": " + std::string(step_words(step)) + ": " + system_text;
-    error_cause_ = {step, reason, std::move(system_text)};
+    write_result failed = step_failed(result_status::failed, path_, step, reason, std::move(system_text));
+    error_ = std::move(failed.error);
+    error_cause_ = std::move(failed.cause);
 }
 
 std::string output_folder::display_path(std::string_view file_name) const {
