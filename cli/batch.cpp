@@ -489,8 +489,6 @@ void generate_from_lines(batch& run, const std::string& input) {
     }
 }
 
-}  // namespace
-
 // Hands the rows of a workbook's first sheet to the batch as they are read,
 // each warning about a row said before the row goes on; an error that ends
 // the reading comes after the rows before it.
@@ -508,6 +506,8 @@ void generate_from_xlsx(batch& run, const std::string& input, const std::string&
     if (!sheet && !interruption()) run.fail(shown_input(input) + ": " + sheet.error, exit_bad_input);
 }
 
+}  // namespace
+
 int run_generate(const generate_options& options) {
     output_folder folder(options.out_dir);
     if (!folder.ok()) {
@@ -523,25 +523,18 @@ int run_generate(const generate_options& options) {
             generate_from_csv(run, input);
             continue;
         }
-        if (given.kind == input_kind::xlsx) {
-            try {
-                const input_text content = read_whole_input(input, record_limit, "workbook larger than 64 MiB");
-                if (content)
-                    generate_from_xlsx(run, input, content.text);
-                else if (!interruption())
-                    run.fail(content.error, read_failure_code(content));
-            } catch (const std::bad_alloc&) {
-                run.fail(shown_input(input) + ": out of memory; not read", exit_no_document);
-            }
-            continue;
-        }
         if (given.kind == input_kind::json_lines) {
             generate_from_lines(run, input);
             continue;
         }
+        // A workbook and a record are read whole; a record's bytes that make
+        // a workbook are read as one.
+        const bool workbook = given.kind == input_kind::xlsx;
         try {
-            const input_text content = read_whole_input(input);
-            if (content && looks_like_workbook(content.text))
+            const input_text content = workbook
+                                           ? read_whole_input(input, record_limit, "workbook larger than 64 MiB")
+                                           : read_whole_input(input);
+            if (content && (workbook || looks_like_workbook(content.text)))
                 generate_from_xlsx(run, input, content.text);
             else if (content)
                 run.process(content.text, 0);
