@@ -16,6 +16,7 @@
 #include "instrument_core/size_bound.h"
 #include "instrument_core/record_json.h"
 #include "instrument_core/text_rules.h"
+#include "instrument_core/xlsx_template.h"
 
 namespace tavimor::cli {
 
@@ -123,6 +124,20 @@ int write_output(const single_options& options, std::string_view bytes) {
         return written ? exit_ok : write_failure_code(written);
     }
     return print_output(bytes);
+}
+
+bool workbook_file_given(const single_options& options, const char* command) {
+    if (!options.output.empty() && options.output != "-") return true;
+    print_error(std::string(command) + " --format xlsx writes a workbook, which needs a file: -o FILE.xlsx");
+    return false;
+}
+
+int write_workbook(const single_options& options, const xlsx_write_result& workbook) {
+    if (!workbook) {
+        print_error(shown_input(options.output) + ": " + workbook.error + "; not written");
+        return exit_no_document;
+    }
+    return write_output(options, workbook.bytes);
 }
 
 void add_csv_options(CLI::App& command, std::string& format, std::string& separator, std::string& quote,

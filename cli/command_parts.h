@@ -25,6 +25,10 @@ namespace CLI {
 class App;
 }
 
+namespace tavimor {
+struct xlsx_write_result;
+}
+
 namespace tavimor::cli {
 
 // The file name of a document: the instrument UID without control or
@@ -116,6 +120,16 @@ struct single_options {
 
 // Writes bytes where the options say; returns the exit code to end with.
 int write_output(const single_options& options, std::string_view bytes);
+
+// A workbook goes to a file alone: false, said as "<command> --format xlsx
+// writes a workbook, which needs a file: -o FILE.xlsx", when the options
+// name none.
+bool workbook_file_given(const single_options& options, const char* command);
+
+// Writes a workbook made for the options' file; one not made is reported
+// ("<file>: <why>; not written", exit_no_document). Returns the exit code
+// to end with.
+int write_workbook(const single_options& options, const xlsx_write_result& workbook);
 
 // A command's --format (json, csv or xlsx), --separator and --quote options.
 void add_csv_options(CLI::App& command, std::string& format, std::string& separator, std::string& quote,

@@ -79,10 +79,7 @@ int run_read_table(const std::vector<std::string>& documents, const single_optio
 // read, in the order given; a document that cannot be read, or a value no
 // cell holds, is reported and left out.
 int run_read_workbook(const std::vector<std::string>& documents, const single_options& options) {
-    if (options.output.empty() || options.output == "-") {
-        print_error("read --format xlsx writes a workbook, which needs a file: -o FILE.xlsx");
-        return exit_bad_input;
-    }
+    if (!workbook_file_given(options, "read")) return exit_bad_input;
     std::vector<InstrumentRecord> records;
     int worst = exit_ok;
     for (const std::string& input : documents) {
@@ -98,12 +95,7 @@ int run_read_workbook(const std::vector<std::string>& documents, const single_op
         }
         worst = std::max(worst, code);
     }
-    const xlsx_write_result workbook = xlsx_inventory(records);
-    if (!workbook) {
-        print_error(shown_input(options.output) + ": " + workbook.error + "; not written");
-        return std::max(worst, static_cast<int>(exit_no_document));
-    }
-    return std::max(worst, write_output(options, workbook.bytes));
+    return std::max(worst, write_workbook(options, xlsx_inventory(records)));
 }
 
 struct read_options {

@@ -28,16 +28,8 @@ struct template_options {
 int run_template(const template_options& options) {
     const InstrumentRecord example = worked_example_record();
     if (options.format == "xlsx") {
-        if (options.output.output.empty() || options.output.output == "-") {
-            print_error("template --format xlsx writes a workbook, which needs a file: -o FILE.xlsx");
-            return exit_bad_input;
-        }
-        const xlsx_write_result workbook = xlsx_template(example);
-        if (!workbook) {
-            print_error(shown_input(options.output.output) + ": " + workbook.error + "; not written");
-            return exit_no_document;
-        }
-        return write_output(options.output, workbook.bytes);
+        if (!workbook_file_given(options.output, "template")) return exit_bad_input;
+        return write_workbook(options.output, xlsx_template(example));
     }
     const char separator = separator_named(options.separator);
     const csv_quoting quoting = quoting_named(options.quote);
