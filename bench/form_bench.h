@@ -17,21 +17,8 @@
 
 namespace form_bench {
 
-// Median and largest time of `rounds` calls of work(i), in milliseconds.
-template <class Work>
-std::pair<double, double> timed(int rounds, Work work) {
-    std::vector<double> times;
-    QElapsedTimer clock;
-    for (int i = 0; i < rounds; ++i) {
-        clock.start();
-        work(i);
-        times.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
-    }
-    std::sort(times.begin(), times.end());
-    return {times[times.size() / 2], times.back()};
-}
-
-// The same for work(i) alone, each round after an untimed prepare(i).
+// Median and largest time of `rounds` calls of work(i), in milliseconds,
+// each round after an untimed prepare(i).
 template <class Prepare, class Work>
 std::pair<double, double> timed_after(int rounds, Prepare prepare, Work work) {
     std::vector<double> times;
@@ -44,6 +31,12 @@ std::pair<double, double> timed_after(int rounds, Prepare prepare, Work work) {
     }
     std::sort(times.begin(), times.end());
     return {times[times.size() / 2], times.back()};
+}
+
+// The same with nothing to prepare.
+template <class Work>
+std::pair<double, double> timed(int rounds, Work work) {
+    return timed_after(rounds, [](int) {}, work);
 }
 
 // printf-style text, for a bench's last line.
